@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target for a bounded time, seeded from fuzz/corpus.
+#   fuzz/run.sh [--seconds N] [target ...]
+# The repository's corpus is copied, never changed; new inputs and crash
+# artifacts go under build-fuzz/.  A crash fails the run: copy the artifact
+# into fuzz/regressions/<target>/ so it stays a test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=60
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz/run.sh: clang++ is missing (Debian packages clang and libclang-rt-14-dev)" >&2
+  exit 1
+fi
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRINGCHECK_FUZZ=ON -DRINGCHECK_SANITIZE=ON >/dev/null
+cmake --build build-fuzz --target fuzz_all -j"$(nproc)"
+if [ ${#targets[@]} -eq 0 ]; then
+  shopt -s nullglob
+  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+  shopt -u nullglob
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz/run.sh: no fuzz targets yet"
+  exit 0
+fi
+status=0
+for t in "${targets[@]}"; do
+  work="build-fuzz/work/$t"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp -n fuzz/corpus/"$t"/* "$work/corpus/" 2>/dev/null || true
+  echo "== fuzzing $t for ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1; then
+    echo "fuzz/run.sh: $t found a crash; see $work/log.txt and $work/artifacts/" >&2
+    tail -40 "$work/log.txt" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_runs' "$work/log.txt" || true
+  fi
+done
+exit $status
