@@ -1,0 +1,153 @@
+#include "dialer/platform/posix/device_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace zunkx {
+
+namespace {
+
+constexpr int kLockTries = 3;
+
+// Reads the pid of an existing lock; -1 when the file vanished meanwhile.
+long readLockPid(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? -1 : 0;
+    }
+    char data[64];
+    ssize_t n = ::read(fd, data, sizeof data);
+    ::close(fd);
+    return pidInLockFile(data, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+bool processLives(long pid) {
+    if (pid <= 0) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
+
+bool isPseudoTerminal(const std::string& resolvedPath) {
+    return resolvedPath.rfind("/dev/pts/", 0) == 0 || resolvedPath == "/dev/ptmx";
+}
+
+std::string uucpLockName(const std::string& resolvedPath) {
+    std::string name;
+    if (resolvedPath.rfind("/dev/", 0) == 0) {
+        name = resolvedPath.substr(5);
+        for (char& c : name) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+    } else {
+        std::size_t slash = resolvedPath.find_last_of('/');
+        name = slash == std::string::npos ? resolvedPath : resolvedPath.substr(slash + 1);
+    }
+    return "LCK.." + name;
+}
+
+long pidInLockFile(const char* data, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size && data[i] == ' ') {
+        ++i;
+    }
+    if (i < size && data[i] >= '0' && data[i] <= '9') {
+        long pid = 0;
+        while (i < size && data[i] >= '0' && data[i] <= '9' && pid < 100'000'000'000L) {
+            pid = pid * 10 + (data[i] - '0');
+            ++i;
+        }
+        return pid;
+    }
+    // Old UUCP wrote the pid as a binary int of the machine.
+    if (size == 4) {
+        std::int32_t pid = 0;
+        std::memcpy(&pid, data, 4);
+        return pid > 0 ? pid : 0;
+    }
+    return 0;
+}
+
+bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPath, pid_t self,
+                       pid_t parent, LineFailure* failure) {
+    release();
+    const std::string lockPath = lockDir + "/" + uucpLockName(resolvedPath);
+    const std::string tempPath = lockDir + "/LTMP." + std::to_string(self);
+    failure->lockPath = lockPath;
+
+    char content[16];
+    std::snprintf(content, sizeof content, "%10ld\n", static_cast<long>(self));
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure->error = LineError::LockFailed;
+        failure->sysErrno = errno;
+        return false;
+    }
+    bool written = ::write(fd, content, 11) == 11;
+    int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(tempPath.c_str());
+        failure->error = LineError::LockFailed;
+        failure->sysErrno = writeErrno == 0 ? EIO : writeErrno;
+        return false;
+    }
+
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        if (::link(tempPath.c_str(), lockPath.c_str()) == 0) {
+            ::unlink(tempPath.c_str());
+            made_ = lockPath;
+            return true;
+        }
+        if (errno != EEXIST) {
+            failure->error = LineError::LockFailed;
+            failure->sysErrno = errno;
+            ::unlink(tempPath.c_str());
+            return false;
+        }
+        long holder = readLockPid(lockPath);
+        if (holder == -1) {
+            continue;  // removed meanwhile; try again
+        }
+        if (holder == static_cast<long>(self) || holder == static_cast<long>(parent)) {
+            ::unlink(tempPath.c_str());
+            return true;  // ours already, or lent to us; its owner removes it
+        }
+        if (processLives(holder)) {
+            ::unlink(tempPath.c_str());
+            failure->error = LineError::LockedByOther;
+            failure->holderPid = holder;
+            return false;
+        }
+        // Stale: its process is gone.
+        ::unlink(lockPath.c_str());
+    }
+    ::unlink(tempPath.c_str());
+    failure->error = LineError::LockFailed;
+    failure->sysErrno = EEXIST;
+    return false;
+}
+
+void UucpLock::release() {
+    if (!made_.empty()) {
+        ::unlink(made_.c_str());
+        made_.clear();
+    }
+}
+
+bool takeFlock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+}  // namespace zunkx

@@ -1,0 +1,29 @@
+#include "dialer/platform/posix/line_error.h"
+
+#include <cstring>
+
+namespace zunkx {
+
+std::string lineFailureMessage(const std::string& device, const LineFailure& f) {
+    switch (f.error) {
+        case LineError::NoSuchPort:
+            return device + ": no such FOSSIL port";
+        case LineError::DeviceMissing:
+        case LineError::OpenFailed:
+            return device + ": " + std::strerror(f.sysErrno);
+        case LineError::NotATerminal:
+            return device + ": not a terminal";
+        case LineError::LockedByOther:
+            return device + ": in use by process " + std::to_string(f.holderPid) + " (lock " +
+                   f.lockPath + ")";
+        case LineError::LockFailed:
+            return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno);
+        case LineError::InUse:
+            return device + ": in use by another program (flock)";
+        case LineError::ConfigureFailed:
+            return device + ": cannot set raw 8N1: " + std::strerror(f.sysErrno);
+    }
+    return device + ": cannot open";
+}
+
+}  // namespace zunkx

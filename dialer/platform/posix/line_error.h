@@ -1,0 +1,30 @@
+#pragma once
+// Why the real driver refused to open a port (FOSSIL 04h answering 0).
+
+#include <string>
+
+namespace zunkx {
+
+enum class LineError {
+    NoSuchPort,      // a negative port number in DX
+    DeviceMissing,   // stat failed; sysErrno says why
+    NotATerminal,    // not a character device, or isatty refused it
+    LockedByOther,   // a UUCP lock held by a live process; holderPid names it
+    LockFailed,      // the lock file could not be made; sysErrno says why
+    InUse,           // another program holds flock on the device
+    OpenFailed,      // open failed; sysErrno says why
+    ConfigureFailed  // raw 8N1 could not be set; sysErrno says why
+};
+
+struct LineFailure {
+    LineError error = LineError::OpenFailed;
+    int sysErrno = 0;
+    long holderPid = 0;
+    std::string lockPath;  // for the lock errors
+};
+
+// One line for the user, without the program prefix and without a newline,
+// e.g. "/dev/ttyS0: No such file or directory".
+std::string lineFailureMessage(const std::string& device, const LineFailure& failure);
+
+}  // namespace zunkx

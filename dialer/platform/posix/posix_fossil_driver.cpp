@@ -1,0 +1,307 @@
+#include "dialer/platform/posix/posix_fossil_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "dialer/platform/posix/serial_line.h"
+
+namespace zunkx {
+
+namespace {
+
+constexpr short kHangUpEvents = POLLHUP | POLLERR | POLLNVAL;
+
+std::string resolvedPath(const std::string& device) {
+    char buffer[PATH_MAX];
+    if (::realpath(device.c_str(), buffer) == nullptr) {
+        return device;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+PosixDriverSettings processDriverSettings() {
+    PosixDriverSettings s;
+    const char* dir = std::getenv("ZUNKX_LOCK_DIR");
+    if (dir != nullptr && dir[0] != '\0') {
+        s.lockDir = dir;
+    }
+    s.self = ::getpid();
+    s.parent = ::getppid();
+    s.getEnv = [](const char* name) -> const char* { return std::getenv(name); };
+    return s;
+}
+
+PosixFossilDriver::PosixFossilDriver(TickSource& ticks, Diagnostics& diagnostics,
+                                     PosixDriverSettings settings)
+    : ticks_(ticks),
+      time_(ticks.time()),
+      diagnostics_(diagnostics),
+      settings_(std::move(settings)) {}
+
+PosixFossilDriver::~PosixFossilDriver() {
+    for (auto& [number, port] : ports_) {
+        if (port->fd >= 0) {
+            ::close(port->fd);
+        }
+    }
+}
+
+std::string PosixFossilDriver::deviceForPort(int port) const {
+    std::string name = "FOSSIL_PORT" + std::to_string(port);
+    const char* value = settings_.getEnv ? settings_.getEnv(name.c_str()) : nullptr;
+    if (value != nullptr && value[0] != '\0') {
+        return value;
+    }
+    return "/dev/ttyS" + std::to_string(port);
+}
+
+PosixFossilDriver::Port* PosixFossilDriver::openPort(int port) {
+    auto it = ports_.find(port);
+    return it == ports_.end() ? nullptr : it->second.get();
+}
+
+std::uint16_t PosixFossilDriver::call(const FossilRegisters& regs) {
+    ticks_.noteDriverCall();
+    const int port = static_cast<std::int16_t>(regs.dx);
+    const auto function = static_cast<FossilFunction>(regs.ah);
+    if (function == FossilFunction::Initialise) {
+        return initialise(port);
+    }
+    Port* p = openPort(port);
+    switch (function) {
+        case FossilFunction::Peek:
+        case FossilFunction::ReceiveWait:
+            if (p == nullptr) {
+                sleepToNextTick();
+                return kNothingWaiting;
+            }
+            return function == FossilFunction::Peek ? peek(*p) : receive(*p);
+        case FossilFunction::SetSpeed:
+            return p == nullptr ? 0 : setSpeed(*p, regs.al);
+        case FossilFunction::SetDtr:
+            if (p != nullptr) {
+                setDtr(*p, regs.al != 0);
+            }
+            return 0;
+        case FossilFunction::FlushOutput:
+            if (p != nullptr) {
+                drain(*p);
+            }
+            return 0;
+        case FossilFunction::WriteBlock:
+            return p == nullptr ? 0 : write(*p, regs);
+        default:
+            return 0;
+    }
+}
+
+std::uint16_t PosixFossilDriver::initialise(int port) {
+    if (Port* open = openPort(port)) {
+        serial_line::setRaw8N1(open->fd);
+        return kFossilSignature;
+    }
+    auto p = std::make_unique<Port>();
+    p->device = port < 0 ? "FOSSIL port " + std::to_string(port) : deviceForPort(port);
+    LineFailure failure;
+    auto refuse = [&](LineError error, int sysErrno) -> std::uint16_t {
+        failure.error = error;
+        failure.sysErrno = sysErrno;
+        if (p->fd >= 0) {
+            ::close(p->fd);
+            p->fd = -1;
+        }
+        p->lock.release();
+        diagnostics_.report(lineFailureMessage(p->device, failure));
+        return 0;
+    };
+    if (port < 0) {
+        return refuse(LineError::NoSuchPort, 0);
+    }
+    // Checked before anything opens the device: opening a busy line could
+    // disturb the call on it.
+    struct stat st {};
+    if (::stat(p->device.c_str(), &st) != 0) {
+        return refuse(LineError::DeviceMissing, errno);
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        return refuse(LineError::NotATerminal, 0);
+    }
+    const std::string resolved = resolvedPath(p->device);
+    const bool pty = isPseudoTerminal(resolved);
+    if (!pty &&
+        !p->lock.acquire(settings_.lockDir, resolved, settings_.self, settings_.parent, &failure)) {
+        return refuse(failure.error, failure.sysErrno);
+    }
+    p->fd = ::open(p->device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (p->fd < 0) {
+        return refuse(LineError::OpenFailed, errno);
+    }
+    if (!::isatty(p->fd)) {
+        return refuse(LineError::NotATerminal, 0);
+    }
+    if (!pty && !takeFlock(p->fd)) {
+        return refuse(LineError::InUse, 0);
+    }
+    if (int e = serial_line::setRaw8N1(p->fd); e != 0) {
+        return refuse(LineError::ConfigureFailed, e);
+    }
+    speed_t current = serial_line::outputSpeed(p->fd);
+    if (current != B0) {
+        p->speed = current;
+    }
+    setDtr(*p, true);
+    // Some modems answer the rise of DTR; that is no reply to our commands.
+    time_.sleepUntil(time_.monotonicNs() + settings_.settleNs);
+    serial_line::discardInput(p->fd);
+    ports_[port] = std::move(p);
+    return kFossilSignature;
+}
+
+std::uint16_t PosixFossilDriver::setSpeed(Port& p, std::uint8_t lineControl) {
+    speed_t speed = p.speed;
+    if (serial_line::setLineControl(p.fd, lineControl, &speed) == 0) {
+        p.speed = speed;
+    }
+    return 0x6000;  // transmitter holding register and shift register empty
+}
+
+void PosixFossilDriver::setDtr(Port& p, bool raise) {
+    serial_line::DtrMethod method;
+    int e = serial_line::setDtr(p.fd, raise, p.speed, &method);
+    if (e != 0 && !p.dtrFailureReported) {
+        p.dtrFailureReported = true;
+        diagnostics_.report(p.device + ": cannot " + (raise ? "raise" : "lower") +
+                            " DTR: " + std::strerror(e));
+    }
+}
+
+void PosixFossilDriver::drain(Port& p) {
+    const std::int64_t deadline = time_.monotonicNs() + settings_.drainBoundNs;
+    for (;;) {
+        int queued = 0;
+        if (serial_line::outputQueued(p.fd, &queued) != 0 || queued <= 0) {
+            return;
+        }
+        std::int64_t now = time_.monotonicNs();
+        if (now >= deadline) {
+            if (!p.drainFailureReported) {
+                p.drainFailureReported = true;
+                diagnostics_.report(p.device + ": output not sent after " +
+                                    std::to_string(settings_.drainBoundNs / kNanosPerSecond) +
+                                    " s; going on");
+            }
+            return;
+        }
+        std::int64_t next = ticks_.nextBoundaryNs();
+        time_.sleepUntil(next < deadline ? next : deadline);
+    }
+}
+
+PosixFossilDriver::ReadResult PosixFossilDriver::readOne(Port& p, std::uint8_t* byte) {
+    for (;;) {
+        ssize_t n = ::read(p.fd, byte, 1);
+        if (n == 1) {
+            return ReadResult::Byte;
+        }
+        if (n == 0) {
+            return ReadResult::HungUp;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::Nothing : ReadResult::HungUp;
+    }
+}
+
+void PosixFossilDriver::sleepToNextTick() {
+    time_.sleepUntil(ticks_.nextBoundaryNs());
+}
+
+std::uint16_t PosixFossilDriver::peek(Port& p) {
+    if (p.lookAhead >= 0) {
+        return static_cast<std::uint16_t>(p.lookAhead);
+    }
+    std::uint8_t byte = 0;
+    ReadResult r = readOne(p, &byte);
+    if (r == ReadResult::Nothing) {
+        // Nothing can be seen before the next tick except a byte: wait for
+        // either, so a reply is noticed at once and no core is burnt.
+        short events = time_.waitFor(p.fd, POLLIN, ticks_.nextBoundaryNs());
+        if (events & POLLIN) {
+            r = readOne(p, &byte);
+        } else if (events & kHangUpEvents) {
+            r = ReadResult::HungUp;
+        }
+    }
+    if (r == ReadResult::Byte) {
+        p.lookAhead = byte;
+        return byte;
+    }
+    if (r == ReadResult::HungUp) {
+        sleepToNextTick();
+    }
+    return kNothingWaiting;
+}
+
+std::uint16_t PosixFossilDriver::receive(Port& p) {
+    if (p.lookAhead >= 0) {
+        auto byte = static_cast<std::uint16_t>(p.lookAhead);
+        p.lookAhead = -1;
+        return byte;
+    }
+    const std::int64_t deadline = time_.monotonicNs() + settings_.receiveBoundNs;
+    for (;;) {
+        std::uint8_t byte = 0;
+        ReadResult r = readOne(p, &byte);
+        if (r == ReadResult::Byte) {
+            return byte;
+        }
+        if (r == ReadResult::HungUp) {
+            sleepToNextTick();
+            return kNothingWaiting;
+        }
+        if (time_.monotonicNs() >= deadline) {
+            return kNothingWaiting;
+        }
+        short events = time_.waitFor(p.fd, POLLIN, deadline);
+        if ((events & kHangUpEvents) && !(events & POLLIN)) {
+            sleepToNextTick();
+            return kNothingWaiting;
+        }
+    }
+}
+
+std::uint16_t PosixFossilDriver::write(Port& p, const FossilRegisters& regs) {
+    if (regs.cx == 0 || regs.buffer == nullptr) {
+        return 0;
+    }
+    ssize_t n;
+    do {
+        n = ::write(p.fd, regs.buffer, regs.cx);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        return static_cast<std::uint16_t>(n);
+    }
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Full: let the caller come back when there may be room.
+        time_.waitFor(p.fd, POLLOUT, ticks_.nextBoundaryNs());
+        return 0;
+    }
+    if (!p.writeFailureReported) {
+        p.writeFailureReported = true;
+        diagnostics_.report(p.device + ": write: " + std::strerror(errno) +
+                            "; the line is gone, output dropped");
+    }
+    return regs.cx;
+}
+
+}  // namespace zunkx

@@ -1,0 +1,29 @@
+#include "dialer/platform/posix/posix_platform.h"
+
+#include "dialer/platform/posix/diagnostics.h"
+#include "dialer/platform/posix/posix_bios_clock.h"
+#include "dialer/platform/posix/posix_fossil_driver.h"
+#include "dialer/platform/posix/system_time_source.h"
+#include "dialer/platform/posix/tick_source.h"
+
+namespace zunkx {
+
+struct PosixPlatform::Parts {
+    SystemTimeSource time;
+    StderrDiagnostics diagnostics;
+    TickSource ticks{time};
+    PosixBiosClock clock{ticks};
+    PosixFossilDriver driver{ticks, diagnostics, processDriverSettings()};
+};
+
+PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}
+PosixPlatform::~PosixPlatform() = default;
+
+FossilDriver& PosixPlatform::fossil() {
+    return parts_->driver;
+}
+BiosClock& PosixPlatform::clock() {
+    return parts_->clock;
+}
+
+}  // namespace zunkx

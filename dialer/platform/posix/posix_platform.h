@@ -1,0 +1,34 @@
+#pragma once
+// The dialer's platform on POSIX: the FOSSIL driver on termios and the BIOS
+// clock on the monotonic clock, wired together so that the driver's waits
+// and the clock's pacing share one tick source. See posix_fossil_driver.h
+// and tick_source.h for what each does.
+//
+// Keep the object alive until the program ends and return from main: its
+// destruction removes the UUCP lock files it made (the line stays up).
+
+#include <memory>
+
+#include "dialer/port/bios_clock.h"
+#include "dialer/port/fossil_driver.h"
+
+namespace zunkx {
+
+class PosixPlatform {
+  public:
+    // Reads nothing and opens nothing until the first FOSSIL call or clock
+    // reading; the lock directory is ZUNKX_LOCK_DIR (default /var/lock).
+    PosixPlatform();
+    ~PosixPlatform();
+    PosixPlatform(const PosixPlatform&) = delete;
+    PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+    FossilDriver& fossil();
+    BiosClock& clock();
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace zunkx

@@ -1,0 +1,122 @@
+#include "dialer/platform/posix/serial_line.h"
+
+#include <sys/ioctl.h>
+
+#include <cerrno>
+
+namespace zunkx::serial_line {
+
+int setRaw8N1(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return errno;
+    }
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD | CS8;
+    t.c_cflag &= ~(HUPCL | PARENB | CSTOPB | CRTSCTS);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+speed_t speedOfCode(std::uint8_t lineControl) {
+    switch (lineControl >> 5) {
+        case 0:
+            return B19200;
+        case 1:
+            return B38400;
+        case 2:
+            return B300;
+        case 3:
+            return B600;
+        case 4:
+            return B1200;
+        case 5:
+            return B2400;
+        case 6:
+            return B4800;
+        default:
+            return B9600;
+    }
+}
+
+int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return errno;
+    }
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | HUPCL);
+    t.c_cflag |= kSizes[lineControl & 0x03] | CLOCAL | CREAD;
+    if (lineControl & 0x04) {
+        t.c_cflag |= CSTOPB;
+    }
+    switch ((lineControl >> 3) & 0x03) {
+        case 1:
+            t.c_cflag |= PARENB | PARODD;
+            break;
+        case 3:
+            t.c_cflag |= PARENB;
+            break;
+        default:
+            break;
+    }
+    speed_t speed = speedOfCode(lineControl);
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        return errno;
+    }
+    *setSpeed = speed;
+    return 0;
+}
+
+int setDtr(int fd, bool raise, speed_t restoreSpeed, DtrMethod* method) {
+    int bits = TIOCM_DTR;
+    *method = DtrMethod::ModemControl;
+    if (ioctl(fd, raise ? TIOCMBIS : TIOCMBIC, &bits) == 0) {
+        return 0;
+    }
+    if (errno != ENOTTY && errno != EINVAL) {
+        return errno;
+    }
+    // No modem-control lines: the POSIX way, which the other end of a pty
+    // can see through tcgetattr.
+    *method = DtrMethod::OutputSpeed;
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return errno;
+    }
+    cfsetospeed(&t, raise ? restoreSpeed : B0);
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+speed_t outputSpeed(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return B0;
+    }
+    return cfgetospeed(&t);
+}
+
+int outputQueued(int fd, int* count) {
+    if (ioctl(fd, TIOCOUTQ, count) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+int discardInput(int fd) {
+    if (tcflush(fd, TCIFLUSH) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+}  // namespace zunkx::serial_line

@@ -1,0 +1,64 @@
+#include "dialer/platform/posix/tick_source.h"
+
+namespace zunkx {
+
+std::uint32_t ticksAt(std::int64_t nsSinceMidnight) {
+    return static_cast<std::uint32_t>(nsSinceMidnight * kTickNumerator / kTickDenominator);
+}
+
+std::int64_t tickStartNs(std::uint32_t tick) {
+    // Rounded up, so that the count at the result is `tick`, never one less.
+    std::int64_t scaled = static_cast<std::int64_t>(tick) * kTickDenominator;
+    return (scaled + kTickNumerator - 1) / kTickNumerator;
+}
+
+void TickSource::startIfNeeded() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    wallBase_ = time_.localNsSinceMidnight();
+    monotonicBase_ = time_.monotonicNs();
+}
+
+TickSource::Position TickSource::positionAt(std::int64_t monotonicNs) {
+    std::int64_t elapsed = monotonicNs - monotonicBase_;
+    if (elapsed < 0) {
+        elapsed = 0;
+    }
+    std::int64_t sinceMidnight = wallBase_ + elapsed;
+    Position p;
+    p.day = sinceMidnight / kNanosPerDay;
+    p.nsInDay = sinceMidnight % kNanosPerDay;
+    p.tick = ticksAt(p.nsInDay);
+    return p;
+}
+
+std::int64_t TickSource::nextBoundaryNs() {
+    startIfNeeded();
+    std::int64_t now = time_.monotonicNs();
+    Position p = positionAt(now);
+    return now + (tickStartNs(p.tick + 1) - p.nsInDay);
+}
+
+BiosTicks TickSource::read() {
+    startIfNeeded();
+    std::int64_t now = time_.monotonicNs();
+    Position p = positionAt(now);
+    // A pure pause loop: nothing can change before the next tick.
+    if (haveReading_ && !callSinceReading_ && p.day == lastDay_ && p.tick == lastTick_) {
+        time_.sleepUntil(now + (tickStartNs(p.tick + 1) - p.nsInDay));
+        now = time_.monotonicNs();
+        p = positionAt(now);
+    }
+    BiosTicks reading;
+    reading.count = p.tick;
+    reading.midnight = p.day != lastDay_;
+    lastDay_ = p.day;
+    lastTick_ = p.tick;
+    haveReading_ = true;
+    callSinceReading_ = false;
+    return reading;
+}
+
+}  // namespace zunkx

@@ -1,0 +1,79 @@
+#pragma once
+// The BIOS tick count on a POSIX clock, and the pacing of the dialer's busy
+// loops: 1573040 ticks a day since local midnight, read from the wall clock
+// once and then advanced by the monotonic clock, so that a clock step or a
+// change of summer time can neither fire nor stall a time-out.
+//
+// The layer above polls the clock and the driver in tight loops, as a DOS
+// program does. Its resolution is one tick, so blocking until the next tick
+// boundary costs it nothing it can see, and saves a core:
+//   - a reading whose tick has not moved, with no driver call since the
+//     previous reading (a pure pause loop), sleeps to the next boundary;
+//   - the driver waits for input until nextBoundaryNs() (see the driver).
+
+#include <cstdint>
+
+#include "dialer/platform/posix/time_source.h"
+
+namespace zunkx {
+
+inline constexpr std::uint32_t kBiosTicksPerDay = 1'573'040;
+
+// ticks = ns * 19663 / 1080000000000 (1573040 / 86400e9 reduced); the
+// product stays below 2^63 for any time within one day.
+inline constexpr std::int64_t kTickNumerator = 19'663;
+inline constexpr std::int64_t kTickDenominator = 1'080'000'000'000;
+
+// The tick count at `nsSinceMidnight` (0 <= ns < kNanosPerDay).
+std::uint32_t ticksAt(std::int64_t nsSinceMidnight);
+
+// The first nanosecond since midnight at which the count is `tick`
+// (0 <= tick <= kBiosTicksPerDay; the last gives kNanosPerDay).
+std::int64_t tickStartNs(std::uint32_t tick);
+
+struct BiosTicks {
+    std::uint32_t count = 0;  // 0 <= count < kBiosTicksPerDay
+    bool midnight = false;    // midnight passed since the previous reading
+};
+
+class TickSource {
+  public:
+    explicit TickSource(TimeSource& time) : time_(time) {}
+
+    // One reading of the BIOS clock. The first call reads the wall clock;
+    // every later one derives the time from the monotonic clock. The
+    // midnight flag is set by the first reading after one or more midnights
+    // and cleared by that reading. When the tick has not moved since the
+    // previous reading and no driver call came between them, sleeps to the
+    // next tick boundary first, so the reading always shows a new tick.
+    BiosTicks read();
+
+    // The monotonic time (ns) at which the tick after the current one starts.
+    std::int64_t nextBoundaryNs();
+
+    // Tells the pacing that the program did something other than read the
+    // clock; the next reading will not sleep.
+    void noteDriverCall() { callSinceReading_ = true; }
+
+    TimeSource& time() { return time_; }
+
+  private:
+    struct Position {
+        std::int64_t day = 0;
+        std::uint32_t tick = 0;
+        std::int64_t nsInDay = 0;
+    };
+    Position positionAt(std::int64_t monotonicNs);
+    void startIfNeeded();
+
+    TimeSource& time_;
+    bool started_ = false;
+    std::int64_t monotonicBase_ = 0;
+    std::int64_t wallBase_ = 0;  // ns since local midnight at monotonicBase_
+    bool haveReading_ = false;
+    bool callSinceReading_ = false;
+    std::int64_t lastDay_ = 0;
+    std::uint32_t lastTick_ = 0;
+};
+
+}  // namespace zunkx
