@@ -13,7 +13,7 @@
 namespace ringcheck {
 
 class HostServices {
-public:
+  public:
     virtual ~HostServices() = default;
 
     // printf-style text at the cursor, in the current colour.  The module
@@ -75,8 +75,7 @@ public:
     // Copies the key's value of the named settings set into `buffer`: at
     // most size - 1 characters and a terminator, never more than `size`
     // bytes.  False when the key is absent (the buffer is then untouched).
-    virtual bool readSetting(const char* settingsName, const char* key, char* buffer,
-                             int size) = 0;
+    virtual bool readSetting(const char* settingsName, const char* key, char* buffer, int size) = 0;
 
     // Tells the host that the module is done, with result 0.  A real host
     // never returns from it; the module does not rely on that either.

@@ -10,7 +10,6 @@ extern "C" {
 // argv[0] is the name under which the host started the module; argv[1],
 // when given, its argument.  argv[argc] is a null pointer.  Always gives 0.
 typedef int (*BbsModuleEntry)(ringcheck::HostServices* host, int argc, const char* const* argv);
-
 }
 
 namespace ringcheck {
