@@ -1,0 +1,223 @@
+// modemsim: a Hayes modem on a pty, for testing the dialer. See README.md.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "tools/modemsim/hayes_modem.h"
+#include "tools/modemsim/modem_options.h"
+#include "tools/modemsim/pty_line.h"
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void onStopSignal(int) {
+    stopRequested = 1;
+}
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// An append-only log file; silent when no path was given.
+class Log {
+  public:
+    bool open(const std::string& path) {
+        if (path.empty()) {
+            return true;
+        }
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        return fd_ >= 0;
+    }
+    void put(const std::string& data) {
+        if (fd_ >= 0) {
+            ssize_t ignored = ::write(fd_, data.data(), data.size());
+            (void)ignored;
+        }
+    }
+    ~Log() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+struct Reply {
+    std::int64_t dueNs;
+    std::string text;
+};
+
+class Simulator {
+  public:
+    explicit Simulator(const modemsim::Options& o) : options_(o), modem_(o.script) {}
+
+    int run() {
+        std::string error;
+        if (!rx_.open(options_.rxLog) || !events_.open(options_.eventLog) ||
+            !timing_.open(options_.timingLog)) {
+            std::fprintf(stderr, "modemsim: cannot open a log: %s\n", std::strerror(errno));
+            return 2;
+        }
+        if (!line_.open(&error)) {
+            std::fprintf(stderr, "modemsim: %s\n", error.c_str());
+            return 2;
+        }
+        ::unlink(options_.link.c_str());
+        if (::symlink(line_.slaveName().c_str(), options_.link.c_str()) != 0) {
+            std::fprintf(stderr, "modemsim: %s: %s\n", options_.link.c_str(), std::strerror(errno));
+            return 2;
+        }
+        speed_ = line_.speedBps();
+        dtr_ = line_.dtrRaised();
+        std::printf("ready %s\n", options_.link.c_str());
+        std::fflush(stdout);
+
+        while (!stopRequested) {
+            if (!step(10)) {
+                finish();
+                return 0;
+            }
+        }
+        // Take what the DTE wrote before it was stopped, so the log is whole.
+        while (step(50) && gotInput_) {
+        }
+        finish();
+        return 0;
+    }
+
+  private:
+    // One round of the loop; false when the line was closed by the script.
+    bool step(int maxWaitMs) {
+        gotInput_ = false;
+        std::int64_t now = monotonicNs();
+        int timeout = maxWaitMs;
+        if (!replies_.empty()) {
+            std::int64_t left = (replies_.front().dueNs - now) / 1'000'000;
+            timeout = left < 0 ? 0 : (left < timeout ? static_cast<int>(left) : timeout);
+        }
+        pollfd pfd{line_.master(), static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0};
+        int n = ::poll(&pfd, 1, timeout);
+        if (n > 0 && (pfd.revents & POLLIN)) {
+            unsigned char buffer[256];
+            ssize_t got = ::read(line_.master(), buffer, sizeof buffer);
+            for (ssize_t i = 0; i < got; ++i) {
+                gotInput_ = true;
+                rx_.put(std::string(1, static_cast<char>(buffer[i])));
+                modemsim::ModemAction a = modem_.receive(buffer[i]);
+                out_ += a.echo;
+                if (a.closeDevice) {
+                    flush();
+                    events_.put("closed\n");
+                    return false;
+                }
+                if (!a.reply.empty()) {
+                    std::int64_t due = a.isDial ? monotonicNs() + options_.dialDelayMs * 1'000'000LL
+                                                : monotonicNs();
+                    replies_.push_back({due, a.reply});
+                }
+            }
+        }
+        now = monotonicNs();
+        while (!replies_.empty() && replies_.front().dueNs <= now) {
+            out_ += replies_.front().text;
+            marks_.push_back(
+                {written_ + static_cast<std::int64_t>(out_.size()), replies_.front().text});
+            replies_.pop_front();
+        }
+        flush();
+        watchLine();
+        return true;
+    }
+
+    void flush() {
+        while (!out_.empty()) {
+            ssize_t n = ::write(line_.master(), out_.data(), out_.size());
+            if (n <= 0) {
+                break;  // full: the rest goes when the DTE reads
+            }
+            std::int64_t at = monotonicNs();
+            written_ += n;
+            out_.erase(0, static_cast<std::size_t>(n));
+            while (!marks_.empty() && marks_.front().first <= written_) {
+                std::string text = marks_.front().second;
+                for (char& c : text) {
+                    if (c == '\r' || c == '\n') {
+                        c = ' ';
+                    }
+                }
+                std::size_t first = text.find_first_not_of(' ');
+                std::size_t last = text.find_last_not_of(' ');
+                text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+                timing_.put("reply " + std::to_string(at) + " " + text + "\n");
+                marks_.pop_front();
+            }
+        }
+    }
+
+    // A hang-up shows as DTR low (modem-control lines) or output speed B0.
+    void watchLine() {
+        long speed = line_.speedBps();
+        bool dtr = line_.dtrRaised();
+        if (dtr != dtr_) {
+            events_.put(dtr ? "dtr high\n" : "dtr low\n");
+            if (!dtr) {
+                modem_.hangUp();
+                replies_.clear();
+            }
+            dtr_ = dtr;
+        }
+        if (speed != 0 && speed != speed_) {
+            events_.put("speed " + std::to_string(speed) + "\n");
+            speed_ = speed;
+        }
+    }
+
+    void finish() {
+        ::unlink(options_.link.c_str());
+        line_.close();
+    }
+
+    const modemsim::Options& options_;
+    modemsim::HayesModem modem_;
+    modemsim::PtyLine line_;
+    Log rx_, events_, timing_;
+    std::deque<Reply> replies_;
+    std::deque<std::pair<std::int64_t, std::string>> marks_;
+    std::string out_;
+    std::int64_t written_ = 0;
+    long speed_ = 0;
+    bool dtr_ = true;
+    bool gotInput_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    modemsim::Options options;
+    std::string error;
+    if (!modemsim::parseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "modemsim: %s\n", error.c_str());
+        return 2;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    Simulator simulator(options);
+    return simulator.run();
+}
