@@ -160,6 +160,7 @@ bool ScriptedHost::readSetting(const char* settingsName, const char* key, char* 
     called();
     EXPECT_STREQ(settingsName, "zunk");
     settingsRead.push_back(key);
+    settingSizes[key] = size;
     const auto found = settings.find(key);
     if (found == settings.end()) {
         return false;

@@ -37,6 +37,8 @@ class ScriptedHost : public HostServices {
 
     std::string trace;
     std::vector<std::string> settingsRead;
+    // The buffer size each key was looked up with (the last lookup's).
+    std::map<std::string, int> settingSizes;
     std::vector<std::string> menuCalls;
     std::vector<UserRecord> recordsWritten;
     int callsAfterEnd = 0;
