@@ -1,0 +1,385 @@
+#include "host/bbs_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/file_io.h"
+#include "host/message_base.h"
+
+namespace bbshost {
+
+namespace {
+
+// printf into a string of any length.
+std::string formatText(const char* format, va_list args) {
+    if (format == nullptr) {
+        return "";
+    }
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        return "";
+    }
+    if (static_cast<size_t>(needed) < sizeof small) {
+        return std::string(small, static_cast<size_t>(needed));
+    }
+    std::string text(static_cast<size_t>(needed) + 1, '\0');
+    va_list again;
+    va_copy(again, args);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<size_t>(needed));
+    return text;
+}
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text;
+}
+
+}  // namespace
+
+BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
+                 const ringcheck::UserRecord& caller)
+    : parts_(parts), session_(session), current_(caller) {}
+
+std::string BbsHost::callerName() const { return std::string(current_.name, strnlen(current_.name, sizeof current_.name)); }
+
+void BbsHost::hostLog(const std::string& text) {
+    if (!parts_.log.write(0, "bbs-host: " + text)) {
+        parts_.console << "bbs-host: cannot write the log: " << text << "\n";
+    }
+}
+
+void BbsHost::startSession() {
+    hostLog("session for user " + std::to_string(session_.recordNo) + " (" + callerName() +
+            "), port " + std::to_string(session_.port) + ", " +
+            (session_.speed == 0 ? std::string("local console")
+                                 : std::to_string(session_.speed) + " bps"));
+    refreshStatus();
+}
+
+// ---- terminal ----------------------------------------------------------
+
+void BbsHost::termVPrintf(const char* format, va_list args) {
+    if (hungUp_) {
+        return;  // nobody is there to read it
+    }
+    parts_.screen.text(formatText(format, args));
+}
+
+void BbsHost::setColor(int color) {
+    if (!hungUp_) {
+        parts_.screen.setColor(color);
+    }
+}
+
+void BbsHost::gotoXY(int column, int row) {
+    if (!hungUp_) {
+        parts_.screen.gotoXY(column, row);
+    }
+}
+
+Key BbsHost::readKey(const std::function<void()>& beforeEnd) {
+    if (hungUp_) {
+        endSession(Gone::kAfterHangUp);
+    }
+    Key key = parts_.keys.next(parts_.time.deadlineMillis());
+    Gone why = Gone::kNone;
+    switch (key.kind) {
+        case Key::Kind::kTimeUp:
+            why = Gone::kTimeUp;
+            break;
+        case Key::Kind::kGone:
+            why = Gone::kEndOfInput;
+            break;
+        case Key::Kind::kInterrupted:
+            why = Gone::kSignal;
+            break;
+        default:
+            return key;
+    }
+    if (beforeEnd) {
+        beforeEnd();
+    }
+    endSession(why);
+}
+
+void BbsHost::endSession(Gone why) {
+    gone_ = why;
+    if (why == Gone::kTimeUp) {
+        parts_.screen.setColor(7);
+        parts_.screen.text("\n\nYour time is up. Goodbye!\n");
+    }
+    int status = finishSession();
+    parts_.exit.exitNow(status);
+    std::abort();  // exitNow never returns; the compiler cannot see through the call
+}
+
+void BbsHost::waitKey() { readKey(); }
+
+char BbsHost::askChoice(const char* allowed) {
+    if (allowed == nullptr || allowed[0] == '\0') {
+        return '\0';  // nothing could ever be accepted: do not wait for ever
+    }
+    for (;;) {
+        Key key = readKey();
+        if (key.kind != Key::Kind::kChar) {
+            continue;
+        }
+        // The exact character first, then a letter in the other case.
+        const char* match = std::strchr(allowed, key.c);
+        if (match == nullptr) {
+            for (const char* p = allowed; *p != '\0'; ++p) {
+                bool letter = (upperAscii(*p) >= 'A' && upperAscii(*p) <= 'Z');
+                if (letter && upperAscii(*p) == upperAscii(key.c)) {
+                    match = p;
+                    break;
+                }
+            }
+        }
+        if (match != nullptr) {
+            parts_.screen.text(std::string(1, *match) + "\n");
+            return *match;
+        }
+    }
+}
+
+void BbsHost::editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd) {
+    text.clear();
+    for (;;) {
+        Key key = readKey(beforeEnd);
+        if (key.kind == Key::Kind::kEnter) {
+            parts_.screen.text("\n");
+            return;
+        }
+        if (key.kind == Key::Kind::kBackspace && !text.empty()) {
+            text.pop_back();
+            parts_.screen.text("\b \b");
+        } else if (key.kind == Key::Kind::kChar && static_cast<int>(text.size()) < maxLength) {
+            text += key.c;
+            parts_.screen.text(std::string(1, key.c));
+        }
+    }
+}
+
+void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
+    if (buffer == nullptr || maxLength < 0) {
+        return;
+    }
+    std::string text;
+    editLine(text, maxLength, nullptr);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+}
+
+// ---- log, time, records, settings --------------------------------------
+
+void BbsHost::logVLine(int level, const char* format, va_list args) {
+    if (!parts_.log.write(level, formatText(format, args))) {
+        parts_.console << "bbs-host: cannot write to the log file\n";
+    }
+}
+
+void BbsHost::hangUp() {
+    if (!hungUp_) {
+        parts_.screen.reset();
+    }
+    hungUp_ = true;
+}
+
+int BbsHost::timeLeft() { return parts_.time.minutesLeft(); }
+
+void BbsHost::adjustTimeLeft(int minutes) { parts_.time.adjust(minutes); }
+
+void BbsHost::refreshStatus() {
+    if (hungUp_) {
+        return;
+    }
+    std::string speed =
+        session_.speed == 0 ? std::string("local") : std::to_string(session_.speed) + " bps";
+    parts_.screen.drawStatus(" " + harmlessText(callerName()) + "  |  " + speed +
+                             "  |  Time left: " + std::to_string(parts_.time.minutesLeft()) +
+                             " min");
+}
+
+bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
+    if (auto error = parts_.users.load(recordNo, record)) {
+        hostLog("cannot read user " + std::to_string(recordNo) + ": " + describeBoardError(*error));
+        return false;
+    }
+    return true;
+}
+
+bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo) {
+    if (auto error = parts_.users.store(recordNo, record)) {
+        hostLog("cannot write user " + std::to_string(recordNo) + ": " +
+                describeBoardError(*error));
+        return false;
+    }
+    return true;
+}
+
+bool BbsHost::readSetting(const char* settingsName, const char* key, char* buffer, int size) {
+    if (settingsName == nullptr || key == nullptr || buffer == nullptr || size <= 0) {
+        return false;
+    }
+    const std::string* value = findSetting(parts_.settings, settingsName, key);
+    if (value == nullptr) {
+        return false;
+    }
+    size_t room = static_cast<size_t>(size) - 1;
+    size_t length = value->size() < room ? value->size() : room;
+    std::memcpy(buffer, value->data(), length);
+    buffer[length] = '\0';
+    if (value->size() > room) {
+        hostLog(std::string("settings.ini: [") + settingsName + "] " + key + " has " +
+                std::to_string(value->size()) + " characters; only the first " +
+                std::to_string(room) + " are used");
+    }
+    return true;
+}
+
+// ---- menu functions ----------------------------------------------------
+
+void BbsHost::runMenuFunction(int function, const char* data) {
+    if (data == nullptr) {
+        data = "";
+    }
+    if (function == 7) {
+        runProgram(data);
+    } else if (function == 27) {
+        leaveNote(data);
+    } else {
+        hostLog("menu function " + std::to_string(function) + " is not offered by this host");
+    }
+}
+
+void BbsHost::runProgram(const char* data) {
+    std::vector<std::string> words = splitMenuCommand(data, session_.port, session_.speed);
+    std::string stamp = formatLocalTime(parts_.clock.wallTime());
+    if (words.empty()) {
+        lastErrorLevel_ = kErrorLevelNotFound;
+        hostLog("menu function 7 was given nothing to run");
+        return;
+    }
+    std::optional<std::string> path =
+        findProgram(words[0], session_.programFolders, parts_.probe);
+    if (!path) {
+        lastErrorLevel_ = kErrorLevelNotFound;
+        appendToFile(session_.programsLogPath,
+                     stamp + " run: " + harmlessText(joinWords(words)) + "\n" + stamp +
+                         " not found in the board folder, the bbs-host folder or PATH\n");
+        hostLog("cannot run " + words[0] + ": not found; error level " +
+                std::to_string(lastErrorLevel_));
+        return;
+    }
+    words[0] = *path;
+    std::string asRun = harmlessText(joinWords(words));
+    appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
+    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    std::string endStamp = formatLocalTime(parts_.clock.wallTime());
+    if (!outcome.started) {
+        lastErrorLevel_ = kErrorLevelCannotStart;
+        appendToFile(session_.programsLogPath,
+                     endStamp + " cannot start: " + harmlessText(outcome.failure) + "\n");
+        hostLog("cannot start " + asRun + ": " + outcome.failure + "; error level " +
+                std::to_string(lastErrorLevel_));
+        return;
+    }
+    lastErrorLevel_ = outcome.exitCode;
+    appendToFile(session_.programsLogPath,
+                 endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
+}
+
+void BbsHost::leaveNote(const char* data) {
+    NoteAddress address = parseNoteData(data);
+    std::string date = formatLocalTime(parts_.clock.wallTime());
+    std::vector<std::string> lines;
+    bool saved = false;
+    // Whatever the caller typed is kept, even when they vanish half-way.
+    auto save = [&]() {
+        if (saved || lines.empty()) {
+            return;
+        }
+        saved = true;
+        std::string note = formatNote(address, callerName(), date, lines);
+        if (appendToFile(session_.messagesPath, note) != 0) {
+            hostLog("cannot write a note to " + session_.messagesPath + " from " + callerName());
+        }
+    };
+    if (hungUp_) {
+        return;
+    }
+    parts_.screen.setColor(7);
+    parts_.screen.text("\n\nMessage to: " + harmlessText(address.to) +
+                       "\nSubject:    " + harmlessText(address.subject) +
+                       "\nType your message; an empty line ends it (at most " +
+                       std::to_string(kNoteMaxLines) + " lines).\n");
+    while (static_cast<int>(lines.size()) < kNoteMaxLines) {
+        parts_.screen.text("> ");
+        std::string line;
+        editLine(line, kNoteLineLength, save);
+        if (line.empty()) {
+            break;
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty()) {
+        parts_.screen.text("No text, so no message was saved.\n");
+        return;
+    }
+    save();
+    parts_.screen.text("Thank you, your message has been saved.\n");
+}
+
+// ---- log-off -----------------------------------------------------------
+
+int BbsHost::finishSession() {
+    if (finished_) {
+        return exitStatus_;
+    }
+    finished_ = true;
+    if (auto error = parts_.users.store(session_.recordNo, current_)) {
+        std::string text = "cannot write user " + std::to_string(session_.recordNo) +
+                           " back: " + describeBoardError(*error);
+        hostLog(text);
+        parts_.console << "bbs-host: " << text << "\n";
+    }
+    std::string how;
+    switch (gone_) {
+        case Gone::kEndOfInput:
+            how = "the caller is gone (end of input)";
+            break;
+        case Gone::kTimeUp:
+            how = "the caller's time is up";
+            break;
+        case Gone::kSignal:
+            how = "stopped by a signal";
+            break;
+        case Gone::kAfterHangUp:
+        case Gone::kNone:
+            how = hungUp_ ? "the module hung up" : "the module ended, caller online";
+            break;
+    }
+    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    hostLog("session ended: " + how);
+    parts_.screen.reset();
+    parts_.console << "bbs-host: session ended: " << how << " (exit status " << exitStatus_
+                   << ")\n";
+    return exitStatus_;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,133 @@
+#pragma once
+// The host operations the module is lent, on the real board files, the
+// caller's terminal and the real programs.  One object per session.
+//
+// Endings:
+//   - endModule() and hangUp() record what happened and return; the module
+//     itself stops running after either.  finishSession() then does the
+//     log-off work.
+//   - When the caller is gone while the host waits for a key (end of input,
+//     the time limit, SIGINT/SIGTERM/SIGHUP), the host does the log-off work
+//     at once and leaves the process with status 10 through ProcessExit; the
+//     module gets no answer it could mistake for a key.
+//   - After hangUp() no text reaches the caller, and a later wait for a key
+//     ends the session as above.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/event_log.h"
+#include "host/key_reader.h"
+#include "host/process_exit.h"
+#include "host/program_command.h"
+#include "host/program_runner.h"
+#include "host/screen.h"
+#include "host/settings_file.h"
+#include "host/time_keeper.h"
+#include "host/user_store.h"
+#include "module/host_services.h"
+
+namespace bbshost {
+
+// Exit statuses of bbs-host.
+inline constexpr int kExitModuleEnded = 0;
+inline constexpr int kExitBoardOrUsage = 2;
+inline constexpr int kExitHungUp = 10;
+
+// Error levels for a program that menu function 7 could not run.
+inline constexpr int kErrorLevelNotFound = 127;
+inline constexpr int kErrorLevelCannotStart = 126;
+
+// Lines a note may have, and characters a line.
+inline constexpr int kNoteMaxLines = 50;
+inline constexpr int kNoteLineLength = 72;
+
+struct HostParts {
+    Screen& screen;
+    KeyReader& keys;
+    TimeKeeper& time;
+    Clock& clock;
+    const SettingsFile& settings;
+    const UserStore& users;
+    EventLog& log;
+    ProgramRunner& runner;
+    FileProbe& probe;
+    ProcessExit& exit;
+    std::ostream& console;  // the sysop's messages (standard error)
+};
+
+struct SessionInfo {
+    int recordNo = 0;
+    int port = 1;
+    long speed = 0;
+    // Where menu function 7 looks for programs, in order.
+    std::vector<std::string> programFolders;
+    std::string messagesPath = "messages.txt";
+    std::string programsLogPath = "programs.log";
+};
+
+class BbsHost : public ringcheck::HostServices {
+public:
+    BbsHost(const HostParts& parts, const SessionInfo& session,
+            const ringcheck::UserRecord& caller);
+
+    void termVPrintf(const char* format, va_list args) override;
+    void setColor(int color) override;
+    void gotoXY(int column, int row) override;
+    void waitKey() override;
+    char askChoice(const char* allowed) override;
+    void inputLine(char* buffer, int maxLength, int mode) override;
+    void logVLine(int level, const char* format, va_list args) override;
+    void runMenuFunction(int function, const char* data) override;
+    int lastErrorLevel() override { return lastErrorLevel_; }
+    void hangUp() override;
+    int timeLeft() override;
+    void adjustTimeLeft(int minutes) override;
+    void refreshStatus() override;
+    bool readUserRecord(ringcheck::UserRecord& record, int recordNo) override;
+    bool writeUserRecord(const ringcheck::UserRecord& record, int recordNo) override;
+    bool readSetting(const char* settingsName, const char* key, char* buffer, int size) override;
+    void endModule() override { endedByModule_ = true; }
+    ringcheck::UserRecord& currentUser() override { return current_; }
+    int currentUserRecordNo() override { return session_.recordNo; }
+
+    // Logs the session's start and draws the status line.
+    void startSession();
+    // The log-off: writes currentUser back, logs how the session ended,
+    // hands the terminal back in plain colours.  Gives the exit status (0
+    // quiet end, 10 hang-up or caller gone).  Does its work only once.
+    int finishSession();
+
+    bool hungUp() const { return hungUp_; }
+    bool endedByModule() const { return endedByModule_; }
+
+private:
+    enum class Gone { kNone, kEndOfInput, kTimeUp, kSignal, kAfterHangUp };
+
+    // The next key; when the caller is gone, runs `beforeEnd` (if any) and
+    // ends the session.
+    Key readKey(const std::function<void()>& beforeEnd = nullptr);
+    [[noreturn]] void endSession(Gone why);
+    // Reads one edited line into `text`; the shared part of inputLine and
+    // the note.
+    void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd);
+    void runProgram(const char* data);
+    void leaveNote(const char* data);
+    void hostLog(const std::string& text);
+    std::string callerName() const;
+
+    HostParts parts_;
+    SessionInfo session_;
+    ringcheck::UserRecord current_;
+    int lastErrorLevel_ = 0;
+    bool hungUp_ = false;
+    bool endedByModule_ = false;
+    bool finished_ = false;
+    int exitStatus_ = kExitModuleEnded;
+    Gone gone_ = Gone::kNone;
+};
+
+}  // namespace bbshost

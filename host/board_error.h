@@ -1,0 +1,44 @@
+#pragma once
+// A fault in one of the board's text files (settings.ini, users.ini), found
+// while reading it.  The parsers hand one of these back instead of guessing,
+// so the sysop is told the file, the line and what is wrong with it.
+
+#include <string>
+
+namespace bbshost {
+
+enum class BoardProblem {
+    kCannotRead,          // the file exists but cannot be read (detail: strerror)
+    kMissingFile,         // a file the board must have is not there
+    kControlCharacter,    // a control character (other than a tab) in a line
+    kBadSectionHeader,    // "[" without a closing "]", or an empty name
+    kOutsideSection,      // KEY=value before the first [section]
+    kNoEquals,            // a line that is neither a comment, a section nor KEY=value
+    kEmptyKey,            // "=value" with nothing before the "="
+    kDuplicateKey,        // the same key twice in one section
+    kDuplicateSection,    // the same [section] twice
+    kUnknownSection,      // users.ini: a section that is not [user N]
+    kBadLevel,            // users.ini: level is not a number from 0 to 65535
+    kBadFlags,            // users.ini: flags holds a character that names no flag
+    kValueTooLong,        // users.ini: name/voice/data longer than its 79 characters
+    kNoSuchRecord,        // users.ini: no [user N] for the caller's record number
+    kCannotWrite,         // the file could not be written (detail: strerror)
+};
+
+// One line of text for the problem alone, such as "level is not a number from
+// 0 to 65535".
+const char* boardProblemText(BoardProblem problem);
+
+struct BoardError {
+    std::string file;  // as the sysop knows it: "users.ini"
+    int line = 0;      // 1-based; 0 when the problem is the file as a whole
+    BoardProblem problem = BoardProblem::kCannotRead;
+    std::string detail;  // optional: the key, the value, or strerror text
+};
+
+// "users.ini:12: level is not a number from 0 to 65535 (level=70000)";
+// without a line number "users.ini: ...".  Control characters in the detail
+// are shown as '?', so the message itself is always one line.
+std::string describeBoardError(const BoardError& error);
+
+}  // namespace bbshost

@@ -1,0 +1,154 @@
+#include "host/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace bbshost {
+
+namespace {
+
+bool parseNumber(const std::string& text, long low, long high, long& value) {
+    if (text.empty() || text.size() > 12) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    long parsed = std::strtol(text.c_str(), nullptr, 10);
+    if (parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+struct NumberOption {
+    const char* name;
+    long low;
+    long high;
+};
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: bbs-host [options] MODULE [ARG]\n"
+           "Runs the module file MODULE.so for one caller, as a BBS would.\n"
+           "  --board DIR    board folder with settings.ini, users.ini, the log,\n"
+           "                 messages.txt and text files (default: current folder)\n"
+           "  --user N       the caller's record number in users.ini (default 0)\n"
+           "  --port N       the caller's port, what \"*P\" becomes (default 1)\n"
+           "  --speed BPS    connection speed, what \"*B\" becomes; 0 is the local\n"
+           "                 console (default 0)\n"
+           "  --minutes N    the caller's time limit (default 60)\n"
+           "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
+           "                 otherwise they are shown as UTF-8\n"
+           "  --help         this text\n"
+           "Exit status: 0 the module ended with the caller online, 10 hang-up,\n"
+           "2 a board or command line that cannot be used.\n";
+}
+
+bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
+    Options result;
+    bool optionsDone = false;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!optionsDone && arg == "--") {
+            optionsDone = true;
+            continue;
+        }
+        if (optionsDone || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
+                error = "unknown option " + arg;
+                return false;
+            }
+            if (positional == 0) {
+                result.module = arg;
+            } else if (positional == 1) {
+                result.argument = arg;
+            } else {
+                error = "too many arguments: " + arg + " (only MODULE and one ARG)";
+                return false;
+            }
+            ++positional;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (name == "--help" || name == "--cp437") {
+            if (value) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            (name == "--help" ? result.help : result.cp437) = true;
+            continue;
+        }
+        static const NumberOption kNumbers[] = {{"--user", 0, 999999999},
+                                                {"--port", 0, 255},
+                                                {"--speed", 0, 100000000},
+                                                {"--minutes", 1, 1440}};
+        const NumberOption* number = nullptr;
+        for (const NumberOption& candidate : kNumbers) {
+            if (name == candidate.name) {
+                number = &candidate;
+            }
+        }
+        if (name != "--board" && number == nullptr) {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (name == "--board") {
+            if (value->empty()) {
+                error = "option --board needs a folder";
+                return false;
+            }
+            result.board = *value;
+            continue;
+        }
+        long parsed = 0;
+        if (!parseNumber(*value, number->low, number->high, parsed)) {
+            error = "option " + name + " wants a whole number from " +
+                    std::to_string(number->low) + " to " + std::to_string(number->high) +
+                    ", not \"" + *value + "\"";
+            return false;
+        }
+        if (name == "--user") {
+            result.user = static_cast<int>(parsed);
+        } else if (name == "--port") {
+            result.port = static_cast<int>(parsed);
+        } else if (name == "--speed") {
+            result.speed = parsed;
+        } else {
+            result.minutes = static_cast<int>(parsed);
+        }
+    }
+    if (!result.help) {
+        if (result.module.empty()) {
+            error = "no MODULE given (see --help)";
+            return false;
+        }
+        if (result.module.find('/') != std::string::npos) {
+            error = "MODULE is a name, not a path: " + result.module;
+            return false;
+        }
+    }
+    options = result;
+    return true;
+}
+
+}  // namespace bbshost

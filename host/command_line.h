@@ -1,0 +1,30 @@
+#pragma once
+// bbs-host's command line:  bbs-host [options] MODULE [ARG]
+
+#include <optional>
+#include <string>
+
+namespace bbshost {
+
+struct Options {
+    std::string board = ".";
+    int user = 0;
+    int port = 1;
+    long speed = 0;
+    bool cp437 = false;
+    int minutes = 60;
+    bool help = false;
+    std::string module;
+    std::optional<std::string> argument;
+};
+
+// Parses argv[1..argc-1].  Options may be written "--board DIR" or
+// "--board=DIR"; "--" ends the options.  On a fault gives false and a
+// one-line `error` such as "unknown option --bord".  With --help the rest
+// need not be complete.
+bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The text of --help.
+const char* usageText();
+
+}  // namespace bbshost

@@ -1,0 +1,33 @@
+#include "host/event_log.h"
+
+#include "host/file_io.h"
+
+namespace bbshost {
+
+std::string harmlessText(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            c = '?';
+        }
+    }
+    return result;
+}
+
+EventLog::EventLog(std::string path, Clock& clock) : path_(std::move(path)), clock_(clock) {}
+
+bool EventLog::write(int level, std::string_view text) {
+    std::string line = formatLocalTime(clock_.wallTime());
+    line += ' ';
+    // Levels above 0 are the host's own, more detailed events; marked so a
+    // sysop can filter them out.
+    if (level > 0) {
+        line += "(" + std::to_string(level) + ") ";
+    }
+    line += harmlessText(text);
+    line += '\n';
+    return appendToFile(path_, line) == 0;
+}
+
+}  // namespace bbshost

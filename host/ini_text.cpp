@@ -1,0 +1,116 @@
+#include "host/ini_text.h"
+
+namespace bbshost {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool isForbiddenControl(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t') || u == 0x7F;
+}
+
+std::optional<BoardError> classify(std::string_view raw, int number, const std::string& fileName,
+                                   IniLine& line) {
+    line = IniLine{};
+    line.number = number;
+    line.raw = raw;
+    for (char c : raw) {
+        if (isForbiddenControl(c)) {
+            return BoardError{fileName, number, BoardProblem::kControlCharacter,
+                              "code " + std::to_string(static_cast<unsigned char>(c))};
+        }
+    }
+    std::string_view body = trimBlanks(raw);
+    if (body.empty()) {
+        line.kind = IniLine::Kind::kBlank;
+        return std::nullopt;
+    }
+    if (body.front() == ';') {
+        line.kind = IniLine::Kind::kComment;
+        return std::nullopt;
+    }
+    if (body.front() == '[') {
+        if (body.size() < 2 || body.back() != ']') {
+            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, std::string(body)};
+        }
+        std::string_view name = trimBlanks(body.substr(1, body.size() - 2));
+        if (name.empty()) {
+            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, std::string(body)};
+        }
+        line.kind = IniLine::Kind::kSection;
+        line.name = name;
+        return std::nullopt;
+    }
+    size_t equals = raw.find('=');
+    if (equals == std::string_view::npos) {
+        return BoardError{fileName, number, BoardProblem::kNoEquals, std::string(body)};
+    }
+    std::string_view key = trimBlanks(raw.substr(0, equals));
+    if (key.empty()) {
+        return BoardError{fileName, number, BoardProblem::kEmptyKey, std::string(body)};
+    }
+    line.kind = IniLine::Kind::kKeyValue;
+    line.name = key;
+    line.value = raw.substr(equals + 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BoardError> splitIniLines(std::string_view text, const std::string& fileName,
+                                        std::vector<IniLine>& lines) {
+    lines.clear();
+    int number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view raw =
+            text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+        if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        ++number;
+        IniLine line;
+        if (auto error = classify(raw, number, fileName, line)) {
+            return error;
+        }
+        lines.push_back(line);
+        start = next;
+    }
+    return std::nullopt;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,130 @@
+// bbs-host: runs a BBS module for one caller, on the board's files, the
+// caller's terminal and real programs.
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "host/bbs_host.h"
+#include "host/command_line.h"
+#include "host/file_io.h"
+#include "host/module_loader.h"
+#include "host/posix_caller_line.h"
+#include "host/termination_signals.h"
+
+namespace {
+
+using namespace bbshost;
+
+int refuse(const std::string& message) {
+    std::cerr << "bbs-host: " << message << "\n";
+    return kExitBoardOrUsage;
+}
+
+class RealExit : public ProcessExit {
+public:
+    explicit RealExit(PosixCallerLine& line) : line_(line) {}
+    [[noreturn]] void exitNow(int status) override {
+        line_.restore();
+        std::cout.flush();
+        std::exit(status);
+    }
+
+private:
+    PosixCallerLine& line_;
+};
+
+int runSession(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        return refuse(error + " (see bbs-host --help)");
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+
+    char boardPath[PATH_MAX];
+    if (realpath(options.board.c_str(), boardPath) == nullptr || chdir(boardPath) != 0) {
+        return refuse("board folder " + options.board + ": " + std::strerror(errno));
+    }
+    const std::string board = boardPath;
+
+    // A board without settings.ini simply has no settings.
+    SettingsFile settings;
+    std::string text;
+    int readError = readWholeFile("settings.ini", text);
+    if (readError != 0 && readError != ENOENT) {
+        return refuse(board + "/settings.ini: " + std::strerror(readError));
+    }
+    if (readError == 0) {
+        if (auto parseError = parseSettings(text, "settings.ini", settings)) {
+            return refuse(board + "/" + describeBoardError(*parseError));
+        }
+    }
+
+    UserStore users("users.ini");
+    ringcheck::UserRecord caller;
+    if (auto loadError = users.load(options.user, caller)) {
+        return refuse(board + "/" + describeBoardError(*loadError));
+    }
+
+    const std::string hostFolder = programFolder();
+    LoadedModule module(options.module, {board, hostFolder});
+    if (module.entry() == nullptr) {
+        return refuse(module.error());
+    }
+
+    installTerminationHandlers();
+    PosixCallerLine line(STDIN_FILENO, STDOUT_FILENO);
+    if (!line.enterRawMode()) {
+        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
+                  << "; keys need Enter\n";
+    }
+    SystemClock clock;
+    TimeKeeper time(clock, options.minutes);
+    KeyReader keys(line, clock);
+    Screen screen(line, options.cp437);
+    EventLog log("bbs.log", clock);
+    PosixProgramRunner runner;
+    PosixFileProbe probe;
+    RealExit exit(line);
+
+    SessionInfo session;
+    session.recordNo = options.user;
+    session.port = options.port;
+    session.speed = options.speed;
+    session.programFolders = {board};
+    if (!hostFolder.empty()) {
+        session.programFolders.push_back(hostFolder);
+    }
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : splitSearchPath(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+        session.programFolders.push_back(folder);
+    }
+
+    HostParts parts{screen, keys, time, clock, settings, users, log, runner, probe, exit,
+                    std::cerr};
+    BbsHost host(parts, session, caller);
+    host.startSession();
+
+    const char* moduleArgv[3] = {options.module.c_str(),
+                                 options.argument ? options.argument->c_str() : nullptr, nullptr};
+    int moduleArgc = options.argument ? 2 : 1;
+    int result = module.entry()(&host, moduleArgc, moduleArgv);
+    if (result != 0) {
+        log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
+    }
+    int status = host.finishSession();
+    line.restore();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runSession(argc, argv); }

@@ -1,0 +1,33 @@
+#pragma once
+// Finding and loading the module file.
+
+#include <string>
+#include <vector>
+
+#include "module/module_entry.h"
+
+namespace bbshost {
+
+class LoadedModule {
+public:
+    // Tries `folders` in order for NAME.so; dlopen()s the first that exists
+    // and looks up the entry.  On failure entry() is null and error() tells
+    // why (which files were tried, or dlerror()).
+    LoadedModule(const std::string& name, const std::vector<std::string>& folders);
+    // The module stays loaded until the process ends: the host exits right
+    // after the run, and unloading first would gain nothing.
+    BbsModuleEntry entry() const { return entry_; }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    BbsModuleEntry entry_ = nullptr;
+    std::string error_;
+    std::string path_;
+};
+
+// The folder that holds the running program (/proc/self/exe), or "" when it
+// cannot be told.
+std::string programFolder();
+
+}  // namespace bbshost

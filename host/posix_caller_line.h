@@ -1,0 +1,39 @@
+#pragma once
+// The caller's line on the host's standard input and output.  When the input
+// is a terminal it is put into raw mode (no echo, no line editing, keys as
+// they are typed) and put back by restore(), which is safe to call more than
+// once and is also called by the destructor.  When the input is not a
+// terminal (a pipe or a file from a script) bytes are read from it as they
+// come, and its end means the caller is gone.
+
+#include <termios.h>
+
+#include "host/caller_line.h"
+
+namespace bbshost {
+
+class PosixCallerLine : public CallerLine {
+public:
+    PosixCallerLine(int inFd, int outFd);
+    ~PosixCallerLine() override;
+    PosixCallerLine(const PosixCallerLine&) = delete;
+    PosixCallerLine& operator=(const PosixCallerLine&) = delete;
+
+    // Raw mode on the input terminal, if it is one.  False (with errno) when
+    // the terminal refuses the change.
+    bool enterRawMode();
+    // Puts the terminal settings back as they were before enterRawMode().
+    void restore();
+
+    bool write(std::string_view bytes) override;
+    ReadResult read(int timeoutMillis) override;
+
+private:
+    int in_;
+    int out_;
+    bool raw_ = false;
+    bool gone_ = false;
+    termios saved_{};
+};
+
+}  // namespace bbshost

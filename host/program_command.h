@@ -1,0 +1,45 @@
+#pragma once
+// Menu function 7: turning the module's command text into a program and its
+// arguments, without a shell anywhere, so that no character of a caller's
+// number can run anything else.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bbshost {
+
+// Takes the host option codes off the front ("*" and a letter each, as many
+// as there are), then puts the caller's port for every "*P" and the
+// connection speed for every "*B", then splits on blanks and tabs.  Gives
+// the words; empty when nothing is left to run.  `optionCodes`, when given,
+// receives the codes that were taken off ("*N*H").
+std::vector<std::string> splitMenuCommand(std::string_view data, int port, long speed,
+                                          std::string* optionCodes = nullptr);
+
+class FileProbe {
+public:
+    virtual ~FileProbe() = default;
+    // True for a regular file this process may execute.
+    virtual bool isExecutableFile(const std::string& path) = 0;
+};
+
+// stat() and access(X_OK).
+class PosixFileProbe : public FileProbe {
+public:
+    bool isExecutableFile(const std::string& path) override;
+};
+
+// The file to run for `name`.  A name with a "/" is taken as a path (from
+// the board folder) and not searched for.  Otherwise each folder is tried in
+// order.  In each place the name itself wins; a DOS name ending in ".exe"
+// (any case) runs the file of the same name without it when only that one
+// exists.  Nullopt when nothing fits.
+std::optional<std::string> findProgram(const std::string& name,
+                                       const std::vector<std::string>& folders, FileProbe& probe);
+
+// The folders of a PATH value in order; an empty entry is the current folder.
+std::vector<std::string> splitSearchPath(std::string_view path);
+
+}  // namespace bbshost

@@ -1,0 +1,23 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP end the session the orderly way (the caller's
+// record written back, the log told, the terminal restored) rather than
+// killing the host mid-write.  The handlers only note the signal; every
+// blocking wait of the host looks at the note.  SIGPIPE is ignored so that a
+// vanished terminal shows up as a failed write.
+
+#include <termios.h>
+
+namespace bbshost {
+
+// Installs the handlers (without SA_RESTART, so blocking calls return EINTR).
+void installTerminationHandlers();
+
+// The first termination signal that arrived, or 0.
+int pendingTerminationSignal();
+
+// Remembers the terminal settings to put back on `fd` if the host dies of a
+// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which would
+// otherwise leave the sysop's terminal raw.  Pass fd -1 to forget.
+void restoreTerminalOnCrash(int fd, const termios& saved);
+
+}  // namespace bbshost
