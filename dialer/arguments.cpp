@@ -1,0 +1,124 @@
+#include "dialer/arguments.h"
+
+#include <cstring>
+
+namespace zunkx {
+
+const char* argumentErrorMessage(ArgumentError error) {
+    switch (error) {
+        case ArgumentError::None:
+            return "";
+        case ArgumentError::TooFewArguments:
+            return "zunkx: nine arguments needed: portNumber lineSpeed phoneNumber dialTimeout "
+                   "resetCommand initCommand dialPrefix okResponse dialAttempts\n";
+        case ArgumentError::PhoneNumberTooLong:
+            return "zunkx: phone number longer than 79 characters; nothing dialled\n";
+        case ArgumentError::ControlCharacterInPhoneNumber:
+            return "zunkx: phone number holds a control character; nothing dialled\n";
+        case ArgumentError::ResetCommandTooLong:
+            return "zunkx: reset command longer than 18 characters; nothing dialled\n";
+        case ArgumentError::InitCommandTooLong:
+            return "zunkx: init command longer than 18 characters; nothing dialled\n";
+        case ArgumentError::DialPrefixTooLong:
+            return "zunkx: dial prefix longer than 19 characters; nothing dialled\n";
+        case ArgumentError::OkResponseTooLong:
+            return "zunkx: ok response longer than 99 characters; nothing dialled\n";
+    }
+    return "zunkx: bad command line\n";
+}
+
+std::int16_t decimalValue(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    // Unsigned arithmetic wraps instead of overflowing; only the low 16 bits
+    // are kept, and those come out the same.
+    std::uint32_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+        ++p;
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
+}
+
+bool copyArgument(char* target, std::size_t capacity, const char* source) {
+    const std::size_t length = std::strlen(source);
+    if (capacity == 0) {
+        return false;
+    }
+    if (length >= capacity) {
+        target[0] = '\0';
+        return false;
+    }
+    std::memcpy(target, source, length + 1);
+    return true;
+}
+
+namespace {
+
+bool holdsControlCharacter(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 32 || byte == 127) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies a modem command and closes it with the carriage return.
+bool copyCommand(char* target, std::size_t capacity, const char* source) {
+    if (!copyArgument(target, capacity - 1, source)) {
+        return false;
+    }
+    std::strcat(target, "\r");
+    return true;
+}
+
+}  // namespace
+
+ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& settings) {
+    if (argc < kArgumentCount + 1 || argv == nullptr) {
+        return ArgumentError::TooFewArguments;
+    }
+    for (int i = 1; i <= kArgumentCount; ++i) {
+        if (argv[i] == nullptr) {
+            return ArgumentError::TooFewArguments;
+        }
+    }
+    settings = DialerSettings{};
+    settings.portNumber = decimalValue(argv[1]);
+    settings.lineSpeed = decimalValue(argv[2]);
+    if (!copyArgument(settings.phoneNumber, sizeof settings.phoneNumber, argv[3])) {
+        return ArgumentError::PhoneNumberTooLong;
+    }
+    if (holdsControlCharacter(settings.phoneNumber)) {
+        return ArgumentError::ControlCharacterInPhoneNumber;
+    }
+    settings.dialTimeout = decimalValue(argv[4]);
+    if (!copyCommand(settings.resetCommand, sizeof settings.resetCommand, argv[5])) {
+        return ArgumentError::ResetCommandTooLong;
+    }
+    if (!copyCommand(settings.initCommand, sizeof settings.initCommand, argv[6])) {
+        return ArgumentError::InitCommandTooLong;
+    }
+    if (!copyArgument(settings.dialPrefix, sizeof settings.dialPrefix, argv[7])) {
+        return ArgumentError::DialPrefixTooLong;
+    }
+    if (!copyArgument(settings.okResponse, sizeof settings.okResponse, argv[8])) {
+        return ArgumentError::OkResponseTooLong;
+    }
+    settings.dialAttempts = decimalValue(argv[9]);
+    return ArgumentError::None;
+}
+
+}  // namespace zunkx

@@ -1,0 +1,104 @@
+#include "dialer/dialer_main.h"
+
+#include <cstdio>
+
+#include "dialer/arguments.h"
+#include "dialer/exit_code.h"
+#include "dialer/modem_dialogue.h"
+#include "dialer/port/serial_port.h"
+#include "dialer/port/tick_timer.h"
+
+namespace zunkx {
+
+namespace {
+
+constexpr const char* kBanner = "Ringcheck 1.00\n\n";
+constexpr const char* kConnect = "CONNECT";
+
+// Reset and init share three attempts.
+constexpr std::int16_t kModemAttempts = 3;
+// Seconds each reply line of the reset and init steps may take.
+constexpr std::int16_t kModemReplySeconds = 4;
+
+// A dial time-out of 0 or less would wait for ever on a silent modem; give it
+// about the longest a Hayes modem waits for carrier (S7).
+constexpr std::int16_t kUnboundedDialSeconds = 60;
+// Ten times this still fits the signed 16 bits of a duration in tenths.
+constexpr std::int16_t kLongestDialSeconds = 3276;
+
+std::int16_t boundedDialTimeout(std::int16_t seconds) {
+    if (seconds <= 0) {
+        return kUnboundedDialSeconds;
+    }
+    if (seconds > kLongestDialSeconds) {
+        return kLongestDialSeconds;
+    }
+    return seconds;
+}
+
+int code(ExitCode exit) {
+    return static_cast<int>(exit);
+}
+
+}  // namespace
+
+int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosClock& clock,
+               TraceOutput& trace, TraceOutput& diagnostics) {
+    DialerSettings settings;
+    const ArgumentError error = readArguments(argc, argv, settings);
+    if (error != ArgumentError::None) {
+        diagnostics.emit(argumentErrorMessage(error));
+        return code(ExitCode::BadCommandLine);
+    }
+    trace.emit(kBanner);
+
+    const auto port = static_cast<std::int16_t>(settings.portNumber - 1);
+    if (settings.lineSpeed == 0) {
+        return code(ExitCode::LocalCaller);
+    }
+    const std::int16_t dialTimeout = boundedDialTimeout(settings.dialTimeout);
+
+    TickTimer timer(clock);
+    SerialPort serial(fossil, timer);
+    ModemDialogue modem(serial, timer, trace);
+    modem.setAttemptsLeft(settings.dialAttempts < 0 ? 0 : settings.dialAttempts);
+
+    // Port: open it, set the line, and drop whatever call is up.
+    if (!serial.portInit(port)) {
+        return code(ExitCode::NoFossilDriver);
+    }
+    serial.portSetSpeed(port, settings.lineSpeed);
+    serial.portFlushOutput(port);
+    serial.portHangUp(port);
+    timer.pauseTenths(20);
+
+    // Modem reset and init: three attempts between the two of them.
+    const std::int16_t dialAttempts = modem.attemptsLeft();
+    modem.setAttemptsLeft(kModemAttempts);
+    if (!modem.sendAndWait(port, settings.resetCommand, settings.okResponse, kModemReplySeconds)) {
+        return code(ExitCode::ModemNotReady);
+    }
+    timer.pauseTenths(10);
+    if (!modem.sendAndWait(port, settings.initCommand, settings.okResponse, kModemReplySeconds)) {
+        return code(ExitCode::ModemNotReady);
+    }
+
+    // Dialling.
+    serial.portSetSpeed(port, settings.lineSpeed);
+    char dialLine[160];
+    std::snprintf(dialLine, sizeof dialLine, "%s%s\r", settings.dialPrefix, settings.phoneNumber);
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "%s", kConnect);
+    modem.setAttemptsLeft(dialAttempts);
+    timer.pauseTenths(10);
+    if (modem.sendAndWait(port, dialLine, expected, dialTimeout)) {
+        // The call stays up: no hang-up, DTR raised, port left initialised.
+        timer.pauseTenths(10);
+        return code(ExitCode::Connected);
+    }
+    serial.portHangUp(port);
+    timer.pauseTenths(10);
+    return code(ExitCode::DialFailed);
+}
+
+}  // namespace zunkx

@@ -1,0 +1,15 @@
+// zunkx: calls a BBS caller back through a Hayes modem and reports the result
+// by its exit code (see dialer/dialer_main.h).
+
+#include <cstdio>
+
+#include "dialer/dialer_main.h"
+#include "dialer/platform/posix/posix_platform.h"
+#include "dialer/stdio_trace_output.h"
+
+int main(int argc, char** argv) {
+    zunkx::PosixPlatform platform;
+    zunkx::StdioTraceOutput trace(stdout);
+    zunkx::StdioTraceOutput diagnostics(stderr);
+    return zunkx::dialerMain(argc, argv, platform.fossil(), platform.clock(), trace, diagnostics);
+}

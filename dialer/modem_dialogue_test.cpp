@@ -1,0 +1,210 @@
+#include "dialer/modem_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialer/testing/capturing_trace_output.h"
+#include "dialer/testing/fake_bios_clock.h"
+#include "dialer/testing/fake_fossil_driver.h"
+
+namespace zunkx {
+namespace {
+
+using testing::CapturingTraceOutput;
+using testing::FakeBiosClock;
+using testing::FakeFossilDriver;
+
+class ModemDialogueTest : public ::testing::Test {
+  protected:
+    ModemDialogueTest() { driver.setClock(&clock); }
+
+    bool readLine(std::int16_t maxChars = 79, std::int16_t timeout = 4) {
+        return modem.readModemLine(0, line, maxChars, timeout);
+    }
+
+    FakeBiosClock clock{1000};
+    TickTimer timer{clock};
+    FakeFossilDriver driver;
+    SerialPort serial{driver, timer};
+    CapturingTraceOutput trace;
+    ModemDialogue modem{serial, timer, trace};
+    char line[80] = {};
+};
+
+TEST_F(ModemDialogueTest, LineArrivingInPiecesIsJoined) {
+    driver.feed("O");
+    driver.feedGap(5);
+    driver.feed("K\r\n");
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "OK");
+    // The line feed after the CR waits for the next line, which ignores it.
+    driver.feed("NO CARRIER\r");
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "NO CARRIER");
+}
+
+TEST_F(ModemDialogueTest, LineFeedsAreIgnoredAndCarriageReturnEnds) {
+    driver.feed("\nA\nB\r\r");
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "AB");
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "");  // a lone CR is an empty line
+}
+
+TEST_F(ModemDialogueTest, CharactersPastTheLimitAreDroppedUpToTheCarriageReturn) {
+    driver.feed(std::string(79, 'x') + "YZ\rOK\r");
+    // The fake clock moves a tick a character: give the long line 20 s.
+    ASSERT_TRUE(readLine(79, 20));
+    EXPECT_EQ(std::string(line), std::string(79, 'x'));
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "OK");
+}
+
+TEST_F(ModemDialogueTest, WholeSixteenBitsDecideAndLowByteIsStored) {
+    driver.feedCharacter(0x010D);  // not a carriage return
+    driver.feedCharacter(0x010A);  // not a line feed
+    driver.feed("A\r");
+    ASSERT_TRUE(readLine());
+    EXPECT_STREQ(line, "\r\nA");
+}
+
+TEST_F(ModemDialogueTest, TimeOutKeepsThePartialLine) {
+    driver.feed("AT");
+    EXPECT_FALSE(readLine(79, 4));
+    EXPECT_STREQ(line, "AT");
+    // 4 s are 72 ticks; the clock moves one tick a reading.
+    EXPECT_GE(clock.elapsed(), 72u);
+    EXPECT_LE(clock.elapsed(), 80u);
+}
+
+TEST_F(ModemDialogueTest, OneDeadlineCoversTheWholeLine) {
+    // Each character comes well within 4 s, but the line takes longer.
+    for (const char c : std::string("ABC\r")) {
+        driver.feedGap(30);
+        driver.feed(std::string(1, c));
+    }
+    EXPECT_FALSE(readLine(79, 4));
+}
+
+TEST_F(ModemDialogueTest, ZeroTimeOutHasNoDeadline) {
+    driver.feedGap(100000);
+    driver.feed("CONNECT\r");
+    ASSERT_TRUE(readLine(79, 0));
+    EXPECT_STREQ(line, "CONNECT");
+    EXPECT_EQ(clock.readings(), 0);
+}
+
+struct MatchCase {
+    std::string received;
+    std::string expected;
+    bool matches;
+};
+
+class ReplyMatch : public ModemDialogueTest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(ReplyMatch, ComparesTheLineBeginning) {
+    driver.feed(GetParam().received + "\r");
+    // 20 s: the fake clock moves a tick a character, and lines run to 100.
+    EXPECT_EQ(modem.waitForReply(0, GetParam().expected.c_str(), 20), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplyMatch,
+    ::testing::Values(MatchCase{"OK", "OK", true}, MatchCase{"ok", "OK", true},  // case folded
+                      MatchCase{"OK more text", "OK", true},
+                      MatchCase{"CONNECT 14400", "CONNECT", true},
+                      MatchCase{"CONNECT 14400/ARQ", "connect", true},
+                      MatchCase{"CONN", "CONNECT", false},  // shorter never matches
+                      MatchCase{"", "OK", false},           // empty line
+                      MatchCase{" OK", "OK", false},        // must begin the line
+                      MatchCase{"NO CARRIER", "CONNECT", false},
+                      MatchCase{"{", "[", false},  // only A-Z fold, not every 20h pair
+                      MatchCase{std::string(100, 'A'), std::string(79, 'a'), true},
+                      MatchCase{std::string(100, 'A'), std::string(80, 'A'), false}));  // 79 kept
+
+TEST_F(ModemDialogueTest, EchoAndOtherLinesAreSkipped) {
+    driver.feed("ATZ\r\r\nRING\r\nOK\r\n");
+    EXPECT_TRUE(modem.waitForReply(0, "OK", 4));
+}
+
+TEST_F(ModemDialogueTest, EveryLineGetsAFreshTimeOut) {
+    // Lines 50 ticks apart keep a 4 s (72-tick) wait going past 150 ticks.
+    for (const char* reply : {"RING\r", "RING\r", "RING\r", "OK\r"}) {
+        driver.feedGap(50);
+        driver.feed(reply);
+    }
+    EXPECT_TRUE(modem.waitForReply(0, "OK", 4));
+    EXPECT_GT(clock.elapsed(), 150u);
+}
+
+TEST_F(ModemDialogueTest, SilenceAfterOtherLinesFails) {
+    driver.feed("ERROR\r\n");
+    EXPECT_FALSE(modem.waitForReply(0, "OK", 4));
+}
+
+TEST_F(ModemDialogueTest, SendAndWaitTracesTheCommandAndTheExpectedText) {
+    driver.setModem([](std::string_view line) -> std::string {
+        return line == "ATZ\r" ? "ATZ\r\r\nok\r\n" : "";
+    });
+    modem.setAttemptsLeft(3);
+    EXPECT_TRUE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
+    EXPECT_EQ(modem.attemptsLeft(), 3);  // success leaves the counter alone
+    EXPECT_EQ(trace.pieces, (std::vector<std::string>{"TX : ATZ\r\n", "RX : OK\n"}));
+    EXPECT_EQ(driver.written(), "ATZ\r");
+}
+
+TEST_F(ModemDialogueTest, FailedAttemptsSendALoneCarriageReturnAndPause) {
+    modem.setAttemptsLeft(2);
+    EXPECT_FALSE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
+    EXPECT_EQ(modem.attemptsLeft(), 0);
+    EXPECT_EQ(driver.transcript(), (std::vector<std::string>{"write \"ATZ\\r\"", "write \"\\r\"",
+                                                             "write \"ATZ\\r\"", "write \"\\r\""}));
+    EXPECT_EQ(trace.pieces, (std::vector<std::string>{"TX : ATZ\r\n", "TX : ATZ\r\n"}));
+    // Between the lone CR and the next command: the 1 s pause (18-19 ticks).
+    const auto& calls = driver.calls();
+    std::vector<std::uint64_t> writes;
+    for (const auto& c : calls) {
+        if (c.regs.ah == 0x19) {
+            writes.push_back(c.tick);
+        }
+    }
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_GE(writes[2] - writes[1], 18u);
+    EXPECT_LE(writes[2] - writes[1], 21u);
+}
+
+TEST_F(ModemDialogueTest, SecondAttemptSucceedsWithOneAttemptUsed) {
+    int heard = 0;
+    driver.setModem([&](std::string_view line) -> std::string {
+        return line == "ATZ\r" && ++heard == 2 ? "OK\r" : "";
+    });
+    modem.setAttemptsLeft(3);
+    EXPECT_TRUE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
+    EXPECT_EQ(modem.attemptsLeft(), 2);
+}
+
+class NoAttempts : public ModemDialogueTest, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(NoAttempts, SendNothing) {
+    modem.setAttemptsLeft(GetParam());
+    EXPECT_FALSE(modem.sendAndWait(0, "ATDP123\r", "CONNECT", 15));
+    EXPECT_TRUE(driver.calls().empty());
+    EXPECT_TRUE(trace.pieces.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NoAttempts,
+                         ::testing::Values(0,         // none left
+                                           -1,        // negative is none, not 65535
+                                           -32768));  // most negative
+
+TEST_F(ModemDialogueTest, DriverThatTakesNothingEndsAsAMissingReply) {
+    driver.setWriteChunk(0);
+    modem.setAttemptsLeft(1);
+    EXPECT_FALSE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
+    EXPECT_EQ(trace.pieces, (std::vector<std::string>{"TX : ATZ\r\n"}));
+    EXPECT_TRUE(driver.written().empty());
+}
+
+}  // namespace
+}  // namespace zunkx

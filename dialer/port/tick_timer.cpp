@@ -1,0 +1,38 @@
+#include "dialer/port/tick_timer.h"
+
+namespace zunkx {
+
+TickReading TickTimer::ticksNow() {
+    const BiosTimeReading raw = clock_.readTime();
+    TickReading reading;
+    reading.count = (static_cast<std::uint32_t>(raw.cx) << 16) | raw.dx;
+    reading.midnight = raw.al != 0;
+    // The BIOS reports midnight once only: remember it, or a wait that spans
+    // midnight would see the count restart at 0 and stall for a day.
+    if (reading.midnight) {
+        dayOffset_ += kTicksPerDay;
+    }
+    return reading;
+}
+
+std::uint32_t TickTimer::deadlineAfter(std::int16_t tenths) {
+    const std::uint32_t now = ticksNow().count + dayOffset_;
+    // A negative wait would put the deadline behind the count, or wrap it
+    // to a huge value just after midnight: hold it at no wait at all.
+    const std::int32_t wanted = tenths < 0 ? 0 : static_cast<std::int32_t>(tenths);
+    const std::int32_t length = wanted * 182 / 100;
+    return now + static_cast<std::uint32_t>(length);
+}
+
+bool TickTimer::deadlinePassed(std::uint32_t deadline) {
+    const std::uint32_t now = ticksNow().count + dayOffset_;
+    return now > deadline;
+}
+
+void TickTimer::pauseTenths(std::int16_t tenths) {
+    const std::uint32_t deadline = deadlineAfter(tenths);
+    while (!deadlinePassed(deadline)) {
+    }
+}
+
+}  // namespace zunkx

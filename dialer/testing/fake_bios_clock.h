@@ -1,0 +1,38 @@
+#pragma once
+// A BIOS clock for tests that advances as it is read, so that no test waits
+// in real time.
+
+#include <cstdint>
+
+#include "dialer/port/bios_clock.h"
+
+namespace zunkx::testing {
+
+class FakeBiosClock : public BiosClock {
+  public:
+    // The first reading shows `start`; each reading moves the count on by
+    // `ticksPerReading` for the next one. Passing 1573040 wraps the count
+    // and sets the midnight flag, which the next reading reports and clears.
+    explicit FakeBiosClock(std::uint32_t start = 0, std::uint32_t ticksPerReading = 1)
+        : count_(start % kTicksPerDay), step_(ticksPerReading) {}
+
+    BiosTimeReading readTime() override;
+
+    // The count the next reading shows.
+    std::uint32_t count() const { return count_; }
+    // Moves the next reading on by `ticks` at once (midnight rules apply).
+    void advance(std::uint32_t ticks);
+    void setTicksPerReading(std::uint32_t ticks) { step_ = ticks; }
+    int readings() const { return readings_; }
+    // Total ticks advanced since construction, across midnight.
+    std::uint64_t elapsed() const { return elapsed_; }
+
+  private:
+    std::uint32_t count_;
+    std::uint32_t step_;
+    bool midnightPending_ = false;
+    int readings_ = 0;
+    std::uint64_t elapsed_ = 0;
+};
+
+}  // namespace zunkx::testing
