@@ -58,6 +58,20 @@ std::string uucpLockName(const std::string& resolvedPath) {
 }
 
 long pidInLockFile(const char* data, std::size_t size) {
+    // Old UUCP wrote the pid as a binary int of the machine: four bytes that
+    // are not all ASCII digits or blanks.
+    if (size == 4) {
+        bool text = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+            text =
+                text && ((data[k] >= '0' && data[k] <= '9') || data[k] == ' ' || data[k] == '\n');
+        }
+        if (!text) {
+            std::int32_t pid = 0;
+            std::memcpy(&pid, data, 4);
+            return pid > 0 ? pid : 0;
+        }
+    }
     std::size_t i = 0;
     while (i < size && data[i] == ' ') {
         ++i;
@@ -69,12 +83,6 @@ long pidInLockFile(const char* data, std::size_t size) {
             ++i;
         }
         return pid;
-    }
-    // Old UUCP wrote the pid as a binary int of the machine.
-    if (size == 4) {
-        std::int32_t pid = 0;
-        std::memcpy(&pid, data, 4);
-        return pid > 0 ? pid : 0;
     }
     return 0;
 }

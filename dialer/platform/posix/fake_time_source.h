@@ -1,0 +1,67 @@
+#pragma once
+// Test doubles for the real driver: a clock that moves only when waited on,
+// so no test sleeps, and a Diagnostics that keeps what it was told.
+
+#include <poll.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialer/platform/posix/diagnostics.h"
+#include "dialer/platform/posix/time_source.h"
+
+namespace zunkx::testing {
+
+class FakeTimeSource final : public TimeSource {
+  public:
+    // Monotonic time starts at `monotonic`; the wall clock shows `wall`
+    // nanoseconds since local midnight.
+    explicit FakeTimeSource(std::int64_t wall = 0, std::int64_t monotonic = 1'000'000'000)
+        : wall_(wall), now_(monotonic) {}
+
+    std::int64_t monotonicNs() override { return now_; }
+    std::int64_t localNsSinceMidnight() override {
+        ++wallReadings;
+        return wall_;
+    }
+    // Looks at the descriptor without waiting; with nothing to report the
+    // time jumps to `untilNs`, as if the wait had run out.
+    short waitFor(int fd, short events, std::int64_t untilNs) override {
+        waits.push_back(untilNs);
+        pollfd pfd{fd, events, 0};
+        if (::poll(&pfd, 1, 0) > 0) {
+            return pfd.revents;
+        }
+        advanceTo(untilNs);
+        return 0;
+    }
+    void sleepUntil(std::int64_t untilNs) override {
+        sleeps.push_back(untilNs);
+        advanceTo(untilNs);
+    }
+
+    void advance(std::int64_t ns) { now_ += ns; }
+    void setWall(std::int64_t wall) { wall_ = wall; }
+
+    std::vector<std::int64_t> waits;   // deadlines of waitFor, in order
+    std::vector<std::int64_t> sleeps;  // deadlines of sleepUntil, in order
+    int wallReadings = 0;
+
+  private:
+    void advanceTo(std::int64_t t) {
+        if (t > now_) {
+            now_ = t;
+        }
+    }
+    std::int64_t wall_;
+    std::int64_t now_;
+};
+
+class CapturingDiagnostics final : public Diagnostics {
+  public:
+    void report(std::string_view message) override { messages.emplace_back(message); }
+    std::vector<std::string> messages;
+};
+
+}  // namespace zunkx::testing

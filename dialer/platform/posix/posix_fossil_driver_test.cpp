@@ -1,0 +1,390 @@
+// The real driver on a real pty: the test holds the master and plays the
+// modem. Time is a fake that moves only when the driver waits.
+
+#include "dialer/platform/posix/posix_fossil_driver.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialer/platform/posix/fake_time_source.h"
+
+namespace zunkx {
+namespace {
+
+using testing::CapturingDiagnostics;
+using testing::FakeTimeSource;
+
+constexpr int kBoundMs = 5000;  // generous bound for the kernel to move bytes
+
+FossilRegisters regs(FossilFunction f, std::uint8_t al = 0, std::uint16_t port = 0) {
+    FossilRegisters r;
+    r.ah = static_cast<std::uint8_t>(f);
+    r.al = al;
+    r.dx = port;
+    return r;
+}
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zunkx-driver-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        char name[128];
+        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+        slaveName = name;
+        // The test's own view of the line, for its termios and its input.
+        slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(slave, 0);
+        link = dir + "/modem";
+        ASSERT_EQ(::symlink(name, link.c_str()), 0);
+        env["FOSSIL_PORT0"] = link;
+    }
+
+    void TearDown() override {
+        driver.reset();
+        if (slave >= 0) {
+            ::close(slave);
+        }
+        if (master >= 0) {
+            ::close(master);
+        }
+        ::unlink(link.c_str());
+        ::unlink((dir + "/file").c_str());
+        ::rmdir(dir.c_str());
+    }
+
+    PosixFossilDriver& make() {
+        PosixDriverSettings s;
+        s.lockDir = dir;
+        s.self = ::getpid();
+        s.parent = ::getppid();
+        s.getEnv = [this](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        };
+        driver = std::make_unique<PosixFossilDriver>(ticks, diagnostics, s);
+        return *driver;
+    }
+
+    PosixFossilDriver& opened() {
+        PosixFossilDriver& d = make();
+        EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), kFossilSignature);
+        return d;
+    }
+
+    // The modem sends `text`; returns once it is waiting at the DTE's end.
+    void modemSends(const std::string& text) {
+        ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        pollfd pfd{slave, POLLIN, 0};
+        ASSERT_EQ(::poll(&pfd, 1, kBoundMs), 1);
+    }
+
+    // What the modem received, waiting up to the bound for `count` bytes.
+    std::string modemReceives(std::size_t count) {
+        std::string got;
+        while (got.size() < count) {
+            pollfd pfd{master, POLLIN, 0};
+            if (::poll(&pfd, 1, kBoundMs) != 1) {
+                break;
+            }
+            char buffer[4096];
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    termios lineSettings() {
+        termios t{};
+        EXPECT_EQ(::tcgetattr(slave, &t), 0);
+        return t;
+    }
+
+    std::uint16_t write(PosixFossilDriver& d, const std::string& text) {
+        FossilRegisters r = regs(FossilFunction::WriteBlock);
+        r.cx = static_cast<std::uint16_t>(text.size());
+        r.buffer = reinterpret_cast<const std::uint8_t*>(text.data());
+        return d.call(r);
+    }
+
+    std::string dir, slaveName, link;
+    int master = -1;
+    int slave = -1;
+    std::map<std::string, std::string> env;
+    FakeTimeSource time{43'200 * kNanosPerSecond};
+    TickSource ticks{time};
+    CapturingDiagnostics diagnostics;
+    std::unique_ptr<PosixFossilDriver> driver;
+};
+
+TEST_F(DriverTest, PortNamesComeFromTheEnvironmentOrTtyS) {
+    PosixFossilDriver& d = make();
+    EXPECT_EQ(d.deviceForPort(0), link);
+    EXPECT_EQ(d.deviceForPort(3), "/dev/ttyS3");
+}
+
+TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
+    // Start from a cooked line with HUPCL and parity, as a getty leaves it.
+    termios t = lineSettings();
+    t.c_lflag |= ICANON | ECHO;
+    t.c_cflag |= HUPCL | PARENB;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    opened();
+    termios now = lineSettings();
+    EXPECT_EQ(now.c_cflag & HUPCL, 0u);
+    EXPECT_EQ(now.c_cflag & PARENB, 0u);
+    EXPECT_EQ(now.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_NE(now.c_cflag & CLOCAL, 0u);
+    EXPECT_NE(now.c_cflag & CREAD, 0u);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_TRUE(diagnostics.messages.empty());
+    // A pty is not locked.
+    EXPECT_EQ(::access((dir + "/LCK..pts_" + slaveName.substr(9)).c_str(), F_OK), -1);
+}
+
+TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
+    modemSends("OK\r\n");
+    PosixFossilDriver& d = opened();
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* device;  // relative to the test folder, or absolute
+    const char* lock;    // contents of LCK..null, or null for none
+    const char* message;
+};
+
+class DriverRefusal : public DriverTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
+    const RefusalCase& c = GetParam();
+    std::string device = c.device[0] == '/' ? c.device : dir + "/" + c.device;
+    std::ofstream(dir + "/file") << "not a line";
+    if (c.lock != nullptr) {
+        std::ofstream(dir + "/LCK..null") << c.lock;
+    }
+    env["FOSSIL_PORT0"] = device;
+    PosixFossilDriver& d = make();
+    EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), 0u);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0].rfind(device + c.message, 0), 0u) << diagnostics.messages[0];
+    // Refused, the port takes no other call.
+    EXPECT_EQ(write(d, "ATZ\r"), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    if (c.lock != nullptr) {
+        // Someone else's lock stays.
+        std::ifstream in(dir + "/LCK..null");
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content, c.lock);
+        ::unlink((dir + "/LCK..null").c_str());
+    } else {
+        EXPECT_NE(::access((dir + "/LCK..null").c_str(), F_OK), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverRefusal,
+    ::testing::Values(
+        // Nothing by that name.
+        RefusalCase{"Missing", "absent", nullptr, ": No such file or directory"},
+        // A regular file is no line.
+        RefusalCase{"RegularFile", "file", nullptr, ": not a terminal"},
+        // A character device that is no terminal; its lock is taken and
+        // given back.
+        RefusalCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
+        // A live process (init) holds the lock.
+        RefusalCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
+    std::ofstream(dir + "/LCK..null") << "         1\n";
+    env["FOSSIL_PORT0"] = "/dev/null";
+    make().call(regs(FossilFunction::Initialise));
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0],
+              "/dev/null: in use by process 1 (lock " + dir + "/LCK..null)");
+    ::unlink((dir + "/LCK..null").c_str());
+}
+
+TEST_F(DriverTest, NegativePortIsRefused) {
+    EXPECT_EQ(make().call(regs(FossilFunction::Initialise, 0, 0xFFFF)), 0u);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0], "FOSSIL port -1: no such FOSSIL port");
+}
+
+// A pty forces CS8 and no parity whatever is asked, so only the speed and
+// the stop bits can be seen here.
+struct SpeedCase {
+    std::uint8_t al;
+    speed_t speed;
+    bool twoStops;
+};
+
+class DriverSpeed : public DriverTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(DriverSpeed, SetsSpeedAndFormat) {
+    const SpeedCase& c = GetParam();
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::SetSpeed, c.al));
+    termios t = lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    EXPECT_EQ(cfgetispeed(&t), c.speed);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStops);
+    EXPECT_EQ(t.c_cflag & HUPCL, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverSpeed,
+                         ::testing::Values(SpeedCase{0x43, B300, false},    // 300 8N1
+                                           SpeedCase{0x83, B1200, false},   // 1200 8N1
+                                           SpeedCase{0xA3, B2400, false},   // 2400 8N1
+                                           SpeedCase{0xC3, B4800, false},   // 4800 8N1
+                                           SpeedCase{0xE3, B9600, false},   // 9600 8N1
+                                           SpeedCase{0x03, B19200, false},  // 19200 8N1
+                                           SpeedCase{0x23, B38400, false},  // 38400 8N1
+                                           SpeedCase{0x67, B600, true}));   // 600 8N2
+
+TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::SetSpeed, 0xA3));
+    d.call(regs(FossilFunction::SetDtr, 0));
+    termios low = lineSettings();
+    EXPECT_EQ(cfgetospeed(&low), static_cast<speed_t>(B0));
+    d.call(regs(FossilFunction::SetDtr, 1));
+    termios high = lineSettings();
+    EXPECT_EQ(cfgetospeed(&high), static_cast<speed_t>(B2400));
+    EXPECT_TRUE(diagnostics.messages.empty());
+}
+
+TEST_F(DriverTest, PeekLeavesTheByteAndReceiveTakesIt) {
+    PosixFossilDriver& d = opened();
+    modemSends("OK");
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Bu);
+    // A reply in a second piece.
+    modemSends("\r");
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x000Du);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x000Du);
+}
+
+TEST_F(DriverTest, ByteFFIsACharacterNotNothing) {
+    PosixFossilDriver& d = opened();
+    modemSends("\xFF\xFF");
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
+}
+
+TEST_F(DriverTest, EmptyPeekWaitsForTheNextTickBoundary) {
+    PosixFossilDriver& d = opened();
+    std::int64_t boundary = ticks.nextBoundaryNs();
+    time.waits.clear();
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    ASSERT_EQ(time.waits.size(), 1u);
+    EXPECT_EQ(time.waits[0], boundary);
+    // The next peek waits for the boundary after that one.
+    std::int64_t next = ticks.nextBoundaryNs();
+    EXPECT_GT(next, boundary);
+    d.call(regs(FossilFunction::Peek));
+    EXPECT_EQ(time.waits.back(), next);
+}
+
+TEST_F(DriverTest, ReceiveWithNothingIsBounded) {
+    PosixFossilDriver& d = opened();
+    std::int64_t start = time.monotonicNs();
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.receiveBoundNs);
+}
+
+TEST_F(DriverTest, HungUpLineIsNothingWaitingAndNeverSpins) {
+    PosixFossilDriver& d = opened();
+    ::close(master);
+    master = -1;
+    ::close(slave);
+    slave = -1;
+    for (int i = 0; i < 5; ++i) {
+        std::int64_t before = time.monotonicNs();
+        std::int64_t boundary = ticks.nextBoundaryNs();
+        EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+        // Every call on the dead line waits out the rest of its tick.
+        EXPECT_EQ(time.monotonicNs(), boundary);
+        EXPECT_GT(time.monotonicNs(), before);
+    }
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    // Writes are dropped, as a UART drops them with no modem, and said once.
+    EXPECT_EQ(write(d, "ATZ\r"), 4u);
+    EXPECT_EQ(write(d, "\r"), 1u);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_NE(diagnostics.messages[0].find("output dropped"), std::string::npos);
+}
+
+TEST_F(DriverTest, WriteReachesTheModem) {
+    PosixFossilDriver& d = opened();
+    EXPECT_EQ(write(d, "ATZ\r"), 4u);
+    EXPECT_EQ(modemReceives(4), "ATZ\r");
+    EXPECT_EQ(write(d, ""), 0u);
+}
+
+TEST_F(DriverTest, FullLineTakesPartThenNothingAndWaitsForRoom) {
+    PosixFossilDriver& d = opened();
+    std::string block(60000, 'x');
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>('a' + i % 26);
+    }
+    std::size_t taken = 0;
+    std::uint16_t ax = 0;
+    int calls = 0;
+    // The modem reads nothing, so the pty fills: partial, then 0.
+    do {
+        ax = write(d, block.substr(taken));
+        taken += ax;
+        ++calls;
+    } while (ax != 0 && calls < 100);
+    ASSERT_EQ(ax, 0u);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, block.size());
+    ASSERT_FALSE(time.waits.empty());  // it waited for room, up to a tick
+    EXPECT_EQ(modemReceives(taken), block.substr(0, taken));
+}
+
+TEST_F(DriverTest, FlushOutputReturnsOnceSent) {
+    PosixFossilDriver& d = opened();
+    write(d, "AT\r");
+    EXPECT_EQ(d.call(regs(FossilFunction::FlushOutput)), 0u);
+    EXPECT_EQ(modemReceives(3), "AT\r");
+}
+
+TEST_F(DriverTest, CallsOnAPortNotOpenedDoNothingAndNeverSpin) {
+    PosixFossilDriver& d = make();
+    std::int64_t boundary = ticks.nextBoundaryNs();
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(time.monotonicNs(), boundary);
+    EXPECT_EQ(write(d, "AT\r"), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::SetDtr, 0)), 0u);
+    termios t = lineSettings();
+    EXPECT_NE(cfgetospeed(&t), static_cast<speed_t>(B0));
+}
+
+}  // namespace
+}  // namespace zunkx
