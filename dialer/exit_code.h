@@ -12,7 +12,4 @@ enum class ExitCode : int {
     BadCommandLine = 99,  // arguments missing or refused; nothing done
 };
 
-// A short description of what the exit code means, for people reading logs.
-const char* exitCodeMessage(ExitCode code);
-
 }  // namespace zunkx
