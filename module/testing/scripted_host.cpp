@@ -34,6 +34,12 @@ void ScriptedHost::called() {
 
 void ScriptedHost::termVPrintf(const char* format, va_list args) {
     called();
+    if (std::strcmp(format, "\n%d\n\n") == 0) {
+        va_list copy;
+        va_copy(copy, args);
+        shownCode = va_arg(copy, int);
+        va_end(copy);
+    }
     const std::string text = formatted(format, args);
     trace += text;
     screenText += text;
@@ -88,6 +94,9 @@ void ScriptedHost::inputLine(char* buffer, int maxLength, int mode) {
     } else {
         typed = answers.front();
         answers.pop_front();
+    }
+    if (typed == "{code}") {
+        typed = std::to_string(shownCode);
     }
     if (typed.size() > static_cast<std::size_t>(maxLength)) {
         typed.resize(static_cast<std::size_t>(maxLength));

@@ -25,7 +25,8 @@ namespace ringcheck::testing {
 class ScriptedHost : public HostServices {
   public:
     // The caller's answers: one character each for askChoice, one line each
-    // for inputLine, in the order asked.
+    // for inputLine, in the order asked.  The line "{code}" types the last
+    // code the module showed with "\n%d\n\n".
     std::deque<std::string> answers;
     std::map<std::string, std::string> settings;
     UserRecord liveUser;
@@ -46,6 +47,8 @@ class ScriptedHost : public HostServices {
     bool ended = false;
     // Colour and cursor when each piece of text was written.
     int color = 0;
+    // The last code shown, -1 before any.
+    int shownCode = -1;
 
     void termVPrintf(const char* format, va_list args) override;
     void setColor(int newColor) override;

@@ -1,0 +1,186 @@
+// Start-up: arguments, the moments at which settings are read, the banner,
+// and what the module makes of a host's odd records.
+
+#include "module/module_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "module/testing/counting_file_access.h"
+#include "module/testing/fixed_clock.h"
+#include "module/testing/scripted_host.h"
+#include "module/testing/temp_folder.h"
+
+namespace ringcheck {
+namespace {
+
+using testing::CountingFileAccess;
+using testing::CurrentFolder;
+using testing::FixedClock;
+using testing::ScriptedHost;
+using testing::setField;
+using testing::TempFolder;
+
+class StartUp : public ::testing::Test {
+  protected:
+    StartUp() {
+        folder.write("zunk.dat", "MSG15\nHello <N>,\ncall <V>?\n*\nMSG13\nagain\n*\n");
+        host.settings = {{"TESTFLAGS", "V"}};
+        setField(host.storedUser.name, "Jane");
+        setField(host.storedUser.voiceNumber, "555");
+    }
+
+    int run(std::vector<const char*> args) {
+        const auto argc = static_cast<std::int16_t>(args.size());
+        args.push_back(nullptr);
+        return moduleMain(host, argc, args.data(), files, clock);
+    }
+
+    TempFolder folder;
+    CurrentFolder inFolder{folder.path()};
+    ScriptedHost host;
+    CountingFileAccess files;
+    FixedClock clock{1};
+};
+
+const std::vector<std::string> kPass = {"DELAY",      "ATTEMPTS",  "MODEMRES",   "MODEMINIT",
+                                        "RESPONSE",   "DIALCMD",   "ATMPTFLAGS", "NETNUMBER",
+                                        "BOOLANSWER", "SYSOPAREA", "NONUMBERS"};
+
+TEST_F(StartUp, WrongNameReadsOnlyTheBoardName) {
+    host.answers = {};
+    EXPECT_EQ(run({"ZUNKY"}), 0);
+    EXPECT_EQ(host.settingsRead, std::vector<std::string>{"BBSNAME"});
+    EXPECT_EQ(host.trace.find("{read#"), std::string::npos);
+    EXPECT_EQ(files.opens + files.failedOpens, 0);
+}
+
+TEST_F(StartUp, MissingFileIsReportedBeforeOtherSettings) {
+    EXPECT_EQ(run({"zunk", "NONE.DAT"}), 0);
+    EXPECT_EQ(host.settingsRead, (std::vector<std::string>{"BBSNAME", "TESTFLAGS"}));
+    EXPECT_EQ(files.failedOpens, 1);
+}
+
+TEST_F(StartUp, SettingsPassFollowsTheOpenFile) {
+    host.settings["ATMPTFLAGS"] = "";  // stops the caller at the gate
+    host.answers = {"Y", "N"};
+    EXPECT_EQ(run({"zunk"}), 0);
+    std::vector<std::string> expected = {"BBSNAME", "TESTFLAGS"};
+    expected.insert(expected.end(), kPass.begin(), kPass.end());
+    EXPECT_EQ(host.settingsRead, expected);
+    EXPECT_EQ(files.opens, 1);
+    EXPECT_EQ(files.closes, 1);
+}
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<const char*> args;
+    bool opened;  // zunk.dat found and opened
+};
+
+void PrintTo(const ArgumentCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Arguments : public StartUp, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(Arguments, NameTheTextFile) {
+    folder.write("other.dat", "MSG15\nother\n*\n");
+    host.settings["ATMPTFLAGS"] = "";
+    host.answers = {"Y", "N"};
+    EXPECT_EQ(run(GetParam().args), 0);
+    EXPECT_EQ(files.opens, GetParam().opened ? 1 : 0);
+    EXPECT_EQ(files.closes, files.opens);
+    if (GetParam().opened) {
+        EXPECT_NE(host.screen().find("Hello Jane,\ncall 555?\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Arguments,
+    ::testing::Values(
+        ArgumentCase{"NoArgument", {"zunk"}, true},                             // ZUNK.DAT
+        ArgumentCase{"TwoArgumentsIgnored", {"zunk", "other.dat", "x"}, true},  // ZUNK.DAT
+        ArgumentCase{"NineteenCharacters", {"zunk", "./././././zunk.dat"}, true},
+        ArgumentCase{"TwentyCharactersRefused", {"zunk", "././././././zunk.dat"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, OneArgumentNamesTheFile) {
+    folder.write("other.dat", "MSG15\nother\n*\n");
+    host.settings["ATMPTFLAGS"] = "";
+    host.answers = {"Y", "N"};
+    run({"zunk", "OTHER.DAT"});
+    EXPECT_NE(host.screen().find("other\n"), std::string::npos);
+}
+
+TEST_F(StartUp, NoArgumentZeroIsAWrongName) {
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(host.trace,
+              "\n\nSorry, this pex file MUST have the name ZUNK.PEX!!\n"
+              "Press any key to continue.\n<key>{end}");
+}
+
+struct BannerCase {
+    const char* name;
+    const char* bbsName;
+    std::string shown;  // from the cursor move to the name
+};
+
+void PrintTo(const BannerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Banner : public StartUp, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(Banner, NameEndsInColumnEighty) {
+    host.settings["BBSNAME"] = GetParam().bbsName;
+    run({"zunk", "NONE.DAT"});
+    const std::string rule(80, '\xC4');
+    EXPECT_EQ(host.trace, "{read#7}\f[c7][@1,1]" + rule + "[c2][@1,2]Ringcheck 1.00" +
+                              GetParam().shown + "[c7][@1,3]" + rule +
+                              "[c1]Ringcheck textdata file missing. Press any key to "
+                              "continue.\n<key>{end}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Banner,
+    ::testing::Values(BannerCase{"EightLetters", "abcdefgh", "[@73,2]ABCDEFGH"},
+                      BannerCase{"Default", "", "[@81,2]"},
+                      BannerCase{"ThirtyFour", "0123456789012345678901234567890123",
+                                 "[@47,2]0123456789012345678901234567890123"},
+                      // Over-long: the host cuts it to 34 for the 35-byte buffer.
+                      BannerCase{"Longer", "0123456789012345678901234567890123456",
+                                 "[@47,2]0123456789012345678901234567890123"},
+                      BannerCase{"PercentSigns", "%s %n board", "[@70,2]%S %N BOARD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, DefaultBoardName) {
+    host.settings.erase("BBSNAME");
+    run({"zunk", "NONE.DAT"});
+    EXPECT_NE(host.trace.find("[@69,2]PROBOARD BBS[c7]"), std::string::npos);
+}
+
+TEST_F(StartUp, UnreadableRecordLeavesItEmpty) {
+    host.recordReadable = false;
+    host.settings["ATMPTFLAGS"] = "";
+    host.answers = {"Y", "N"};
+    run({"zunk"});
+    EXPECT_NE(host.screen().find("Hello ,\ncall ?\n"), std::string::npos);
+}
+
+TEST_F(StartUp, UnterminatedRecordFieldsStayInside) {
+    std::memset(host.storedUser.name, 'n', sizeof host.storedUser.name);
+    std::memset(host.storedUser.voiceNumber, '5', sizeof host.storedUser.voiceNumber);
+    host.settings["ATMPTFLAGS"] = "";
+    host.answers = {"Y", "N"};
+    run({"zunk"});
+    EXPECT_NE(host.screen().find("Hello " + std::string(79, 'n') + ",\ncall " +
+                                 std::string(79, '5') + "?\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace ringcheck
