@@ -1,0 +1,85 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace bbshost {
+namespace {
+
+bool parse(std::vector<const char*> args, Options& options, std::string& error) {
+    args.insert(args.begin(), "bbs-host");
+    return parseCommandLine(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--board", "/b", "--user=3", "--port", "2", "--speed=2400", "--cp437",
+                       "--minutes", "5", "zunk", "OTHER.DAT"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.board, "/b");
+    EXPECT_EQ(options.user, 3);
+    EXPECT_EQ(options.port, 2);
+    EXPECT_EQ(options.speed, 2400);
+    EXPECT_TRUE(options.cp437);
+    EXPECT_EQ(options.minutes, 5);
+    EXPECT_EQ(options.module, "zunk");
+    EXPECT_EQ(options.argument, "OTHER.DAT");
+}
+
+TEST(CommandLine, DefaultsAndDoubleDash) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--", "--odd"}, options, error)) << error;
+    EXPECT_EQ(options.board, ".");
+    EXPECT_EQ(options.user, 0);
+    EXPECT_EQ(options.port, 1);
+    EXPECT_EQ(options.speed, 0);
+    EXPECT_EQ(options.minutes, 60);
+    EXPECT_FALSE(options.cp437);
+    EXPECT_EQ(options.module, "--odd");
+    EXPECT_FALSE(options.argument);
+}
+
+struct BadLine {
+    std::vector<const char*> args;
+    const char* error;
+};
+
+class CommandLineFaults : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(CommandLineFaults, GiveOneClearLine) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parse(GetParam().args, options, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineFaults,
+    ::testing::Values(
+        BadLine{{"--bord", "x", "zunk"}, "unknown option --bord"},
+        BadLine{{"-b", "zunk"}, "unknown option -b"},
+        BadLine{{}, "no MODULE given (see --help)"},
+        BadLine{{"--user"}, "option --user needs a value"},
+        BadLine{{"--user", "-1", "zunk"},
+                "option --user wants a whole number from 0 to 999999999, not \"-1\""},
+        BadLine{{"--speed", "fast", "zunk"},
+                "option --speed wants a whole number from 0 to 100000000, not \"fast\""},
+        BadLine{{"--minutes", "0", "zunk"},
+                "option --minutes wants a whole number from 1 to 1440, not \"0\""},
+        BadLine{{"--cp437=yes", "zunk"}, "option --cp437 takes no value"},
+        BadLine{{"zunk", "A", "B"}, "too many arguments: B (only MODULE and one ARG)"},
+        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"}));
+
+TEST(CommandLine, HelpNeedsNothingElse) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--help"}, options, error));
+    EXPECT_TRUE(options.help);
+}
+
+}  // namespace
+}  // namespace bbshost

@@ -1,0 +1,105 @@
+#pragma once
+// Capturing fakes of the host's interfaces, for unit tests.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/caller_line.h"
+#include "host/clock.h"
+#include "host/process_exit.h"
+#include "host/program_command.h"
+#include "host/program_runner.h"
+
+namespace bbshost::testing {
+
+// Time stands still unless a wait moves it on.
+class FakeClock : public Clock {
+public:
+    std::int64_t monotonicMillis() override { return now; }
+    std::time_t wallTime() override { return wall; }
+    std::int64_t now = 1000000;
+    std::time_t wall = 1766400000;  // a fixed date
+};
+
+// The caller's side: bytes queued to come in, everything sent captured.
+// An empty queue means "nothing typed yet": a read then lets the fake clock
+// run for the whole wait, so a time limit comes out without sleeping.  With
+// `endOfInput` set an empty queue means the caller is gone instead.
+class FakeLine : public CallerLine {
+public:
+    explicit FakeLine(FakeClock& clock) : clock_(clock) {}
+    bool write(std::string_view bytes) override {
+        if (broken) {
+            return false;
+        }
+        sent.append(bytes);
+        return true;
+    }
+    ReadResult read(int timeoutMillis) override {
+        if (!input.empty()) {
+            unsigned char byte = static_cast<unsigned char>(input.front());
+            input.pop_front();
+            return {ReadStatus::kByte, byte};
+        }
+        if (interrupted) {
+            return {ReadStatus::kInterrupted, 0};
+        }
+        if (endOfInput) {
+            return {ReadStatus::kGone, 0};
+        }
+        clock_.now += timeoutMillis < 0 ? 3600000 : timeoutMillis;
+        return {ReadStatus::kTimeout, 0};
+    }
+    void type(const std::string& text) { input.insert(input.end(), text.begin(), text.end()); }
+
+    std::deque<char> input;
+    std::string sent;
+    bool endOfInput = true;
+    bool interrupted = false;
+    bool broken = false;
+
+private:
+    FakeClock& clock_;
+};
+
+class FakeRunner : public ProgramRunner {
+public:
+    Outcome run(const std::string& path, const std::vector<std::string>& argv,
+                const std::string& outputPath) override {
+        runs.push_back({path, argv, outputPath});
+        return outcome;
+    }
+    struct Run {
+        std::string path;
+        std::vector<std::string> argv;
+        std::string outputPath;
+    };
+    std::vector<Run> runs;
+    Outcome outcome{true, 0, ""};
+};
+
+class FakeProbe : public FileProbe {
+public:
+    bool isExecutableFile(const std::string& path) override {
+        asked.push_back(path);
+        return executables.count(path) != 0;
+    }
+    std::set<std::string> executables;
+    std::vector<std::string> asked;
+};
+
+struct ExitCalled {
+    int status;
+};
+
+// Throws ExitCalled instead of ending the test program.
+class ThrowingExit : public ProcessExit {
+public:
+    [[noreturn]] void exitNow(int status) override { throw ExitCalled{status}; }
+};
+
+}  // namespace bbshost::testing

@@ -1,0 +1,114 @@
+#include "host/user_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/testing/temp_folder.h"
+#include "host/users_file.h"
+
+namespace bbshost {
+namespace {
+
+using testing::TempFolder;
+
+TEST(UserStore, MissingFileAndMissingRecordAreReported) {
+    TempFolder folder;
+    UserStore store(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    auto error = store.load(0, record);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kMissingFile);
+    EXPECT_EQ(error->file, "users.ini");
+
+    folder.write("users.ini", "[user 0]\nname=A\n");
+    error = store.load(3, record);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kNoSuchRecord);
+}
+
+TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
+    TempFolder folder;
+    const std::string broken = "[user 0]\nlevel=high\n";
+    folder.write("users.ini", broken);
+    UserStore store(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    std::strcpy(record.name, "A");
+    auto error = store.store(0, record);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kBadLevel);
+    EXPECT_EQ(error->line, 2);
+    EXPECT_EQ(folder.read("users.ini"), broken);
+}
+
+TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
+    TempFolder folder;
+    folder.write("users.ini", "[user 0]\nname=A\n");
+    chmod(folder.file("users.ini").c_str(), 0600);
+    UserStore store(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    std::strcpy(record.name, "B");
+    ASSERT_FALSE(store.store(0, record));
+    struct stat info {};
+    ASSERT_EQ(stat(folder.file("users.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // Only the file and its lock file are left.
+    int entries = 0;
+    for (const char* name : {"users.ini", "users.ini.lock"}) {
+        entries += access(folder.file(name).c_str(), F_OK) == 0;
+    }
+    EXPECT_EQ(entries, 2);
+    std::string listing;
+    FILE* ls = popen(("ls " + folder.path()).c_str(), "r");
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, ls)) {
+        listing += buffer;
+    }
+    pclose(ls);
+    EXPECT_EQ(listing, "users.ini\nusers.ini.lock\n");
+}
+
+// Several sessions, each its own process on its own record, writing over and
+// over at the same time: without the lock and the re-read under it, one
+// session's rename would drop another's record.
+TEST(UserStore, ConcurrentSessionsOnDifferentRecordsLoseNothing) {
+    TempFolder folder;
+    folder.write("users.ini", "; shared\n[user 0]\nname=seed\nnote=keep me\n");
+    constexpr int kSessions = 6;
+    constexpr int kWrites = 25;
+    std::vector<pid_t> children;
+    for (int session = 1; session <= kSessions; ++session) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserStore store(folder.file("users.ini"));
+            for (int round = 1; round <= kWrites; ++round) {
+                ringcheck::UserRecord record;
+                std::snprintf(record.name, sizeof record.name, "session %d", session);
+                record.level = static_cast<std::uint16_t>(round);
+                if (store.store(session, record)) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    UserStore store(folder.file("users.ini"));
+    for (int session = 1; session <= kSessions; ++session) {
+        ringcheck::UserRecord record;
+        ASSERT_FALSE(store.load(session, record)) << "record " << session << " lost";
+        EXPECT_EQ(record.level, kWrites);
+    }
+    EXPECT_NE(folder.read("users.ini").find("note=keep me\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbshost
