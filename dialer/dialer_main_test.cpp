@@ -81,7 +81,12 @@ class DialerMainTest : public ::testing::Test {
     CapturingTraceOutput diagnostics;
 };
 
-TEST_F(DialerMainTest, ConnectsAndLeavesTheCallUp) {
+// Words after the ninth change nothing.
+class Connects : public DialerMainTest,
+                 public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(Connects, AndLeavesTheCallUp) {
+    words.insert(words.end(), GetParam().begin(), GetParam().end());
     modemAnswersEverything();
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(driver.transcript(),
@@ -101,6 +106,11 @@ TEST_F(DialerMainTest, ConnectsAndLeavesTheCallUp) {
         EXPECT_EQ(c.regs.dx, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ExtraWords, Connects,
+                         ::testing::Values(std::vector<std::string>{},        // exactly nine
+                                           std::vector<std::string>{"ATH0"},  // a tenth
+                                           std::vector<std::string>{"0", "x", "-"}));
 
 TEST_F(DialerMainTest, PausesBetweenThePhases) {
     modemAnswersEverything();
@@ -253,36 +263,6 @@ TEST_F(DialerMainTest, EightArgumentsPrintNothing) {
     EXPECT_TRUE(driver.calls().empty());
     ASSERT_EQ(diagnostics.pieces.size(), 1u);
     EXPECT_NE(diagnostics.pieces[0].find("nine arguments"), std::string::npos);
-}
-
-TEST_F(DialerMainTest, TenthArgumentIsIgnored) {
-    modemAnswersEverything();
-    ASSERT_EQ(run(), 0);
-    const Steps nine = driver.transcript();
-
-    FakeFossilDriver again;
-    FakeBiosClock otherClock{1000};
-    CapturingTraceOutput otherTrace;
-    CapturingTraceOutput otherDiagnostics;
-    modemAnswersEverything();
-    again.setModem([this](std::string_view line) {
-        auto& queue = replies[std::string(line)];
-        std::string answer = queue.empty() ? "" : queue.front();
-        if (!queue.empty()) {
-            queue.erase(queue.begin());
-        }
-        return answer;
-    });
-    words.push_back("ATH0");
-    pointers.clear();
-    for (const std::string& w : words) {
-        pointers.push_back(w.c_str());
-    }
-    EXPECT_EQ(dialerMain(static_cast<int>(pointers.size()), pointers.data(), again, otherClock,
-                         otherTrace, otherDiagnostics),
-              0);
-    EXPECT_EQ(again.transcript(), nine);
-    EXPECT_EQ(otherTrace.pieces, trace.pieces);
 }
 
 struct RefusedCase {
