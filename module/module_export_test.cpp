@@ -1,0 +1,78 @@
+// The loadable module file as a host sees it: one symbol, called through
+// the entry type, running the real dialogue.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "module/module_entry.h"
+#include "module/testing/scripted_host.h"
+#include "module/testing/temp_folder.h"
+
+namespace ringcheck {
+namespace {
+
+class LoadedModule : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        handle = ::dlopen(ZUNK_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        entry = reinterpret_cast<BbsModuleEntry>(::dlsym(handle, kModuleEntrySymbol));
+        ASSERT_NE(entry, nullptr);
+    }
+    void TearDown() override {
+        if (handle != nullptr) {
+            ::dlclose(handle);
+        }
+    }
+
+    void* handle = nullptr;
+    BbsModuleEntry entry = nullptr;
+    testing::ScriptedHost host;
+};
+
+TEST_F(LoadedModule, ExportsOnlyTheEntry) {
+    EXPECT_EQ(::dlsym(handle, "_ZN9ringcheck10moduleMainERNS_12HostServicesEsPKPKc"), nullptr);
+    EXPECT_EQ(::dlsym(handle, "_ZN9ringcheck10drawBannerERNS_11ModuleStateE"), nullptr);
+}
+
+TEST_F(LoadedModule, RunsAWholeCallBack) {
+    testing::TempFolder folder;
+    folder.write("ZUNK.DAT", "MSG12\nWelcome back, <N>.\n*\n");
+    testing::CurrentFolder inFolder(folder.path());
+    host.settings = {{"TESTFLAGS", "V"}, {"ATMPTFLAGS", "Z"}, {"SETFLAGS", "A"}};
+    testing::setField(host.storedUser.name, "Jane");
+    testing::setField(host.storedUser.voiceNumber, "5551234");
+    host.answers = {"Y", "1", "{code}"};
+    const char* const argv[] = {"zunk", nullptr};
+
+    EXPECT_EQ(entry(&host, 1, argv), 0);
+
+    EXPECT_GE(host.shownCode, 0);
+    EXPECT_LE(host.shownCode, 32767);
+    EXPECT_NE(host.trace.find("Welcome back, Jane."), std::string::npos);
+    EXPECT_NE(host.trace.find("{log0:Ringcheck successful for user Jane at number 5551234}"),
+              std::string::npos);
+    EXPECT_EQ(host.liveUser.flags, 1u << 31);
+    EXPECT_TRUE(host.hungUp);
+    EXPECT_EQ(host.callsAfterEnd, 0);
+}
+
+TEST_F(LoadedModule, OddArgumentCountsAreSafe) {
+    const char* const argv[] = {"zunk", "ZUNK.DAT", nullptr};
+    // No host: nothing to run for.
+    EXPECT_EQ(entry(nullptr, 1, argv), 0);
+    // A negative count means no argument 0: a wrong name.
+    EXPECT_EQ(entry(&host, -5, argv), 0);
+    EXPECT_EQ(host.trace,
+              "\n\nSorry, this pex file MUST have the name ZUNK.PEX!!\nPress any key to continue.\n"
+              "<key>{end}");
+    // A count past 16 bits is clamped, not wrapped to 2 or to a negative.
+    testing::ScriptedHost other;
+    EXPECT_EQ(entry(&other, 65538, argv), 0);
+    EXPECT_EQ(other.trace, "{read#7}{end}");  // TESTFLAGS empty: ends unseen
+}
+
+}  // namespace
+}  // namespace ringcheck
