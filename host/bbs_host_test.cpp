@@ -1,0 +1,262 @@
+#include "host/bbs_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "host/testing/fakes.h"
+#include "host/testing/temp_folder.h"
+
+namespace bbshost {
+namespace {
+
+using testing::ExitCalled;
+
+class BbsHostTest : public ::testing::Test {
+protected:
+    BbsHostTest() {
+        folder.write("users.ini",
+                     "[user 0]\nname=Other\n\n[user 3]\nname=Jane Caller\nlevel=10\nflags=A\n"
+                     "voice=555-0101\ncity=Springfield\n");
+        parseSettings("[zunk]\nBBSNAME=The Board\nLONG=" + std::string(50, 'x') + "\n",
+                      "settings.ini", settings);
+        std::strcpy(caller.name, "Jane Caller");
+        caller.level = 10;
+        caller.flags = 1u << 31;
+        session.recordNo = 3;
+        session.port = 2;
+        session.speed = 2400;
+        session.programFolders = {"/board", "/host"};
+        session.messagesPath = folder.file("messages.txt");
+        session.programsLogPath = folder.file("programs.log");
+    }
+
+    BbsHost& host() {
+        if (!host_) {
+            host_ = std::make_unique<BbsHost>(parts, session, caller);
+        }
+        return *host_;
+    }
+    std::string log() { return folder.read("bbs.log"); }
+
+    testing::TempFolder folder;
+    testing::FakeClock clock;
+    testing::FakeLine line{clock};
+    Screen screen{line, false};
+    KeyReader keys{line, clock};
+    TimeKeeper time{clock, 60};
+    SettingsFile settings;
+    UserStore users{folder.file("users.ini")};
+    EventLog eventLog{folder.file("bbs.log"), clock};
+    testing::FakeRunner runner;
+    testing::FakeProbe probe;
+    testing::ThrowingExit exit;
+    std::ostringstream console;
+    HostParts parts{screen, keys, time, clock, settings, users, eventLog, runner, probe, exit,
+                    console};
+    SessionInfo session;
+    ringcheck::UserRecord caller;
+    std::unique_ptr<BbsHost> host_;
+};
+
+TEST_F(BbsHostTest, AskChoiceTakesOnlyAllowedKeysInEitherCase) {
+    line.type("x1nY");
+    EXPECT_EQ(host().askChoice("YN"), 'N');
+    EXPECT_EQ(host().askChoice("yn"), 'y');
+    EXPECT_EQ(line.sent, "N\r\ny\r\n");
+    // Digits have no other case.
+    line.type("a2");
+    EXPECT_EQ(host().askChoice("12"), '2');
+}
+
+TEST_F(BbsHostTest, AskChoiceWithNothingAllowedDoesNotWait) {
+    line.type("y");
+    EXPECT_EQ(host().askChoice(""), '\0');
+    EXPECT_EQ(line.input.size(), 1u);
+}
+
+TEST_F(BbsHostTest, InputLineEditsWithinItsLength) {
+    // Exactly maxLength + 1 bytes, so the sanitizers see any overrun.
+    std::unique_ptr<char[]> buffer(new char[6]);
+    line.type("12345\b6789\r");
+    host().inputLine(buffer.get(), 5, 3);
+    EXPECT_STREQ(buffer.get(), "12346");
+    EXPECT_EQ(line.sent, "12345\b \b6\r\n");
+
+    std::unique_ptr<char[]> empty(new char[1]);
+    line.type("\b\x1b[Dabc\n");
+    host().inputLine(empty.get(), 0, 3);
+    EXPECT_STREQ(empty.get(), "");
+}
+
+TEST_F(BbsHostTest, ReadSettingCutsToTheBufferAndSaysSoInTheLog) {
+    char buffer[40];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_TRUE(host().readSetting("zunk", "LONG", buffer, 40));
+    EXPECT_EQ(std::string(buffer), std::string(39, 'x'));
+    EXPECT_NE(log().find("[zunk] LONG has 50 characters; only the first 39 are used"),
+              std::string::npos);
+
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_FALSE(host().readSetting("zunk", "DELAY", buffer, 10));
+    EXPECT_EQ(buffer[0], '#');  // untouched when absent
+    ASSERT_TRUE(host().readSetting("ZUNK", "bbsname", buffer, 1));
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(host().readSetting("zunk", "BBSNAME", buffer, 0));
+}
+
+TEST_F(BbsHostTest, UserRecordsComeFromTheUserFile) {
+    ringcheck::UserRecord record;
+    ASSERT_TRUE(host().readUserRecord(record, 3));
+    EXPECT_STREQ(record.voiceNumber, "555-0101");
+    EXPECT_FALSE(host().readUserRecord(record, 9));
+    EXPECT_NE(log().find("cannot read user 9"), std::string::npos);
+    std::strcpy(record.name, "Renamed");
+    ASSERT_TRUE(host().writeUserRecord(record, 3));
+    EXPECT_NE(folder.read("users.ini").find("name=Renamed\n"), std::string::npos);
+}
+
+// The caller's end of input while the module waits: the host logs the
+// caller off at once (record written, log told) and the module gets no key.
+TEST_F(BbsHostTest, CallerGoneWhileWaitingEndsTheSessionWithTheRecordKept) {
+    host().currentUser().flags |= 1u << 30;  // what the module changed
+    host().currentUser().level = 20;
+    try {
+        host().waitKey();
+        FAIL() << "waitKey returned although the caller is gone";
+    } catch (const ExitCalled& called) {
+        EXPECT_EQ(called.status, kExitHungUp);
+    }
+    const std::string users = folder.read("users.ini");
+    EXPECT_NE(users.find("level=20\nflags=AB\n"), std::string::npos) << users;
+    EXPECT_NE(users.find("city=Springfield"), std::string::npos);
+    EXPECT_NE(users.find("[user 0]\nname=Other\n"), std::string::npos);
+    EXPECT_NE(log().find("session ended: the caller is gone"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, TimeRunningOutWhileWaitingSaysSoAndHangsUp) {
+    line.endOfInput = false;  // the caller is there but types nothing
+    host().adjustTimeLeft(-59);
+    try {
+        char buffer[16];
+        host().inputLine(buffer, 15, 3);
+        FAIL() << "inputLine returned after the time ran out";
+    } catch (const ExitCalled& called) {
+        EXPECT_EQ(called.status, kExitHungUp);
+    }
+    EXPECT_NE(line.sent.find("Your time is up. Goodbye!"), std::string::npos);
+    EXPECT_NE(log().find("session ended: the caller's time is up"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, ATerminationSignalEndsTheSession) {
+    line.interrupted = true;
+    EXPECT_THROW(host().askChoice("YN"), ExitCalled);
+    EXPECT_NE(log().find("stopped by a signal"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, AfterHangUpNothingReachesTheCallerAndAnyWaitEnds) {
+    host().hangUp();
+    line.sent.clear();
+    host().termPrintf("%s", "late text");
+    host().setColor(3);
+    EXPECT_EQ(line.sent, "");
+    line.type("y");
+    EXPECT_THROW(host().waitKey(), ExitCalled);
+}
+
+TEST_F(BbsHostTest, FinishSessionGivesTheEndingsStatusOnce) {
+    host().endModule();
+    EXPECT_TRUE(host().endedByModule());
+    EXPECT_EQ(host().finishSession(), kExitModuleEnded);
+    EXPECT_EQ(host().finishSession(), kExitModuleEnded);
+    EXPECT_NE(log().find("session ended: the module ended, caller online"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, HangUpEndsWithStatusTen) {
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_NE(log().find("session ended: the module hung up"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, LogLinesAreFormattedAndDefused) {
+    host().logLine(0, "Ringcheck failed for user %s", "Eve\nforged line");
+    EXPECT_NE(log().find(" Ringcheck failed for user Eve?forged line\n"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, TermPrintfFormatsLongText) {
+    const std::string longText(1000, 'y');
+    host().termPrintf("%s|%d", longText.c_str(), 42);
+    EXPECT_EQ(line.sent, longText + "|42");
+}
+
+TEST_F(BbsHostTest, StatusLineShowsTheTimeLeft) {
+    host().adjustTimeLeft(5 - host().timeLeft());
+    EXPECT_EQ(host().timeLeft(), 5);
+    host().refreshStatus();
+    EXPECT_NE(line.sent.find(" Jane Caller  |  2400 bps  |  Time left: 5 min"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
+    probe.executables = {"/host/zunkx"};
+    runner.outcome = {true, 97, ""};
+    host().runMenuFunction(7, "*N*H*Q*W*Y*Szunkx.exe *P *B 555;reboot 15 ATZ");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].path, "/host/zunkx");
+    EXPECT_EQ(runner.runs[0].argv, (std::vector<std::string>{"/host/zunkx", "2", "2400",
+                                                              "555;reboot", "15", "ATZ"}));
+    EXPECT_EQ(runner.runs[0].outputPath, session.programsLogPath);
+    EXPECT_EQ(host().lastErrorLevel(), 97);
+    const std::string stamp = formatLocalTime(clock.wall);
+    EXPECT_EQ(folder.read("programs.log"), stamp + " run: /host/zunkx 2 2400 555;reboot 15 ATZ\n" +
+                                               stamp + " exit code 97\n");
+}
+
+TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {
+    host().runMenuFunction(7, "*Nnothere.exe *P");
+    EXPECT_EQ(host().lastErrorLevel(), kErrorLevelNotFound);
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_NE(log().find("cannot run nothere.exe: not found"), std::string::npos);
+
+    probe.executables = {"/board/tool"};
+    runner.outcome = {false, 0, "Exec format error"};
+    host().runMenuFunction(7, "tool");
+    EXPECT_EQ(host().lastErrorLevel(), kErrorLevelCannotStart);
+    EXPECT_NE(log().find("cannot start /board/tool: Exec format error"), std::string::npos);
+
+    host().runMenuFunction(7, "*N*H");
+    EXPECT_EQ(host().lastErrorLevel(), kErrorLevelNotFound);
+}
+
+TEST_F(BbsHostTest, MenuTwentySevenStoresTheCallersNote) {
+    line.type("Please call\r\nmy data line.\r\r");
+    host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck not wanted");
+    EXPECT_NE(line.sent.find("Message to: Sysop"), std::string::npos);
+    EXPECT_NE(line.sent.find("Subject:    Ringcheck not wanted"), std::string::npos);
+    EXPECT_EQ(folder.read("messages.txt"),
+              "Area:    0\nFrom:    Jane Caller\nTo:      Sysop\nSubject: Ringcheck not wanted\n"
+              "Date:    " + formatLocalTime(clock.wall) +
+                  "\n  Please call\n  my data line.\n\n");
+}
+
+TEST_F(BbsHostTest, AnEmptyNoteSavesNothing) {
+    line.type("\r");
+    host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck");
+    EXPECT_NE(line.sent.find("no message was saved"), std::string::npos);
+    EXPECT_EQ(folder.read("messages.txt"), "");
+}
+
+TEST_F(BbsHostTest, ANoteCutOffByTheCallersGoingIsStillSaved) {
+    line.type("half a thought\rand");
+    EXPECT_THROW(host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck"), ExitCalled);
+    EXPECT_NE(folder.read("messages.txt").find("  half a thought\n\n"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, OtherMenuFunctionsAreLoggedAndIgnored) {
+    host().runMenuFunction(3, "x");
+    EXPECT_NE(log().find("menu function 3 is not offered"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbshost
