@@ -1,0 +1,234 @@
+// The bbs-host program as a whole, on a board in a temporary folder, with a
+// script module that calls every host operation.  Keys come from a pipe, as
+// a script would give them.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/testing/temp_folder.h"
+
+namespace bbshost {
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
+// kills it) after a minute, so a hang fails the test instead of stalling it.
+HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args,
+            const std::string& input) {
+    folder.write(".stdin", input);
+    args.insert(args.begin(), BBS_HOST_PATH);
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open(folder.file(".stdin").c_str(), O_RDONLY);
+        int out = open(folder.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(folder.file(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    HostRun run;
+    int status = 0;
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited > 6000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "bbs-host did not end within a minute";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = folder.read(".stdout");
+    run.err = folder.read(".stderr");
+    return run;
+}
+
+class BbsHostRun : public ::testing::Test {
+protected:
+    BbsHostRun() {
+        board.write("users.ini",
+                    "; the board's callers\n[user 0]\nname=Sysop\nlevel=255\n\n"
+                    "[user 1]\nname=Jane Caller\nlevel=10\nflags=A\nvoice=555-0101\n"
+                    "data=555-0102\ncity=Springfield\n");
+        board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nDELAY=5 \n");
+        copyModule("scriptmod.so");
+    }
+    void copyModule(const std::string& as) {
+        std::string text;
+        FILE* in = fopen(SCRIPT_MODULE_PATH, "rb");
+        ASSERT_NE(in, nullptr);
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) {
+            text.append(buffer, got);
+        }
+        fclose(in);
+        board.write(as, text);
+    }
+    HostRun session(const std::string& script, const std::string& input,
+                std::vector<std::string> extra = {}) {
+        board.write("script.txt", script);
+        std::vector<std::string> args = {"--board", board.path(), "--user", "1", "--port", "2",
+                                         "--speed", "2400"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("scriptmod");
+        return runHost(board, args, input);
+    }
+
+    testing::TempFolder board;
+};
+
+TEST_F(BbsHostRun, AQuietEndGivesZeroAndKeepsTheModulesChanges) {
+    HostRun run = session("print hello\\n\ncolor 3\nchoice YN\ninput 15\nflags C0000000\nlevel 42\nend\n",
+                      "xnabc\x7f" "d\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[module scriptmod]"), std::string::npos);
+    EXPECT_NE(run.out.find("hello\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\x1b[0;36m"), std::string::npos);
+    EXPECT_NE(run.out.find("[choice=N]"), std::string::npos);
+    EXPECT_NE(run.out.find("[input=abd]"), std::string::npos);
+    const std::string users = board.read("users.ini");
+    EXPECT_EQ(users,
+              "; the board's callers\n[user 0]\nname=Sysop\nlevel=255\n\n"
+              "[user 1]\nname=Jane Caller\nlevel=42\nflags=AB\nvoice=555-0101\n"
+              "data=555-0102\ncity=Springfield\n");
+    EXPECT_NE(board.read("bbs.log").find("session ended: the module ended, caller online"),
+              std::string::npos);
+}
+
+TEST_F(BbsHostRun, HangUpAndEndOfInputGiveTen) {
+    EXPECT_EQ(session("hangup\n", "").status, 10);
+    HostRun gone = session("key\nprint never shown\n", "");
+    EXPECT_EQ(gone.status, 10);
+    EXPECT_EQ(gone.out.find("never shown"), std::string::npos);
+    EXPECT_NE(board.read("bbs.log").find("the caller is gone (end of input)"), std::string::npos);
+}
+
+TEST_F(BbsHostRun, ServicesSeeTheBoard) {
+    HostRun run = session(
+        "setting zunk DELAY 10\nsetting zunk NONE 10\nread 1\nrecord\ntime\nlog a\\nb\n"
+        "menu 27 0 /T=Sysop, /S=Ringcheck\nend\n",
+        "a note\n\n", {"--minutes", "7"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[setting DELAY=5 ]"), std::string::npos);
+    EXPECT_NE(run.out.find("[setting NONE absent]"), std::string::npos);
+    EXPECT_NE(run.out.find("[read name=Jane Caller level=10 flags=80000000 voice=555-0101 "
+                           "data=555-0102]"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("[record=1]"), std::string::npos);
+    // Seven minutes, less whatever start-up took.
+    EXPECT_TRUE(run.out.find("[time=6]") != std::string::npos ||
+                run.out.find("[time=7]") != std::string::npos);
+    EXPECT_NE(board.read("bbs.log").find(" a?b\n"), std::string::npos);
+    EXPECT_NE(board.read("messages.txt").find("From:    Jane Caller\n"), std::string::npos);
+}
+
+// The caller's number goes to the program as one argument: shell characters
+// in it run nothing.
+TEST_F(BbsHostRun, MenuSevenRunsAProgramDirectly) {
+    board.write("echoargs", "#!/bin/sh\necho \"args: $*\"\necho oops >&2\nexit 7\n");
+    chmod(board.file("echoargs").c_str(), 0755);
+    HostRun run = session("menu 7 *N*H*Qechoargs.exe *P *B 555;touch${IFS}PWNED&&x 5\nerrorlevel\nend\n",
+                      "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[errorlevel=7]"), std::string::npos);
+    EXPECT_EQ(run.out.find("args:"), std::string::npos) << "program output reached the caller";
+    const std::string programs = board.read("programs.log");
+    EXPECT_NE(programs.find(" run: " + board.path() + "/echoargs 2 2400 555;touch${IFS}PWNED&&x 5\n"),
+              std::string::npos)
+        << programs;
+    EXPECT_NE(programs.find("args: 2 2400 555;touch${IFS}PWNED&&x 5\noops\n"), std::string::npos);
+    EXPECT_NE(programs.find(" exit code 7\n"), std::string::npos);
+    EXPECT_NE(access(board.file("PWNED").c_str(), F_OK), 0);
+}
+
+TEST_F(BbsHostRun, AMissingProgramGivesANonZeroErrorLevel) {
+    HostRun run = session("menu 7 *Nno-such-program.exe\nerrorlevel\nend\n", "");
+    EXPECT_NE(run.out.find("[errorlevel=127]"), std::string::npos);
+    EXPECT_NE(board.read("bbs.log").find("cannot run no-such-program.exe"), std::string::npos);
+}
+
+TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
+    board.write("other.txt", "print [other script]\\n\nend\n");
+    copyModule("renamed.so");
+    HostRun run = runHost(board, {"--board", board.path(), "--user", "1", "renamed", "other.txt"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[module renamed]"), std::string::npos);
+    EXPECT_NE(run.out.find("[other script]"), std::string::npos);
+}
+
+struct BoardFault {
+    const char* file;     // written into the board ("" for none)
+    const char* text;
+    const char* message;  // expected on standard error
+};
+
+class BbsHostBoardFaults : public BbsHostRun, public ::testing::WithParamInterface<BoardFault> {};
+
+TEST_P(BbsHostBoardFaults, StopWithStatusTwoNamingFileAndLine) {
+    if (GetParam().file[0] != '\0') {
+        board.write(GetParam().file, GetParam().text);
+    } else {
+        ::remove(board.file("users.ini").c_str());
+    }
+    HostRun run = session("print should not run\n", "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("should not run"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BbsHostBoardFaults,
+    ::testing::Values(
+        // a settings line without "="
+        BoardFault{"settings.ini", "[zunk]\nDELAY 5\n",
+                   "/settings.ini:2: line is not a comment, a [section] or KEY=value"},
+        // a level that does not fit 16 bits
+        BoardFault{"users.ini", "[user 1]\nname=A\nlevel=70000\n",
+                   "/users.ini:3: level is not a number from 0 to 65535 (70000)"},
+        // no record for --user 1
+        BoardFault{"users.ini", "[user 0]\nname=A\n",
+                   "/users.ini: has no record for this user number (user 1)"},
+        // no user file at all
+        BoardFault{"", "", "/users.ini: is missing"}));
+
+TEST_F(BbsHostRun, CommandLineAndModuleFaultsGiveTwo) {
+    HostRun bad = runHost(board, {"--board", board.path(), "--speed", "fast", "scriptmod"}, "");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("option --speed wants a whole number"), std::string::npos);
+    HostRun missing = runHost(board, {"--board", board.path(), "--user", "1", "nomodule"}, "");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("module nomodule.so not found"), std::string::npos);
+    HostRun noBoard = runHost(board, {"--board", board.file("nothere"), "scriptmod"}, "");
+    EXPECT_EQ(noBoard.status, 2);
+    EXPECT_NE(noBoard.err.find("board folder"), std::string::npos);
+    board.write("broken.so", "not a shared object");
+    HostRun broken = runHost(board, {"--board", board.path(), "--user", "1", "broken"}, "");
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("cannot load"), std::string::npos);
+    HostRun help = runHost(board, {"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: bbs-host"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbshost
