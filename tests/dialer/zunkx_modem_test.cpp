@@ -1,0 +1,236 @@
+// The real zunkx against modemsim on a pty: exit codes, the bytes the modem
+// received, the trace, and the hang-ups the modem saw.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/dialer/child_process.h"
+
+namespace dialer_tests {
+namespace {
+
+// Generous: the longest case needs about 20 s.
+constexpr int kRunBoundSeconds = 120;
+
+const std::vector<std::string> kDefaultArgs = {"1",          "2400", "5551234", "15", "ATZ",
+                                               "ATE0V1X4H0", "ATDP", "OK",      "3"};
+
+// The default arguments with some positions (1-based) changed.
+std::vector<std::string> argsWith(std::vector<std::pair<int, std::string>> changes) {
+    std::vector<std::string> args = kDefaultArgs;
+    for (auto& [position, value] : changes) {
+        args[position - 1] = value;
+    }
+    return args;
+}
+
+std::vector<std::string> plus(std::vector<std::string> args, const std::string& more) {
+    args.push_back(more);
+    return args;
+}
+
+const std::string kBanner = "Ringcheck 1.00\n\n";
+std::string tx(const std::string& command) {
+    return "TX : " + command + "\r\n";
+}
+std::string rx(const std::string& expected) {
+    return "RX : " + expected + "\n";
+}
+
+const std::string kConnectedRx = "ATZ\rATE0V1X4H0\rATDP5551234\r";
+const std::string kConnectedTrace = kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") +
+                                    tx("ATDP5551234") + rx("CONNECT");
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct DialCase {
+    const char* name;
+    std::vector<std::string> modem;  // modemsim options
+    std::vector<std::string> args;   // zunkx arguments
+    int exitCode;
+    std::string received;  // every byte the modem received
+    std::string trace;     // zunkx's standard output
+    int hangUps;           // DTR drops the modem saw
+};
+
+// Test names show the case name, not its bytes.
+void PrintTo(const DialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZunkxAgainstModem : public ::testing::TestWithParam<DialCase> {};
+
+TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
+    const DialCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ModemSim modem(dir, c.modem);
+    ASSERT_TRUE(modem.ready());
+    std::vector<std::string> argv = {ZUNKX_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
+                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    ASSERT_TRUE(r.finished) << "zunkx did not end";
+    EXPECT_EQ(r.exitCode, c.exitCode) << readFile(dir.file("stderr"));
+    EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
+    EXPECT_EQ(modem.stopAndReadRx(), c.received);
+    EXPECT_EQ(count(modem.stopAndReadEvents(), "dtr low\n"), c.hangUps);
+}
+
+const std::string kLongLine(100, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZunkxAgainstModem,
+    ::testing::Values(
+        // Echo on: the echoed commands are skipped; DTR pulsed once, left up.
+        DialCase{"Connects", {}, kDefaultArgs, 0, kConnectedRx, kConnectedTrace, 1},
+        // "ok" matches "OK"; "CONNECT 14400" matches "CONNECT"; no echo.
+        DialCase{"LowerCaseOkAndFasterConnect",
+                 {"--no-echo", "--ok-text", "ok", "--dial-result", "CONNECT 14400"},
+                 kDefaultArgs,
+                 0,
+                 kConnectedRx,
+                 kConnectedTrace,
+                 1},
+        // A tenth argument is ignored.
+        DialCase{"TenthArgumentIgnored",
+                 {},
+                 plus(kDefaultArgs, "EXTRA"),
+                 0,
+                 kConnectedRx,
+                 kConnectedTrace,
+                 1},
+        // Lines over 79 characters are read to their CR and compared on
+        // their beginning.
+        DialCase{"LongLines",
+                 {"--prelude-line", kLongLine, "--dial-result", "CONNECT 2400 " + kLongLine},
+                 kDefaultArgs,
+                 0,
+                 kConnectedRx,
+                 kConnectedTrace,
+                 1},
+        // Reset fails twice then succeeds: init has one attempt; it fails
+        // (ERROR), so a lone CR follows and the dialer gives up.
+        DialCase{"ResetFailsTwiceInitGetsOneAttempt",
+                 {"--reset-fails", "2"},
+                 argsWith({{6, "ATX9!"}}),
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\rATX9!\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ") + rx("OK") + tx("ATX9!"),
+                 1},
+        // A modem that answers nothing: three resets, no init.
+        DialCase{"NotReady",
+                 {"--not-ready"},
+                 kDefaultArgs,
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 1},
+        // Line feeds never end a line, so "OK" never arrives.
+        DialCase{"LineFeedsOnly",
+                 {"--lf-only", "--no-echo"},
+                 kDefaultArgs,
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 1},
+        // Busy, then no carrier: two dials, then the hang-up.
+        DialCase{"DialFails",
+                 {"--dial-result", "BUSY", "--dial-result", "NO CARRIER"},
+                 argsWith({{4, "1"}, {9, "2"}}),
+                 97,
+                 "ATZ\rATE0V1X4H0\rATDP5551234\r\rATDP5551234\r\r",
+                 kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
+                     tx("ATDP5551234"),
+                 2},
+        // dialAttempts 0: nothing dialled, hung up.
+        DialCase{"NoDialAttempts",
+                 {},
+                 argsWith({{9, "0"}}),
+                 97,
+                 "ATZ\rATE0V1X4H0\r",
+                 kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK"),
+                 2},
+        // The modem's device goes away mid-dial: the dial times out, bounded.
+        DialCase{"DeviceClosedMidDial",
+                 {"--close-on-dial"},
+                 argsWith({{4, "1"}, {9, "2"}}),
+                 97,
+                 kConnectedRx,
+                 kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
+                     tx("ATDP5551234"),
+                 1},
+        // A local caller: banner only, the port untouched.
+        DialCase{"LocalCaller", {}, argsWith({{2, "0"}}), 98, "", kBanner, 0},
+        // Eight arguments: nothing printed, nothing sent.
+        DialCase{"EightArguments",
+                 {},
+                 std::vector<std::string>(kDefaultArgs.begin(), kDefaultArgs.end() - 1),
+                 99,
+                 "",
+                 "",
+                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Exit 96: the port cannot be had. Nothing is sent and one clear line says why.
+struct RefusedCase {
+    const char* name;
+    const char* device;  // in the test folder unless absolute
+    const char* lock;    // contents of LCK..null in the lock folder, if any
+    const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZunkxRefusedPort : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
+    const RefusedCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::string device = c.device[0] == '/' ? c.device : dir.file(c.device);
+    { std::ofstream(dir.file("plain")) << "a file"; }
+    if (c.lock != nullptr) {
+        std::ofstream(dir.file("LCK..null")) << c.lock;
+    }
+    std::vector<std::string> argv = {ZUNKX_PATH};
+    argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
+    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
+                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 96);
+    EXPECT_EQ(readFile(dir.file("stdout")), kBanner);
+    std::string expected = "zunkx: " + device + c.message;
+    if (c.lock != nullptr) {
+        expected += dir.file("LCK..null") + ")";
+    }
+    EXPECT_EQ(readFile(dir.file("stderr")), expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZunkxRefusedPort,
+    ::testing::Values(
+        // No such device.
+        RefusedCase{"Missing", "absent", nullptr, ": No such file or directory"},
+        // A regular file.
+        RefusedCase{"RegularFile", "plain", nullptr, ": not a terminal"},
+        // A character device that is no terminal.
+        RefusedCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
+        // Locked by a live process (init), which is not our parent.
+        RefusedCase{"Busy", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dialer_tests
