@@ -74,7 +74,9 @@ bool findUniqueCaseMatch(const char* folderPart, int folderLength, const char* b
                 continue;
             }
             ++matches;
-            std::strncpy(found, entry->d_name, sizeof found - 1);
+            const std::size_t length = ::strnlen(entry->d_name, sizeof found - 1);
+            std::memcpy(found, entry->d_name, length);
+            found[length] = '\0';
         }
     }
     ::close(folder);

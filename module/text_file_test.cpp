@@ -1,6 +1,7 @@
 #include "module/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -154,6 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"EmptyName", {"zunk.dat"}, "", nullptr},
                       OpenCase{"MissingFolder", {"zunk.dat"}, "none/zunk.dat", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenIgnoringCase, FifoIsNoFileAndDoesNotStall) {
+    TempFolder folder;
+    const std::string fifo = folder.path() + "/zunk.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CountingFileAccess files;
+    TextFile file;
+    EXPECT_FALSE(file.open(files, fifo.c_str()));
+    EXPECT_EQ(files.opens, 0);
+}
 
 }  // namespace
 }  // namespace ringcheck
