@@ -1,0 +1,27 @@
+# The fuzz targets: one per reader of outside input.  Each links the library
+# it exercises; the guards keep the tree configuring while a library is not
+# there yet.
+
+if(TARGET zunk_module)
+  ringcheck_fuzz_target(message_display
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/message_display_fuzz.cpp
+    LIBS zunk_module)
+endif()
+
+if(TARGET zunkx_core AND TARGET zunkx_testing)
+  ringcheck_fuzz_target(modem_reply
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/modem_reply_fuzz.cpp
+    LIBS zunkx_core zunkx_testing)
+  ringcheck_fuzz_target(dialer_arguments
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dialer_arguments_fuzz.cpp
+    LIBS zunkx_core)
+endif()
+
+if(TARGET bbs_host_board)
+  ringcheck_fuzz_target(settings_ini
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_ini_fuzz.cpp
+    LIBS bbs_host_board)
+  ringcheck_fuzz_target(users_ini
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/users_ini_fuzz.cpp
+    LIBS bbs_host_board)
+endif()

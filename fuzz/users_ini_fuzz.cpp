@@ -1,0 +1,58 @@
+// users.ini over any bytes.  An accepted file must survive being written
+// back: serialising it and parsing again gives the same text, and storing
+// each record's own fields into it changes none of them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "host/users_file.h"
+
+namespace {
+
+bool sameRecord(const ringcheck::UserRecord& a, const ringcheck::UserRecord& b) {
+    return std::strcmp(a.name, b.name) == 0 && a.level == b.level && a.flags == b.flags &&
+           std::strcmp(a.voiceNumber, b.voiceNumber) == 0 &&
+           std::strcmp(a.dataNumber, b.dataNumber) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    bbshost::UsersFile users;
+    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
+        if (bbshost::describeBoardError(*error).empty() || !users.sections.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    const std::string written = bbshost::serializeUsers(users);
+    bbshost::UsersFile again;
+    if (bbshost::parseUsers(written, "users.ini", again) ||
+        bbshost::serializeUsers(again) != written) {
+        std::abort();
+    }
+    for (const bbshost::UsersFile::Section& section : users.sections) {
+        ringcheck::UserRecord before;
+        if (!bbshost::findUser(again, section.recordNo, before)) {
+            std::abort();
+        }
+        if (bbshost::mergeUser(again, section.recordNo, before, "users.ini")) {
+            std::abort();  // a record read from the file can be written back
+        }
+        ringcheck::UserRecord after;
+        if (!bbshost::findUser(again, section.recordNo, after) || !sameRecord(before, after)) {
+            std::abort();
+        }
+    }
+    // Records written back still read as a valid file.
+    bbshost::UsersFile merged;
+    if (bbshost::parseUsers(bbshost::serializeUsers(again), "users.ini", merged)) {
+        std::abort();
+    }
+    return 0;
+}
