@@ -88,6 +88,10 @@ struct LevelCase {
     std::string after;  // trace after "{errorlevel=N}"
 };
 
+void PrintTo(const LevelCase& row, std::ostream* out) {
+    *out << row.level;
+}
+
 class DialerLevel : public ModuleFixture, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(DialerLevel, MapsToItsOutcome) {

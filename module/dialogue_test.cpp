@@ -268,6 +268,17 @@ std::vector<DialogueCase> dialogueCases() {
                           "{log0:Error while shelling dialing program. Errorlevel 99}{hangUp}",
          .flagsAfter = kFlagA,
          .voiceNumber = "0049-1234-5678901234"});
+    // Exit 12: the longest number a record holds (79 characters) is refused
+    // the same way.
+    rows.push_back(
+        {.name = "LongestNumberRefused",
+         .settings = with({}),
+         .answers = {"Y", "1"},
+         .expectedTrace = kToDialler + kCodeShown +
+                          "[c1]Error 99 while shelling dialing program\n"
+                          "{log0:Error while shelling dialing program. Errorlevel 99}{hangUp}",
+         .flagsAfter = kFlagZ,
+         .voiceNumber = std::string(79, '9')});
     // Exit 13: three wrong codes, a note, no fourth try; attempt flags stay.
     rows.push_back({.name = "ThreeWrongCodes",
                     .settings = with({{"ATMPTFLAGS", "A"}}),

@@ -18,6 +18,10 @@ struct DisplayCase {
     std::string screen;
 };
 
+void PrintTo(const DisplayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ShowBlock : public testing::ModuleFixture,
                   public ::testing::WithParamInterface<DisplayCase> {};
 

@@ -75,6 +75,17 @@ TEST_F(StartUp, SettingsPassFollowsTheOpenFile) {
     EXPECT_EQ(files.closes, 1);
 }
 
+TEST_F(StartUp, SuccessReadsItsSettingsLast) {
+    host.settings["ATMPTFLAGS"] = "Z";
+    host.answers = {"Y", "1", "41"};
+    EXPECT_EQ(run({"zunk"}), 0);
+    std::vector<std::string> expected = {"BBSNAME", "TESTFLAGS"};
+    expected.insert(expected.end(), kPass.begin(), kPass.end());
+    expected.insert(expected.end(), {"ATMPTFLAGS", "SETFLAGS", "SETLEVEL"});
+    EXPECT_EQ(host.settingsRead, expected);
+    EXPECT_TRUE(host.hungUp);
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<const char*> args;

@@ -22,6 +22,10 @@ struct ScreenCase {
     std::string dialled;  // `number` afterwards
 };
 
+void PrintTo(const ScreenCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ScreenNumber : public ModuleFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(ScreenNumber, AppliesTheSysopsRules) {
@@ -76,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"PrefixLongerThenMatch", "", "5551234 55", "555", RunEnd::HangUp, "555"},
         // Matched after the net prefix is taken off.
         ScreenCase{"PrefixAfterNetPrefix", "040", "0190", "040-0190", RunEnd::HangUp, "0190"},
+        ScreenCase{"NetPrefixOnLongestNumber", "0401234567890123456", "",
+                   std::string(79, '0').replace(0, 19, "0401234567890123456"), RunEnd::Returned,
+                   std::string(59, '0')},
         ScreenCase{"NoPrefixes", "", "", "0190123", RunEnd::Returned, "0190123"},
         // A forbidden number with a blank is refused first: the forbidden rule wins.
         ScreenCase{"ForbiddenBeforeBlankTest", "", "0190", "0190 1", RunEnd::HangUp, "0190 1"}),

@@ -41,6 +41,10 @@ struct ReadCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ReadLines : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLines, AsDosTextMode) {
@@ -116,6 +120,10 @@ struct OpenCase {
     const char* open;                // name asked for, relative
     const char* content;             // of the file expected open, or nullptr
 };
+
+void PrintTo(const OpenCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OpenIgnoringCase : public ::testing::TestWithParam<OpenCase> {};
 

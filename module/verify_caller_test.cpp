@@ -48,6 +48,10 @@ struct VerifyCase {
     std::uint32_t flagsAfter;
 };
 
+void PrintTo(const VerifyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class VerifyCaller : public ModuleFixture, public ::testing::WithParamInterface<VerifyCase> {};
 
 constexpr std::uint32_t kA = 1u << 31;
