@@ -11,12 +11,17 @@ constexpr int kHangUpJump = 2;
 }  // namespace
 
 RunEnd runStages(ModuleState& state, void (*stages)(ModuleState&)) {
-    const int jumped = setjmp(state.endJump);
-    if (jumped == 0) {
-        stages(state);
-        return RunEnd::Returned;
+    // setjmp stands alone as the switch's controlling expression, one of
+    // the few places where its result may be used at all.
+    switch (setjmp(state.endJump)) {
+        case 0:
+            stages(state);
+            return RunEnd::Returned;
+        case kQuietJump:
+            return RunEnd::Quiet;
+        default:
+            return RunEnd::HangUp;
     }
-    return jumped == kQuietJump ? RunEnd::Quiet : RunEnd::HangUp;
 }
 
 void endQuietly(ModuleState& state) {
