@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <type_traits>
 
 #include "module/file_access.h"
 #include "module/host_services.h"
@@ -49,5 +50,9 @@ struct ModuleState {
     // test's stage runner).
     std::jmp_buf endJump;
 };
+
+// The endings jump over every frame of the run: nothing there may need a
+// destructor.
+static_assert(std::is_trivially_destructible_v<ModuleState>);
 
 }  // namespace ringcheck
