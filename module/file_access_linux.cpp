@@ -1,4 +1,4 @@
-// POSIX file access for the text data file: plain open/read/lseek/close and
+// Linux file access for the text data file: plain open/read/lseek/close and
 // a folder scan with getdents64 into a stack buffer, none of which touches
 // the heap (fopen and opendir both would).
 
