@@ -88,10 +88,8 @@ void showMessageLine(ModuleState& state) {
         default:
             break;
     }
-    // A letter of '\0' would put the search past the end.
-    if (open[1] == '\0') {
-        return;
-    }
+    // The first ">" from the letter on closes the macro; one before the "<"
+    // is ordinary text.
     const char* close = findChar(open + 1, '>');
     if (close == nullptr) {
         return;
