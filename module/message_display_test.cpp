@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"NoClosingBracket", "MSG05\nHi <N\nthere\n*\n", "MSG05",
                     "Hi Jane %s Doethere\n"},
         DisplayCase{"LessThanAtLineEnd", "MSG05\nab<\ncd\n*\n", "MSG05", "abcd\n"},
+        DisplayCase{"EmptyMacro", "MSG05\na<>b\n*\n", "MSG05", "ab\n"},
         DisplayCase{"GreaterWithoutLess", "MSG05\na > b\n*\n", "MSG05", "a > b\n"},
         DisplayCase{"GreaterBeforeLess", "MSG05\na>b<Vc>d>e\n*\n", "MSG05", "a>b555-1234d>e\n"},
         DisplayCase{"FormatsShownLiterally", "MSG05\n%s %n %x %%\n*\n", "MSG05", "%s %n %x %%\n"},
