@@ -45,7 +45,7 @@ class ScriptedHost : public HostServices {
     int callsAfterEnd = 0;
     bool hungUp = false;
     bool ended = false;
-    // Colour and cursor when each piece of text was written.
+    // The colour last set.
     int color = 0;
     // The last code shown, -1 before any.
     int shownCode = -1;
