@@ -45,11 +45,17 @@ BiosTicks TickSource::read() {
     startIfNeeded();
     std::int64_t now = time_.monotonicNs();
     Position p = positionAt(now);
-    // A pure pause loop: nothing can change before the next tick.
-    if (haveReading_ && !callSinceReading_ && p.day == lastDay_ && p.tick == lastTick_) {
+    // A pure pause loop: nothing can change before the next tick. Two
+    // readings in a row are allowed without sleeping, because setting a
+    // deadline and checking it once precede every read of a reply line.
+    const bool quiet =
+        haveReading_ && !callSinceReading_ && p.day == lastDay_ && p.tick == lastTick_;
+    quietReadings_ = quiet ? quietReadings_ + 1 : 0;
+    if (quietReadings_ >= 2) {
         time_.sleepUntil(now + (tickStartNs(p.tick + 1) - p.nsInDay));
         now = time_.monotonicNs();
         p = positionAt(now);
+        quietReadings_ = 0;
     }
     BiosTicks reading;
     reading.count = p.tick;

@@ -8,7 +8,10 @@
 // program does. Its resolution is one tick, so blocking until the next tick
 // boundary costs it nothing it can see, and saves a core:
 //   - a reading whose tick has not moved, with no driver call since the
-//     previous reading (a pure pause loop), sleeps to the next boundary;
+//     previous reading, and the previous reading alike (a pure pause loop),
+//     sleeps to the next boundary. One such reading is let through: every
+//     line read sets a deadline and checks it before peeking, and sleeping
+//     there would delay every reply line by up to a tick;
 //   - the driver waits for input until nextBoundaryNs() (see the driver).
 
 #include <cstdint>
@@ -43,9 +46,9 @@ class TickSource {
     // One reading of the BIOS clock. The first call reads the wall clock;
     // every later one derives the time from the monotonic clock. The
     // midnight flag is set by the first reading after one or more midnights
-    // and cleared by that reading. When the tick has not moved since the
-    // previous reading and no driver call came between them, sleeps to the
-    // next tick boundary first, so the reading always shows a new tick.
+    // and cleared by that reading. When this reading and the previous one
+    // both found the tick unmoved with no driver call before them, sleeps to
+    // the next tick boundary first, so that reading shows a new tick.
     BiosTicks read();
 
     // The monotonic time (ns) at which the tick after the current one starts.
@@ -72,6 +75,7 @@ class TickSource {
     std::int64_t wallBase_ = 0;  // ns since local midnight at monotonicBase_
     bool haveReading_ = false;
     bool callSinceReading_ = false;
+    int quietReadings_ = 0;  // readings in a row with no call and no new tick
     std::int64_t lastDay_ = 0;
     std::uint32_t lastTick_ = 0;
 };

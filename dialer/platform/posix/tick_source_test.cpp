@@ -60,20 +60,30 @@ TEST_F(TickSourceTest, ReadsTheWallClockOnceThenFollowsTheMonotonicClock) {
 
 TEST_F(TickSourceTest, PurePauseLoopSleepsToTheNextBoundary) {
     BiosTicks first = ticks.read();
+    // A deadline and its first check: no sleep, or every reply line waits.
+    EXPECT_EQ(ticks.read().count, first.count);
     ASSERT_TRUE(time.sleeps.empty());
-    // No driver call since the previous reading and the same tick: sleep.
-    BiosTicks second = ticks.read();
+    // The third reading in a row with no driver call: sleep.
+    BiosTicks third = ticks.read();
     ASSERT_EQ(time.sleeps.size(), 1u);
-    EXPECT_EQ(second.count, first.count + 1);
+    EXPECT_EQ(third.count, first.count + 1);
     EXPECT_EQ(time.monotonicNs() - 1'000'000'000, tickStartNs(first.count + 1) - 43'200 * kSecond);
+    // And on: one sleep every other reading, never a spin.
+    for (int i = 0; i < 10; ++i) {
+        ticks.read();
+    }
+    EXPECT_EQ(time.sleeps.size(), 6u);
+    EXPECT_EQ(ticks.read().count, first.count + 6);
 }
 
 TEST_F(TickSourceTest, DriverCallBetweenReadingsMeansNoSleep) {
     BiosTicks first = ticks.read();
-    ticks.noteDriverCall();
-    BiosTicks second = ticks.read();
+    for (int i = 0; i < 5; ++i) {
+        ticks.read();  // a deadline and its check, then a peek
+        ticks.noteDriverCall();
+        EXPECT_EQ(ticks.read().count, first.count);
+    }
     EXPECT_TRUE(time.sleeps.empty());
-    EXPECT_EQ(second.count, first.count);
 }
 
 TEST_F(TickSourceTest, MovedTickMeansNoSleep) {
@@ -111,6 +121,7 @@ TEST(TickSourceMidnight, FlagIsReportedOnceByTheFirstReadingOfTheNewDay) {
 TEST(TickSourceMidnight, PauseAtTheLastTickSleepsIntoTheNewDay) {
     FakeTimeSource time{kNanosPerDay - 10'000'000};
     TickSource ticks{time};
+    ticks.read();
     ticks.read();
     BiosTicks next = ticks.read();  // pure pause: sleeps to midnight
     EXPECT_EQ(next.count, 0u);

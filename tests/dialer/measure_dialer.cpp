@@ -1,0 +1,176 @@
+// Prints how the real zunkx waits: its CPU time as a share of its wall time
+// over a run with a silent dial wait, and the delay from the moment the
+// modem wrote a reply's closing CR to the moment zunkx printed its "RX : "
+// line for it. A measuring tool, not a test: it prints and asserts nothing.
+//
+// Usage: measure_dialer ZUNKX MODEMSIM [RUNS] [SILENT_SECONDS]
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& v) {
+    std::vector<char*> out;
+    for (auto& s : v) {
+        out.push_back(s.data());
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    }
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.push_back(*e);
+    }
+    auto argp = pointers(args);
+    auto envp = pointers(env);
+    pid_t pid = -1;
+    int e = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return e == 0 ? pid : -1;
+}
+
+// Lines read from `fd` until it closes, each with the time it arrived.
+std::vector<std::pair<std::int64_t, std::string>> timedLines(int fd, int boundSeconds) {
+    std::vector<std::pair<std::int64_t, std::string>> lines;
+    std::string partial;
+    const std::int64_t end = monotonicNs() + boundSeconds * 1'000'000'000LL;
+    while (monotonicNs() < end) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 1000) <= 0) {
+            continue;
+        }
+        char buffer[512];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        std::int64_t at = monotonicNs();
+        if (n <= 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                lines.emplace_back(at, partial);
+                partial.clear();
+            } else {
+                partial.push_back(buffer[i]);
+            }
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: measure_dialer ZUNKX MODEMSIM [RUNS] [SILENT_SECONDS]\n");
+        return 2;
+    }
+    const std::string zunkx = argv[1];
+    const std::string modemsim = argv[2];
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    const int silent = argc > 4 ? std::atoi(argv[4]) : 15;
+    signal(SIGPIPE, SIG_IGN);
+
+    std::printf("zunkx against modemsim, %d runs, dial answered after %d s of silence\n", runs,
+                silent);
+    std::printf("%-4s %9s %9s %8s  %s\n", "run", "wall s", "cpu ms", "cpu %",
+                "reply CR -> RX line (ms): reset, init, dial");
+    for (int run = 1; run <= runs; ++run) {
+        char pattern[] = "/tmp/zunkx-measure-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            return 1;
+        }
+        const std::string dir = pattern;
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return 1;
+        }
+        pid_t sim = spawn({modemsim, "--link", dir + "/modem", "--timing-log", dir + "/timing",
+                           "--dial-delay-ms", std::to_string(silent * 1000)},
+                          {}, ready[1]);
+        close(ready[1]);
+        char word[256] = {};
+        pollfd rp{ready[0], POLLIN, 0};
+        if (sim < 0 || poll(&rp, 1, 10'000) != 1 || read(ready[0], word, sizeof word - 1) <= 0) {
+            std::fprintf(stderr, "modemsim did not start\n");
+            return 1;
+        }
+        close(ready[0]);
+
+        int out[2];
+        if (pipe(out) != 0) {
+            return 1;
+        }
+        // The dial time-out leaves room for the late answer.
+        const std::string timeout = std::to_string(silent + 10);
+        std::int64_t start = monotonicNs();
+        pid_t child =
+            spawn({zunkx, "1", "2400", "5551234", timeout, "ATZ", "ATE0V1X4H0", "ATDP", "OK", "1"},
+                  {"FOSSIL_PORT0=" + dir + "/modem", "ZUNKX_LOCK_DIR=" + dir}, out[1]);
+        close(out[1]);
+        auto lines = timedLines(out[0], silent + 60);
+        close(out[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        std::int64_t wall = monotonicNs() - start;
+        kill(sim, SIGTERM);
+        waitpid(sim, nullptr, 0);
+
+        // Replies in the order the modem sent them, matched to the RX lines.
+        std::vector<std::int64_t> replies;
+        std::ifstream timing(dir + "/timing");
+        std::string tag;
+        std::int64_t at = 0;
+        std::string rest;
+        while (timing >> tag >> at && std::getline(timing, rest)) {
+            replies.push_back(at);
+        }
+        std::vector<std::int64_t> seen;
+        for (auto& [when, text] : lines) {
+            if (text.rfind("RX : ", 0) == 0) {
+                seen.push_back(when);
+            }
+        }
+        double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        std::printf("%-4d %9.2f %9.1f %8.3f  ", run, wall / 1e9, cpuMs, cpuMs / (wall / 1e6) * 100);
+        for (std::size_t i = 0; i < seen.size() && i < replies.size(); ++i) {
+            std::printf("%s%.2f", i ? ", " : "", (seen[i] - replies[i]) / 1e6);
+        }
+        std::printf("  (exit %d)\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        std::fflush(stdout);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    return 0;
+}
