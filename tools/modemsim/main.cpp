@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -76,7 +77,16 @@ class Simulator {
             std::fprintf(stderr, "modemsim: %s\n", error.c_str());
             return 2;
         }
-        ::unlink(options_.link.c_str());
+        // Replace an old link, but never a file that is not one.
+        struct stat st {};
+        if (::lstat(options_.link.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                std::fprintf(stderr, "modemsim: %s exists and is not a symlink\n",
+                             options_.link.c_str());
+                return 2;
+            }
+            ::unlink(options_.link.c_str());
+        }
         if (::symlink(line_.slaveName().c_str(), options_.link.c_str()) != 0) {
             std::fprintf(stderr, "modemsim: %s: %s\n", options_.link.c_str(), std::strerror(errno));
             return 2;

@@ -119,6 +119,21 @@ TEST_F(UucpLockTest, MissingLockDirectoryFailsWithItsReason) {
     EXPECT_EQ(failure.sysErrno, ENOENT);
 }
 
+TEST_F(UucpLockTest, FlockIsExclusiveBetweenOpenFiles) {
+    std::string path = dir + "/line";
+    writeFile(path, "");
+    int first = ::open(path.c_str(), O_RDWR);
+    int second = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_TRUE(takeFlock(first));
+    EXPECT_FALSE(takeFlock(second));
+    ::close(first);
+    EXPECT_TRUE(takeFlock(second));  // released with its descriptor
+    ::close(second);
+    ::unlink(path.c_str());
+}
+
 struct PidCase {
     const char* name;
     std::string data;

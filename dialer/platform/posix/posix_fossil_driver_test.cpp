@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -157,8 +158,14 @@ TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
     EXPECT_NE(now.c_cflag & CREAD, 0u);
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_TRUE(diagnostics.messages.empty());
-    // A pty is not locked.
-    EXPECT_EQ(::access((dir + "/LCK..pts_" + slaveName.substr(9)).c_str(), F_OK), -1);
+    // A pty, even behind a symlink, is not locked: the lock folder holds
+    // nothing but the link.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename(), "modem");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
