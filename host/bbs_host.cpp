@@ -356,7 +356,7 @@ int BbsHost::finishSession() {
         std::string text = "cannot write user " + std::to_string(session_.recordNo) +
                            " back: " + describeBoardError(*error);
         hostLog(text);
-        parts_.console << "bbs-host: " << text << "\n";
+        summary_ += "bbs-host: " + text + "\n";
     }
     std::string how;
     switch (gone_) {
@@ -377,8 +377,8 @@ int BbsHost::finishSession() {
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
     hostLog("session ended: " + how);
     parts_.screen.reset();
-    parts_.console << "bbs-host: session ended: " << how << " (exit status " << exitStatus_
-                   << ")\n";
+    summary_ += "bbs-host: session ended: " + how + " (exit status " +
+                std::to_string(exitStatus_) + ")\n";
     return exitStatus_;
 }
 

@@ -101,6 +101,10 @@ public:
     // quiet end, 10 hang-up or caller gone).  Does its work only once.
     int finishSession();
 
+    // What the sysop should read once the terminal is back to normal: how
+    // the session ended, and a record that could not be written back.
+    const std::string& summary() const { return summary_; }
+
     bool hungUp() const { return hungUp_; }
     bool endedByModule() const { return endedByModule_; }
 
@@ -128,6 +132,7 @@ private:
     bool finished_ = false;
     int exitStatus_ = kExitModuleEnded;
     Gone gone_ = Gone::kNone;
+    std::string summary_;
 };
 
 }  // namespace bbshost

@@ -25,17 +25,24 @@ int refuse(const std::string& message) {
     return kExitBoardOrUsage;
 }
 
+// Leaves from inside a host operation: terminal back first, then the
+// session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
 public:
     explicit RealExit(PosixCallerLine& line) : line_(line) {}
+    void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
         line_.restore();
         std::cout.flush();
+        if (host_ != nullptr) {
+            std::cerr << host_->summary();
+        }
         std::exit(status);
     }
 
 private:
     PosixCallerLine& line_;
+    const BbsHost* host_ = nullptr;
 };
 
 int runSession(int argc, char** argv) {
@@ -111,6 +118,7 @@ int runSession(int argc, char** argv) {
     HostParts parts{screen, keys, time, clock, settings, users, log, runner, probe, exit,
                     std::cerr};
     BbsHost host(parts, session, caller);
+    exit.setHost(&host);
     host.startSession();
 
     const char* moduleArgv[3] = {options.module.c_str(),
@@ -122,6 +130,7 @@ int runSession(int argc, char** argv) {
     }
     int status = host.finishSession();
     line.restore();
+    std::cerr << host.summary();
     return status;
 }
 

@@ -25,6 +25,8 @@ bool PosixCallerLine::enterRawMode() {
     // sysop's Ctrl-C still ends the session (through our handler).
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+    // The host sends CR LF itself, as a BBS line wants; no second CR.
+    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     restoreTerminalOnCrash(in_, saved_);

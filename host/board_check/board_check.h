@@ -1,0 +1,40 @@
+#pragma once
+// The board checker behind "bbs-host --check": reads the board folder as
+// the module would for every caller, and reports what would go wrong,
+// without running the module or calling anyone.
+//
+//   text data file   ARG, or "ZUNK.DAT", found without regard to letter case
+//                    in the board folder (see text_file_check.h)
+//   settings.ini     read by the host's own parser; the [zunk] set checked
+//                    as in settings_check.h
+//   users.ini        read by the host's own parser; each record's voice and
+//                    data number measured in the dialer command
+//                    (dial_command_check.h)
+//
+// Each finding is one line, "FILE:LINE: what the module would do", or
+// "FILE: ..." for the file as a whole.
+
+#include <ostream>
+#include <string>
+
+#include "host/board_check/finding.h"
+
+namespace boardcheck {
+
+// The module name when none is given, and the text data file's default.
+inline constexpr const char* kDefaultModule = "zunk";
+inline constexpr const char* kDefaultTextFile = "ZUNK.DAT";
+// The longest text data file name the module takes.
+inline constexpr std::size_t kTextFileNameChars = 19;
+
+// Every finding for the board in `boardDir`; `module` and `arg` as the
+// module would be started (null for the defaults).
+Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg);
+
+// Writes each finding on its own line to `report`, then a last line with
+// their count (or that the board is clean).  Gives 0 when clean, 1 with
+// findings.
+int checkBoard(const std::string& boardDir, const char* module, const char* arg,
+               std::ostream& report);
+
+}  // namespace boardcheck

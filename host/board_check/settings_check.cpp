@@ -1,0 +1,148 @@
+#include "host/board_check/settings_check.h"
+
+namespace boardcheck {
+
+namespace {
+
+constexpr const char* kSetName = "zunk";
+// The dialer copies a modem command into 20 bytes, its CR and NUL included.
+constexpr std::size_t kDialerCommandChars = 18;
+
+bool isFlagList(const std::string& key) {
+    return key == "TESTFLAGS" || key == "ATMPTFLAGS" || key == "SETFLAGS";
+}
+
+bool goesToDialer(const std::string& key) {
+    return key == "DELAY" || key == "MODEMRES" || key == "MODEMINIT" || key == "DIALCMD" ||
+           key == "RESPONSE" || key == "ATTEMPTS";
+}
+
+bool isFlagCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '1' && c <= '6');
+}
+
+// What the module's flag arithmetic makes of a character that is no flag
+// character: "0" and the six characters after "Z" fall on real flags.
+std::string flagNote(char c) {
+    if (c == '0') {
+        return " (the module takes it as Z)";
+    }
+    if (c >= '[' && c <= '`') {
+        return std::string(" (the module takes it as ") + static_cast<char>('1' + (c - '[')) +
+               ")";
+    }
+    if (c == ' ' || c == '\t') {
+        return " (a blank: the module counts it as a flag never held)";
+    }
+    return " (names no flag: the module counts it as never held)";
+}
+
+void checkFlagList(const std::string& key, const std::string& value, const std::string& fileName,
+                   int line, Findings& findings) {
+    for (char c : value) {
+        if (!isFlagCharacter(c)) {
+            findings.push_back({fileName, line,
+                                key + " holds \"" + printable(std::string(1, c)) +
+                                    "\", which is no flag character" + flagNote(c) +
+                                    "; flags are A to Z and 1 to 6"});
+        }
+    }
+}
+
+void checkDialerValue(const std::string& key, const std::string& value,
+                      const std::string& fileName, int line, Findings& findings) {
+    if (value.empty()) {
+        findings.push_back({fileName, line,
+                            key + " is empty: the dialer would take the next value in its "
+                                  "place and miss its last argument"});
+    } else if (value.find_first_of(" \t") != std::string::npos) {
+        findings.push_back({fileName, line,
+                            key + " holds a blank: the dialer would split it into two "
+                                  "arguments and take every later one in the wrong place"});
+    }
+    if ((key == "MODEMRES" || key == "MODEMINIT") && value.size() > kDialerCommandChars) {
+        findings.push_back({fileName, line,
+                            key + " is " + std::to_string(value.size()) +
+                                " characters: the dialer takes modem commands of at most 18 and "
+                                "would refuse to dial"});
+    }
+}
+
+// The line of `key` in the set, 0 when absent.
+int lineOfKey(const std::vector<bbshost::IniLine>& lines, const std::string& key) {
+    bool inSet = false;
+    for (const bbshost::IniLine& line : lines) {
+        if (line.kind == bbshost::IniLine::Kind::kSection) {
+            inSet = bbshost::sameNameIgnoringCase(line.name, kSetName);
+        } else if (inSet && line.kind == bbshost::IniLine::Kind::kKeyValue &&
+                   bbshost::sameNameIgnoringCase(line.name, key)) {
+            return line.number;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<SettingSpec>& settingSpecs() {
+    static const std::vector<SettingSpec> specs = {
+        {"BBSNAME", 35, "ProBoard BBS"}, {"TESTFLAGS", 40, ""},   {"DELAY", 10, "15"},
+        {"ATTEMPTS", 10, "3"},           {"MODEMRES", 20, "ATZ"}, {"MODEMINIT", 20, "ATE0V1X4H0"},
+        {"RESPONSE", 10, "OK"},          {"DIALCMD", 10, "ATDP"}, {"ATMPTFLAGS", 40, ""},
+        {"NETNUMBER", 20, ""},           {"BOOLANSWER", 3, "yn"}, {"SYSOPAREA", 5, "0"},
+        {"NONUMBERS", 40, ""},           {"SETFLAGS", 40, ""},    {"SETLEVEL", 10, "0"},
+    };
+    return specs;
+}
+
+std::string EffectiveSettings::value(const std::string& key) const {
+    for (const auto& [name, text] : values) {
+        if (name == key) {
+            return text;
+        }
+    }
+    return "";
+}
+
+EffectiveSettings defaultSettings() {
+    EffectiveSettings effective;
+    for (const SettingSpec& spec : settingSpecs()) {
+        effective.values.emplace_back(spec.key, spec.fallback);
+    }
+    return effective;
+}
+
+EffectiveSettings checkSettings(const bbshost::SettingsFile& settings,
+                                const std::vector<bbshost::IniLine>& lines,
+                                const std::string& fileName, Findings& findings) {
+    EffectiveSettings effective;
+    for (const SettingSpec& spec : settingSpecs()) {
+        const std::string key = spec.key;
+        const std::string* found = bbshost::findSetting(settings, kSetName, key);
+        if (found == nullptr) {
+            effective.values.emplace_back(key, spec.fallback);
+            continue;
+        }
+        const int line = lineOfKey(lines, key);
+        const std::size_t room = static_cast<std::size_t>(spec.size - 1);
+        std::string kept = *found;
+        if (kept.size() > room) {
+            kept.resize(room);
+            findings.push_back({fileName, line,
+                                key + " is " + std::to_string(found->size()) +
+                                    " characters, longer than its " + std::to_string(room) +
+                                    ": the module would cut it to " + std::to_string(room) +
+                                    ", \"" + printable(kept) + "\""});
+        }
+        if (isFlagList(key)) {
+            checkFlagList(key, kept, fileName, line, findings);
+        }
+        if (goesToDialer(key)) {
+            checkDialerValue(key, kept, fileName, line, findings);
+        }
+        effective.values.emplace_back(key, kept);
+    }
+    return effective;
+}
+
+}  // namespace boardcheck

@@ -1,0 +1,245 @@
+#include "host/board_check/text_file_check.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace boardcheck {
+
+namespace {
+
+// The module's line reader: a piece is at most 78 characters and ends after
+// a line feed; a CR right before an LF is dropped.  `hitEnd` tells that the
+// read met the end of the file, which is what the module tests before it
+// compares a key.
+class PieceReader {
+  public:
+    explicit PieceReader(std::istream& in) : buffer_(in.rdbuf()) {}
+
+    // False once nothing is left.  `line` is the 1-based line the piece
+    // belongs to; `lineChars` and `pieces` describe that whole line once
+    // the piece that ends it has been read (`lineDone`).
+    bool next(std::string& piece) {
+        piece.clear();
+        hitEnd_ = false;
+        line_ = nextLine_;
+        if (buffer_ == nullptr) {
+            hitEnd_ = true;
+            return false;
+        }
+        while (piece.size() < static_cast<std::size_t>(kPieceChars)) {
+            int c = buffer_->sbumpc();
+            if (c == EOF) {
+                hitEnd_ = true;
+                break;
+            }
+            if (c == '\r' && buffer_->sgetc() == '\n') {
+                c = buffer_->sbumpc();
+            }
+            piece += static_cast<char>(c);
+            if (c == '\n') {
+                break;
+            }
+        }
+        const bool endsLine = !piece.empty() && piece.back() == '\n';
+        if (piece.empty() && hitEnd_) {
+            // The end of the file also ends a line that had no line end.
+            lineDone_ = piecesInLine_ > 0;
+            return false;
+        }
+        ++piecesInLine_;
+        lineChars_ += piece.size() - (endsLine ? 1 : 0);
+        lineDone_ = endsLine || hitEnd_;
+        return true;
+    }
+
+    bool hitEnd() const { return hitEnd_; }
+    int line() const { return line_; }
+    bool lineDone() const { return lineDone_; }
+    std::uint64_t lineChars() const { return lineChars_; }
+    int piecesInLine() const { return piecesInLine_; }
+    bool firstPieceOfLine() const { return piecesInLine_ == 1; }
+
+    // Moves on to the next line once the caller has looked at this one.
+    void startNextLine() {
+        if (lineDone_) {
+            ++nextLine_;
+            lineChars_ = 0;
+            piecesInLine_ = 0;
+            lineDone_ = false;
+        }
+    }
+
+  private:
+    std::streambuf* buffer_;
+    bool hitEnd_ = false;
+    int line_ = 1;
+    int nextLine_ = 1;
+    std::uint64_t lineChars_ = 0;
+    int piecesInLine_ = 0;
+    bool lineDone_ = false;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "MSG" (any case) and two digits at the start: the number, else -1.
+int keyNumberOf(const std::string& piece) {
+    if (piece.size() < 5) {
+        return -1;
+    }
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (upper(piece[0]) != 'M' || upper(piece[1]) != 'S' || upper(piece[2]) != 'G' ||
+        !isDigit(piece[3]) || !isDigit(piece[4])) {
+        return -1;
+    }
+    return (piece[3] - '0') * 10 + (piece[4] - '0');
+}
+
+std::string keyName(int number) {
+    char name[8];
+    std::snprintf(name, sizeof name, "MSG%02d", number);
+    return name;
+}
+
+bool shownKey(int number) {
+    return number >= kFirstMessage && number <= kLastMessage;
+}
+
+// One piece as the display writes it: the first macro replaced, a NUL
+// ending the text.
+void checkShownPiece(std::string piece, const std::string& fileName, int line,
+                     Findings& findings) {
+    const std::size_t nul = piece.find('\0');
+    if (nul != std::string::npos) {
+        findings.push_back({fileName, line,
+                            "a NUL byte in a shown line: the rest of its piece of 78 "
+                            "characters is not shown"});
+        piece.resize(nul);
+    }
+    const std::size_t open = piece.find('<');
+    if (open == std::string::npos) {
+        return;
+    }
+    const char letter = open + 1 < piece.size() ? piece[open + 1] : '\0';
+    if (letter == '\0' || letter == '\n') {
+        findings.push_back({fileName, line,
+                            "\"<\" with no letter after it: a macro needs V, D or N right "
+                            "after the \"<\", and the line end is not shown"});
+        return;
+    }
+    if (letter != 'V' && letter != 'D' && letter != 'N') {
+        findings.push_back({fileName, line,
+                            "macro \"<" + printable(std::string(1, letter)) +
+                                "\" has an unknown letter: only V, D and N (upper case) are "
+                                "replaced, so it shows as nothing"});
+    }
+    if (piece.find('>', open + 1) == std::string::npos) {
+        findings.push_back({fileName, line,
+                            "macro without \">\": the rest of the line and its line end are "
+                            "not shown"});
+    }
+}
+
+void checkLineLength(const PieceReader& reader, bool keyLine, const std::string& fileName,
+                     Findings& findings) {
+    if (reader.piecesInLine() < 2) {
+        return;
+    }
+    const std::string length = std::to_string(reader.lineChars());
+    if (keyLine) {
+        findings.push_back({fileName, reader.line(),
+                            "key line of " + length +
+                                " characters: the module reads 78 at a time and shows the rest "
+                                "as the block's first line"});
+    } else if (reader.lineChars() > static_cast<std::uint64_t>(kPieceChars)) {
+        findings.push_back({fileName, reader.line(),
+                            "line of " + length +
+                                " characters: the module reads it in pieces of 78, each shown "
+                                "and looked up as a line of its own"});
+    }
+}
+
+}  // namespace
+
+void checkTextFile(std::istream& in, const std::string& fileName, Findings& findings) {
+    PieceReader reader(in);
+    std::array<int, kLastMessage + 1> firstLine{};
+    int keyOnLastLine = -1;  // a key the lookup cannot find: the last line, no line end
+    bool inBlock = false;
+    int blockKey = 0;
+    int blockLine = 0;
+    bool runOnReported = false;
+    bool lineIsKeyLine = false;
+    std::string piece;
+    while (reader.next(piece)) {
+        const int line = reader.line();
+        const int number = keyNumberOf(piece);
+        // The lookup tests the end of the file before it compares the key.
+        const bool keyPiece = number >= 0 && !reader.hitEnd();
+        if (number >= 0 && reader.hitEnd()) {
+            keyOnLastLine = number;
+        }
+        if (reader.firstPieceOfLine()) {
+            lineIsKeyLine = keyPiece;
+        }
+
+        if (inBlock) {
+            if (piece[0] == '*') {
+                inBlock = false;
+            } else {
+                if (number >= 0 && !runOnReported) {
+                    findings.push_back(
+                        {fileName, line,
+                         "block " + keyName(blockKey) + " (line " + std::to_string(blockLine) +
+                             ") has no terminator line: it runs on into " +
+                             printable(piece.substr(0, 5)) +
+                             " here, which is shown as ordinary text"});
+                    runOnReported = true;
+                }
+                checkShownPiece(piece, fileName, line, findings);
+                if (reader.hitEnd()) {
+                    inBlock = false;
+                }
+            }
+        }
+
+        if (keyPiece && shownKey(number)) {
+            if (firstLine[number] == 0) {
+                firstLine[number] = line;
+                inBlock = true;
+                blockKey = number;
+                blockLine = line;
+                runOnReported = false;
+            } else {
+                findings.push_back({fileName, line,
+                                    keyName(number) + " again (first at line " +
+                                        std::to_string(firstLine[number]) +
+                                        "): the module shows only the first, never this one"});
+            }
+        }
+
+        if (reader.lineDone()) {
+            checkLineLength(reader, lineIsKeyLine, fileName, findings);
+        }
+        reader.startNextLine();
+    }
+    if (reader.lineDone()) {
+        checkLineLength(reader, lineIsKeyLine, fileName, findings);
+    }
+
+    for (int number = kFirstMessage; number <= kLastMessage; ++number) {
+        if (firstLine[number] != 0) {
+            continue;
+        }
+        std::string text = keyName(number) + " is missing: nothing is shown where the dialogue "
+                                             "uses it";
+        if (number == keyOnLastLine) {
+            text += " (a key on the last line without a line end is not found)";
+        }
+        findings.push_back({fileName, 0, text});
+    }
+}
+
+}  // namespace boardcheck
