@@ -59,9 +59,23 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, int out
     return e == 0 ? pid : -1;
 }
 
+// CPU time of `pid` so far in ns (/proc/PID/schedstat), -1 when unknown.
+std::int64_t cpuNs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    in >> ns;
+    return in ? ns : -1;
+}
+
+struct TimedLine {
+    std::int64_t at;   // CLOCK_MONOTONIC when it arrived
+    std::int64_t cpu;  // the child's CPU time then
+    std::string text;
+};
+
 // Lines read from `fd` until it closes, each with the time it arrived.
-std::vector<std::pair<std::int64_t, std::string>> timedLines(int fd, int boundSeconds) {
-    std::vector<std::pair<std::int64_t, std::string>> lines;
+std::vector<TimedLine> timedLines(int fd, pid_t child, int boundSeconds) {
+    std::vector<TimedLine> lines;
     std::string partial;
     const std::int64_t end = monotonicNs() + boundSeconds * 1'000'000'000LL;
     while (monotonicNs() < end) {
@@ -77,7 +91,7 @@ std::vector<std::pair<std::int64_t, std::string>> timedLines(int fd, int boundSe
         }
         for (ssize_t i = 0; i < n; ++i) {
             if (buffer[i] == '\n') {
-                lines.emplace_back(at, partial);
+                lines.push_back({at, cpuNs(child), partial});
                 partial.clear();
             } else {
                 partial.push_back(buffer[i]);
@@ -102,8 +116,9 @@ int main(int argc, char** argv) {
 
     std::printf("zunkx against modemsim, %d runs, dial answered after %d s of silence\n", runs,
                 silent);
-    std::printf("%-4s %9s %9s %8s  %s\n", "run", "wall s", "cpu ms", "cpu %",
-                "reply CR -> RX line (ms): reset, init, dial");
+    std::printf("%-4s %8s %8s %7s  %8s %8s %7s  %s\n", "run", "wall s", "cpu ms", "cpu %", "wait s",
+                "cpu ms", "cpu %", "reply CR -> RX line (ms): reset, init, dial");
+    std::printf("     (whole run)                 (silent dial wait)\n");
     for (int run = 1; run <= runs; ++run) {
         char pattern[] = "/tmp/zunkx-measure-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
@@ -137,7 +152,7 @@ int main(int argc, char** argv) {
             spawn({zunkx, "1", "2400", "5551234", timeout, "ATZ", "ATE0V1X4H0", "ATDP", "OK", "1"},
                   {"FOSSIL_PORT0=" + dir + "/modem", "ZUNKX_LOCK_DIR=" + dir}, out[1]);
         close(out[1]);
-        auto lines = timedLines(out[0], silent + 60);
+        auto lines = timedLines(out[0], child, silent + 60);
         close(out[0]);
         int status = 0;
         rusage usage{};
@@ -156,14 +171,30 @@ int main(int argc, char** argv) {
             replies.push_back(at);
         }
         std::vector<std::int64_t> seen;
-        for (auto& [when, text] : lines) {
-            if (text.rfind("RX : ", 0) == 0) {
-                seen.push_back(when);
+        // The silent dial wait: from the dial's TX line to its RX line.
+        std::int64_t dialAt = 0, dialCpu = -1, waitWall = 0, waitCpu = -1;
+        for (const TimedLine& line : lines) {
+            if (line.text.rfind("RX : ", 0) == 0) {
+                seen.push_back(line.at);
+            }
+            if (line.text.rfind("TX : ATDP", 0) == 0) {
+                dialAt = line.at;
+                dialCpu = line.cpu;
+            }
+            if (line.text == "RX : CONNECT" && dialCpu >= 0 && line.cpu >= 0) {
+                waitWall = line.at - dialAt;
+                waitCpu = line.cpu - dialCpu;
             }
         }
         double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-        std::printf("%-4d %9.2f %9.1f %8.3f  ", run, wall / 1e9, cpuMs, cpuMs / (wall / 1e6) * 100);
+        std::printf("%-4d %8.2f %8.1f %7.3f  ", run, wall / 1e9, cpuMs, cpuMs / (wall / 1e6) * 100);
+        if (waitCpu >= 0 && waitWall > 0) {
+            std::printf("%8.2f %8.2f %7.3f  ", waitWall / 1e9, waitCpu / 1e6,
+                        100.0 * static_cast<double>(waitCpu) / static_cast<double>(waitWall));
+        } else {
+            std::printf("%8s %8s %7s  ", "-", "-", "-");
+        }
         for (std::size_t i = 0; i < seen.size() && i < replies.size(); ++i) {
             std::printf("%s%.2f", i ? ", " : "", (seen[i] - replies[i]) / 1e6);
         }
