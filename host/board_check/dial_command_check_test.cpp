@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"NetNumberPlusOne", "0301", with({{"NETNUMBER", "030"}}), std::nullopt},
         // Forbidden prefixes, after the NETNUMBER rule; a trailing space adds none.
         NumberCase{"Forbidden", "0900123", with({{"NONUMBERS", "118 0900 "}}), std::nullopt},
-        NumberCase{"ForbiddenAfterNet", "030-0900", with({{"NETNUMBER", "030"}, {"NONUMBERS", "09"}}),
-                   std::nullopt},
+        NumberCase{"ForbiddenAfterNet", "030-0900",
+                   with({{"NETNUMBER", "030"}, {"NONUMBERS", "09"}}), std::nullopt},
         // Two spaces: the second prefix begins with a space.
         NumberCase{"DoubleSpace", "118", with({{"NONUMBERS", "0900  118"}}), "118"},
         // Empty or split numbers are never dialled.

@@ -28,8 +28,7 @@ std::string flagNote(char c) {
         return " (the module takes it as Z)";
     }
     if (c >= '[' && c <= '`') {
-        return std::string(" (the module takes it as ") + static_cast<char>('1' + (c - '[')) +
-               ")";
+        return std::string(" (the module takes it as ") + static_cast<char>('1' + (c - '[')) + ")";
     }
     if (c == ' ' || c == '\t') {
         return " (a blank: the module counts it as a flag never held)";
@@ -49,8 +48,8 @@ void checkFlagList(const std::string& key, const std::string& value, const std::
     }
 }
 
-void checkDialerValue(const std::string& key, const std::string& value,
-                      const std::string& fileName, int line, Findings& findings) {
+void checkDialerValue(const std::string& key, const std::string& value, const std::string& fileName,
+                      int line, Findings& findings) {
     if (value.empty()) {
         findings.push_back({fileName, line,
                             key + " is empty: the dialer would take the next value in its "

@@ -50,32 +50,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "SETFLAGS=Vz6\nSETLEVEL=20\n",
                      {}},
         // Too long: the number it is cut to, and what is left of it.
-        SettingsCase{"CutBbsName", "[zunk]\nBBSNAME=" + kName40 + "\n",
+        SettingsCase{"CutBbsName",
+                     "[zunk]\nBBSNAME=" + kName40 + "\n",
                      {"settings.ini:2: BBSNAME is 40 characters, longer than its 34: the module "
                       "would cut it to 34, \"" +
                       std::string(34, 'N') + "\""}},
-        SettingsCase{"CutBoolAnswer", "[zunk]\nBOOLANSWER=yes\n",
+        SettingsCase{"CutBoolAnswer",
+                     "[zunk]\nBOOLANSWER=yes\n",
                      {"settings.ini:2: BOOLANSWER is 3 characters, longer than its 2: the module "
                       "would cut it to 2, \"ye\""}},
         // A flag list is checked as cut: the "7" past the 39th character is gone.
-        SettingsCase{"FlagsCheckedAsCut", "[zunk]\nSETFLAGS=" + std::string(39, 'A') + "7\n",
+        SettingsCase{"FlagsCheckedAsCut",
+                     "[zunk]\nSETFLAGS=" + std::string(39, 'A') + "7\n",
                      {"settings.ini:2: SETFLAGS is 40 characters"}},
         // Characters that are no flag characters, with what the module makes of them.
         SettingsCase{"NoFlag", "[zunk]\nTESTFLAGS=A7\n", {"settings.ini:2: TESTFLAGS holds \"7\""}},
-        SettingsCase{"ZeroIsZ", "[zunk]\nATMPTFLAGS=0\n",
+        SettingsCase{"ZeroIsZ",
+                     "[zunk]\nATMPTFLAGS=0\n",
                      {"settings.ini:2: ATMPTFLAGS holds \"0\", which is no flag character (the "
                       "module takes it as Z)"}},
-        SettingsCase{"BlankInFlags", "[zunk]\nSETFLAGS=A B\n",
+        SettingsCase{"BlankInFlags",
+                     "[zunk]\nSETFLAGS=A B\n",
                      {"settings.ini:2: SETFLAGS holds \" \", which is no flag character (a blank"}},
         // Values handed to the dialer must stay one word each.
-        SettingsCase{"BlankInDelay", "[zunk]\nDELAY=1 5\n", {"settings.ini:2: DELAY holds a blank"}},
-        SettingsCase{"EmptyDialCmd", "[zunk]\n; dial\nDIALCMD=\n", {"settings.ini:3: DIALCMD is empty"}},
+        SettingsCase{
+            "BlankInDelay", "[zunk]\nDELAY=1 5\n", {"settings.ini:2: DELAY holds a blank"}},
+        SettingsCase{
+            "EmptyDialCmd", "[zunk]\n; dial\nDIALCMD=\n", {"settings.ini:3: DIALCMD is empty"}},
         // MODEMINIT holds 19 characters; the dialer takes 18.
-        SettingsCase{"InitTooLongForDialer", "[zunk]\nMODEMINIT=ATE0V1X4H0S0=0&C1&D\n",
+        SettingsCase{"InitTooLongForDialer",
+                     "[zunk]\nMODEMINIT=ATE0V1X4H0S0=0&C1&D\n",
                      {"settings.ini:2: MODEMINIT is 19 characters: the dialer takes modem "
                       "commands of at most 18"}},
         // The set name matches in any case; other sets are not the module's.
-        SettingsCase{"SetNameCase", "[other]\nDELAY=\n[ZUNK]\ndelay=1 5\n",
+        SettingsCase{"SetNameCase",
+                     "[other]\nDELAY=\n[ZUNK]\ndelay=1 5\n",
                      {"settings.ini:4: DELAY holds a blank"}}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 

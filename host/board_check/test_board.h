@@ -39,8 +39,8 @@ inline std::string allBlocks() {
     std::string text;
     for (int n = 1; n <= 21; ++n) {
         const std::string key = (n < 10 ? "MSG0" : "MSG") + std::to_string(n);
-        text += key + " comment\n" + (n == 1 ? "Hello <N>, we call <V>.\n" : "Text of " + key + "\n") +
-                "*\n";
+        text += key + " comment\n" +
+                (n == 1 ? "Hello <N>, we call <V>.\n" : "Text of " + key + "\n") + "*\n";
     }
     return text;
 }

@@ -89,7 +89,9 @@ int keyNumberOf(const std::string& piece) {
     if (piece.size() < 5) {
         return -1;
     }
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const auto upper = [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    };
     if (upper(piece[0]) != 'M' || upper(piece[1]) != 'S' || upper(piece[2]) != 'G' ||
         !isDigit(piece[3]) || !isDigit(piece[4])) {
         return -1;
@@ -109,8 +111,7 @@ bool shownKey(int number) {
 
 // One piece as the display writes it: the first macro replaced, a NUL
 // ending the text.
-void checkShownPiece(std::string piece, const std::string& fileName, int line,
-                     Findings& findings) {
+void checkShownPiece(std::string piece, const std::string& fileName, int line, Findings& findings) {
     const std::size_t nul = piece.find('\0');
     if (nul != std::string::npos) {
         findings.push_back({fileName, line,
@@ -123,10 +124,15 @@ void checkShownPiece(std::string piece, const std::string& fileName, int line,
         return;
     }
     const char letter = open + 1 < piece.size() ? piece[open + 1] : '\0';
-    if (letter == '\0' || letter == '\n') {
+    // A lone "<" right before the line end is the way to keep the cursor
+    // on a prompt's line: the display then leaves the line end out.
+    if (letter == '\n') {
+        return;
+    }
+    if (letter == '\0') {
         findings.push_back({fileName, line,
-                            "\"<\" with no letter after it: a macro needs V, D or N right "
-                            "after the \"<\", and the line end is not shown"});
+                            "\"<\" at the end of a piece of 78 characters: the line is cut "
+                            "inside its macro, so no value is shown"});
         return;
     }
     if (letter != 'V' && letter != 'D' && letter != 'N') {
@@ -190,12 +196,12 @@ void checkTextFile(std::istream& in, const std::string& fileName, Findings& find
                 inBlock = false;
             } else {
                 if (number >= 0 && !runOnReported) {
-                    findings.push_back(
-                        {fileName, line,
-                         "block " + keyName(blockKey) + " (line " + std::to_string(blockLine) +
-                             ") has no terminator line: it runs on into " +
-                             printable(piece.substr(0, 5)) +
-                             " here, which is shown as ordinary text"});
+                    findings.push_back({fileName, line,
+                                        "block " + keyName(blockKey) + " (line " +
+                                            std::to_string(blockLine) +
+                                            ") has no terminator line: it runs on into " +
+                                            printable(piece.substr(0, 5)) +
+                                            " here, which is shown as ordinary text"});
                     runOnReported = true;
                 }
                 checkShownPiece(piece, fileName, line, findings);
@@ -233,8 +239,9 @@ void checkTextFile(std::istream& in, const std::string& fileName, Findings& find
         if (firstLine[number] != 0) {
             continue;
         }
-        std::string text = keyName(number) + " is missing: nothing is shown where the dialogue "
-                                             "uses it";
+        std::string text = keyName(number) +
+                           " is missing: nothing is shown where the dialogue "
+                           "uses it";
         if (number == keyOnLastLine) {
             text += " (a key on the last line without a line end is not found)";
         }

@@ -57,15 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The same file written on DOS reads the same.
         TextCase{"CrLf", replaced(allBlocks(), "\n", "\r\n"), {}},
         // A missing key is named, without a line.
-        TextCase{"Missing", replaced(allBlocks(), "MSG05", "XSG05"), {"ZUNK.DAT: MSG05 is missing"}},
+        TextCase{
+            "Missing", replaced(allBlocks(), "MSG05", "XSG05"), {"ZUNK.DAT: MSG05 is missing"}},
         // An empty file lacks every key.
         TextCase{"Empty", "", std::vector<std::string>(21, "ZUNK.DAT: MSG")},
         // The second block of a key is never shown; the lookup ignores case.
-        TextCase{"Twice", allBlocks() + "msg07 again\nnever\n*\n", {"ZUNK.DAT:64: MSG07 again (first at line 19)"}},
+        TextCase{"Twice",
+                 allBlocks() + "msg07 again\nnever\n*\n",
+                 {"ZUNK.DAT:64: MSG07 again (first at line 19)"}},
         // A block without terminator runs on into the next key line.
-        TextCase{"RunsOn",
-                 replaced(allBlocks(), "Text of MSG02\n*\n", "Text of MSG02\n"),
-                 {"ZUNK.DAT:6: block MSG02 (line 4) has no terminator line: it runs on into MSG03"}},
+        TextCase{
+            "RunsOn",
+            replaced(allBlocks(), "Text of MSG02\n*\n", "Text of MSG02\n"),
+            {"ZUNK.DAT:6: block MSG02 (line 4) has no terminator line: it runs on into MSG03"}},
         // The last block may end at the end of the file.
         TextCase{"LastBlockAtEnd", allBlocks().substr(0, allBlocks().size() - 2), {}},
         // A body line that begins with a key, before the real key line, wins
@@ -80,28 +84,34 @@ INSTANTIATE_TEST_SUITE_P(
                  replaced(allBlocks(), "Text of MSG03\n", k100 + "\n" + k78 + "\n"),
                  {"ZUNK.DAT:8: line of 100 characters"}},
         // A key line of 78 characters gives its block an extra first line.
-        TextCase{"LongKeyLine", replaced(allBlocks(), "MSG04 comment", "MSG04" + k78.substr(5)),
+        TextCase{"LongKeyLine",
+                 replaced(allBlocks(), "MSG04 comment", "MSG04" + k78.substr(5)),
                  {"ZUNK.DAT:10: key line of 78 characters"}},
         // Macros: no ">" loses the line end; unknown and lower-case letters
-        // show nothing; a lone "<" at the end of the line has no letter.
-        TextCase{"Macros",
-                 replaced(allBlocks(), "Text of MSG06\n", "a <N\nb <X> c\nd <v>\ne <\n"),
-                 {"ZUNK.DAT:17: macro without \">\"", "ZUNK.DAT:18: macro \"<X\" has an unknown letter",
-                  "ZUNK.DAT:19: macro \"<v\" has an unknown letter",
-                  "ZUNK.DAT:20: \"<\" with no letter after it"}},
+        // show nothing.  A lone "<" before the line end keeps the cursor on
+        // the line, as prompts want: not reported.
+        TextCase{
+            "Macros",
+            replaced(allBlocks(), "Text of MSG06\n", "a <N\nb <X> c\nd <v>\ne <\n"),
+            {"ZUNK.DAT:17: macro without \">\"", "ZUNK.DAT:18: macro \"<X\" has an unknown letter",
+             "ZUNK.DAT:19: macro \"<v\" has an unknown letter"}},
         // Lines outside blocks are never shown, so their macros do not matter.
         TextCase{"MacroOutsideBlock", "; <X broken\n" + allBlocks(), {}},
         // A macro cut by the 78-character split: each piece on its own.
         TextCase{"MacroCutBySplit",
                  replaced(allBlocks(), "Text of MSG08\n", std::string(77, 'z') + "<V>\n"),
-                 {"ZUNK.DAT:23: \"<\" with no letter after it", "ZUNK.DAT:23: line of 80 characters"}},
+                 {"ZUNK.DAT:23: \"<\" at the end of a piece of 78 characters",
+                  "ZUNK.DAT:23: line of 80 characters"}},
         // A NUL ends the text of its piece.
-        TextCase{"NulByte", replaced(allBlocks(), "Text of MSG09", std::string("Te\0xt", 5)),
+        TextCase{"NulByte",
+                 replaced(allBlocks(), "Text of MSG09", std::string("Te\0xt", 5)),
                  {"ZUNK.DAT:26: a NUL byte in a shown line"}},
         // A key on the very last line, without line end, is not found.
-        TextCase{"KeyOnLastLine", replaced(allBlocks(), "MSG21 comment\nText of MSG21\n*\n", "MSG21"),
-                 {"ZUNK.DAT: MSG21 is missing: nothing is shown where the dialogue uses it (a key on "
-                  "the last line"}}),
+        TextCase{
+            "KeyOnLastLine",
+            replaced(allBlocks(), "MSG21 comment\nText of MSG21\n*\n", "MSG21"),
+            {"ZUNK.DAT: MSG21 is missing: nothing is shown where the dialogue uses it (a key on "
+             "the last line"}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 }  // namespace
