@@ -36,7 +36,9 @@ std::string formatText(const char* format, va_list args) {
     return text;
 }
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string joinWords(const std::vector<std::string>& words) {
     std::string text;
@@ -55,7 +57,9 @@ BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
                  const ringcheck::UserRecord& caller)
     : parts_(parts), session_(session), current_(caller) {}
 
-std::string BbsHost::callerName() const { return std::string(current_.name, strnlen(current_.name, sizeof current_.name)); }
+std::string BbsHost::callerName() const {
+    return std::string(current_.name, strnlen(current_.name, sizeof current_.name));
+}
 
 void BbsHost::hostLog(const std::string& text) {
     if (!parts_.log.write(0, "bbs-host: " + text)) {
@@ -128,7 +132,9 @@ void BbsHost::endSession(Gone why) {
     std::abort();  // exitNow never returns; the compiler cannot see through the call
 }
 
-void BbsHost::waitKey() { readKey(); }
+void BbsHost::waitKey() {
+    readKey();
+}
 
 char BbsHost::askChoice(const char* allowed) {
     if (allowed == nullptr || allowed[0] == '\0') {
@@ -200,9 +206,13 @@ void BbsHost::hangUp() {
     hungUp_ = true;
 }
 
-int BbsHost::timeLeft() { return parts_.time.minutesLeft(); }
+int BbsHost::timeLeft() {
+    return parts_.time.minutesLeft();
+}
 
-void BbsHost::adjustTimeLeft(int minutes) { parts_.time.adjust(minutes); }
+void BbsHost::adjustTimeLeft(int minutes) {
+    parts_.time.adjust(minutes);
+}
 
 void BbsHost::refreshStatus() {
     if (hungUp_) {
@@ -275,8 +285,7 @@ void BbsHost::runProgram(const char* data) {
         hostLog("menu function 7 was given nothing to run");
         return;
     }
-    std::optional<std::string> path =
-        findProgram(words[0], session_.programFolders, parts_.probe);
+    std::optional<std::string> path = findProgram(words[0], session_.programFolders, parts_.probe);
     if (!path) {
         lastErrorLevel_ = kErrorLevelNotFound;
         appendToFile(session_.programsLogPath,
@@ -377,8 +386,8 @@ int BbsHost::finishSession() {
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
     hostLog("session ended: " + how);
     parts_.screen.reset();
-    summary_ += "bbs-host: session ended: " + how + " (exit status " +
-                std::to_string(exitStatus_) + ")\n";
+    summary_ +=
+        "bbs-host: session ended: " + how + " (exit status " + std::to_string(exitStatus_) + ")\n";
     return exitStatus_;
 }
 

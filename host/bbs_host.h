@@ -70,7 +70,7 @@ struct SessionInfo {
 };
 
 class BbsHost : public ringcheck::HostServices {
-public:
+  public:
     BbsHost(const HostParts& parts, const SessionInfo& session,
             const ringcheck::UserRecord& caller);
 
@@ -108,7 +108,7 @@ public:
     bool hungUp() const { return hungUp_; }
     bool endedByModule() const { return endedByModule_; }
 
-private:
+  private:
     enum class Gone { kNone, kEndOfInput, kTimeUp, kSignal, kAfterHangUp };
 
     // The next key; when the caller is gone, runs `beforeEnd` (if any) and

@@ -26,7 +26,7 @@ struct HostRun {
 // Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
 // kills it) after a minute, so a hang fails the test instead of stalling it.
 HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args,
-            const std::string& input) {
+                const std::string& input) {
     folder.write(".stdin", input);
     args.insert(args.begin(), BBS_HOST_PATH);
     pid_t child = fork();
@@ -63,7 +63,7 @@ HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args
 }
 
 class BbsHostRun : public ::testing::Test {
-protected:
+  protected:
     BbsHostRun() {
         board.write("users.ini",
                     "; the board's callers\n[user 0]\nname=Sysop\nlevel=255\n\n"
@@ -85,10 +85,10 @@ protected:
         board.write(as, text);
     }
     HostRun session(const std::string& script, const std::string& input,
-                std::vector<std::string> extra = {}) {
+                    std::vector<std::string> extra = {}) {
         board.write("script.txt", script);
-        std::vector<std::string> args = {"--board", board.path(), "--user", "1", "--port", "2",
-                                         "--speed", "2400"};
+        std::vector<std::string> args = {"--board", board.path(), "--user",  "1",
+                                         "--port",  "2",          "--speed", "2400"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("scriptmod");
         return runHost(board, args, input);
@@ -98,8 +98,10 @@ protected:
 };
 
 TEST_F(BbsHostRun, AQuietEndGivesZeroAndKeepsTheModulesChanges) {
-    HostRun run = session("print hello\\n\ncolor 3\nchoice YN\ninput 15\nflags C0000000\nlevel 42\nend\n",
-                      "xnabc\x7f" "d\n");
+    HostRun run =
+        session("print hello\\n\ncolor 3\nchoice YN\ninput 15\nflags C0000000\nlevel 42\nend\n",
+                "xnabc\x7f"
+                "d\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("[module scriptmod]"), std::string::npos);
     EXPECT_NE(run.out.find("hello\r\n"), std::string::npos);
@@ -147,14 +149,15 @@ TEST_F(BbsHostRun, ServicesSeeTheBoard) {
 TEST_F(BbsHostRun, MenuSevenRunsAProgramDirectly) {
     board.write("echoargs", "#!/bin/sh\necho \"args: $*\"\necho oops >&2\nexit 7\n");
     chmod(board.file("echoargs").c_str(), 0755);
-    HostRun run = session("menu 7 *N*H*Qechoargs.exe *P *B 555;touch${IFS}PWNED&&x 5\nerrorlevel\nend\n",
-                      "");
+    HostRun run =
+        session("menu 7 *N*H*Qechoargs.exe *P *B 555;touch${IFS}PWNED&&x 5\nerrorlevel\nend\n", "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("[errorlevel=7]"), std::string::npos);
     EXPECT_EQ(run.out.find("args:"), std::string::npos) << "program output reached the caller";
     const std::string programs = board.read("programs.log");
-    EXPECT_NE(programs.find(" run: " + board.path() + "/echoargs 2 2400 555;touch${IFS}PWNED&&x 5\n"),
-              std::string::npos)
+    EXPECT_NE(
+        programs.find(" run: " + board.path() + "/echoargs 2 2400 555;touch${IFS}PWNED&&x 5\n"),
+        std::string::npos)
         << programs;
     EXPECT_NE(programs.find("args: 2 2400 555;touch${IFS}PWNED&&x 5\noops\n"), std::string::npos);
     EXPECT_NE(programs.find(" exit code 7\n"), std::string::npos);
@@ -170,14 +173,15 @@ TEST_F(BbsHostRun, AMissingProgramGivesANonZeroErrorLevel) {
 TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     board.write("other.txt", "print [other script]\\n\nend\n");
     copyModule("renamed.so");
-    HostRun run = runHost(board, {"--board", board.path(), "--user", "1", "renamed", "other.txt"}, "");
+    HostRun run =
+        runHost(board, {"--board", board.path(), "--user", "1", "renamed", "other.txt"}, "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("[module renamed]"), std::string::npos);
     EXPECT_NE(run.out.find("[other script]"), std::string::npos);
 }
 
 struct BoardFault {
-    const char* file;     // written into the board ("" for none)
+    const char* file;  // written into the board ("" for none)
     const char* text;
     const char* message;  // expected on standard error
 };

@@ -15,7 +15,7 @@ namespace {
 using testing::ExitCalled;
 
 class BbsHostTest : public ::testing::Test {
-protected:
+  protected:
     BbsHostTest() {
         folder.write("users.ini",
                      "[user 0]\nname=Other\n\n[user 3]\nname=Jane Caller\nlevel=10\nflags=A\n"
@@ -54,8 +54,8 @@ protected:
     testing::FakeProbe probe;
     testing::ThrowingExit exit;
     std::ostringstream console;
-    HostParts parts{screen, keys, time, clock, settings, users, eventLog, runner, probe, exit,
-                    console};
+    HostParts parts{screen,   keys,   time,  clock, settings, users,
+                    eventLog, runner, probe, exit,  console};
     SessionInfo session;
     ringcheck::UserRecord caller;
     std::unique_ptr<BbsHost> host_;
@@ -204,13 +204,13 @@ TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
     host().runMenuFunction(7, "*N*H*Q*W*Y*Szunkx.exe *P *B 555;reboot 15 ATZ");
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].path, "/host/zunkx");
-    EXPECT_EQ(runner.runs[0].argv, (std::vector<std::string>{"/host/zunkx", "2", "2400",
-                                                              "555;reboot", "15", "ATZ"}));
+    EXPECT_EQ(runner.runs[0].argv,
+              (std::vector<std::string>{"/host/zunkx", "2", "2400", "555;reboot", "15", "ATZ"}));
     EXPECT_EQ(runner.runs[0].outputPath, session.programsLogPath);
     EXPECT_EQ(host().lastErrorLevel(), 97);
     const std::string stamp = formatLocalTime(clock.wall);
-    EXPECT_EQ(folder.read("programs.log"), stamp + " run: /host/zunkx 2 2400 555;reboot 15 ATZ\n" +
-                                               stamp + " exit code 97\n");
+    EXPECT_EQ(folder.read("programs.log"),
+              stamp + " run: /host/zunkx 2 2400 555;reboot 15 ATZ\n" + stamp + " exit code 97\n");
 }
 
 TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {
@@ -236,8 +236,8 @@ TEST_F(BbsHostTest, MenuTwentySevenStoresTheCallersNote) {
     EXPECT_NE(line.sent.find("Subject:    Ringcheck not wanted"), std::string::npos);
     EXPECT_EQ(folder.read("messages.txt"),
               "Area:    0\nFrom:    Jane Caller\nTo:      Sysop\nSubject: Ringcheck not wanted\n"
-              "Date:    " + formatLocalTime(clock.wall) +
-                  "\n  Please call\n  my data line.\n\n");
+              "Date:    " +
+                  formatLocalTime(clock.wall) + "\n  Please call\n  my data line.\n\n");
 }
 
 TEST_F(BbsHostTest, AnEmptyNoteSavesNothing) {

@@ -8,21 +8,21 @@
 namespace bbshost {
 
 enum class BoardProblem {
-    kCannotRead,          // the file exists but cannot be read (detail: strerror)
-    kMissingFile,         // a file the board must have is not there
-    kControlCharacter,    // a control character (other than a tab) in a line
-    kBadSectionHeader,    // "[" without a closing "]", or an empty name
-    kOutsideSection,      // KEY=value before the first [section]
-    kNoEquals,            // a line that is neither a comment, a section nor KEY=value
-    kEmptyKey,            // "=value" with nothing before the "="
-    kDuplicateKey,        // the same key twice in one section
-    kDuplicateSection,    // the same [section] twice
-    kUnknownSection,      // users.ini: a section that is not [user N]
-    kBadLevel,            // users.ini: level is not a number from 0 to 65535
-    kBadFlags,            // users.ini: flags holds a character that names no flag
-    kValueTooLong,        // users.ini: name/voice/data longer than its 79 characters
-    kNoSuchRecord,        // users.ini: no [user N] for the caller's record number
-    kCannotWrite,         // the file could not be written (detail: strerror)
+    kCannotRead,        // the file exists but cannot be read (detail: strerror)
+    kMissingFile,       // a file the board must have is not there
+    kControlCharacter,  // a control character (other than a tab) in a line
+    kBadSectionHeader,  // "[" without a closing "]", or an empty name
+    kOutsideSection,    // KEY=value before the first [section]
+    kNoEquals,          // a line that is neither a comment, a section nor KEY=value
+    kEmptyKey,          // "=value" with nothing before the "="
+    kDuplicateKey,      // the same key twice in one section
+    kDuplicateSection,  // the same [section] twice
+    kUnknownSection,    // users.ini: a section that is not [user N]
+    kBadLevel,          // users.ini: level is not a number from 0 to 65535
+    kBadFlags,          // users.ini: flags holds a character that names no flag
+    kValueTooLong,      // users.ini: name/voice/data longer than its 79 characters
+    kNoSuchRecord,      // users.ini: no [user N] for the caller's record number
+    kCannotWrite,       // the file could not be written (detail: strerror)
 };
 
 // One line of text for the problem alone, such as "level is not a number from

@@ -7,7 +7,7 @@
 namespace bbshost {
 
 class CallerLine {
-public:
+  public:
     enum class ReadStatus {
         kByte,         // `byte` holds one byte from the caller
         kTimeout,      // nothing came within the time asked for

@@ -8,7 +8,9 @@ std::int64_t SystemClock::monotonicMillis() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::time_t SystemClock::wallTime() { return std::time(nullptr); }
+std::time_t SystemClock::wallTime() {
+    return std::time(nullptr);
+}
 
 std::string formatLocalTime(std::time_t when) {
     std::tm local{};

@@ -9,7 +9,7 @@
 namespace bbshost {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds from an arbitrary start; never goes back.
     virtual std::int64_t monotonicMillis() = 0;
@@ -19,7 +19,7 @@ public:
 
 // CLOCK_MONOTONIC and time().
 class SystemClock : public Clock {
-public:
+  public:
     std::int64_t monotonicMillis() override;
     std::time_t wallTime() override;
 };

@@ -122,9 +122,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
         long parsed = 0;
         if (!parseNumber(*value, number->low, number->high, parsed)) {
-            error = "option " + name + " wants a whole number from " +
-                    std::to_string(number->low) + " to " + std::to_string(number->high) +
-                    ", not \"" + *value + "\"";
+            error = "option " + name + " wants a whole number from " + std::to_string(number->low) +
+                    " to " + std::to_string(number->high) + ", not \"" + *value + "\"";
             return false;
         }
         if (name == "--user") {

@@ -13,7 +13,7 @@ namespace bbshost {
 std::string harmlessText(std::string_view text);
 
 class EventLog {
-public:
+  public:
     EventLog(std::string path, Clock& clock);
 
     // Appends "YYYY-MM-DD HH:MM:SS text"; a level above 0 is written as
@@ -21,7 +21,7 @@ public:
     // be written (the caller decides whether to tell anyone).
     bool write(int level, std::string_view text);
 
-private:
+  private:
     std::string path_;
     Clock& clock_;
 };

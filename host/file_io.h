@@ -23,7 +23,7 @@ int appendToFile(const std::string& path, const std::string& text);
 // session that changes the same file takes the same lock file, so their
 // read-merge-write steps follow one another.
 class FileLock {
-public:
+  public:
     // Blocks until the lock is held; errorCode() tells when it could not be
     // taken (the lock file could not be created, for one).
     explicit FileLock(const std::string& lockPath);
@@ -33,7 +33,7 @@ public:
 
     int errorCode() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     int error_ = 0;
 };

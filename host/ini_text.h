@@ -27,8 +27,8 @@ namespace bbshost {
 struct IniLine {
     enum class Kind { kBlank, kComment, kSection, kKeyValue };
     Kind kind = Kind::kBlank;
-    int number = 0;        // 1-based line number
-    std::string_view raw;  // the whole line without its line end
+    int number = 0;          // 1-based line number
+    std::string_view raw;    // the whole line without its line end
     std::string_view name;   // kSection: the name; kKeyValue: the key
     std::string_view value;  // kKeyValue only
 };

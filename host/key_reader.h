@@ -15,12 +15,12 @@ namespace bbshost {
 
 struct Key {
     enum class Kind {
-        kChar,       // printable ASCII in `c`
+        kChar,  // printable ASCII in `c`
         kEnter,
         kBackspace,
-        kOther,      // any other key
-        kTimeUp,     // the deadline passed first
-        kGone,       // the caller is gone
+        kOther,        // any other key
+        kTimeUp,       // the deadline passed first
+        kGone,         // the caller is gone
         kInterrupted,  // a termination signal arrived
     };
     Kind kind = Kind::kGone;
@@ -28,13 +28,13 @@ struct Key {
 };
 
 class KeyReader {
-public:
+  public:
     KeyReader(CallerLine& line, Clock& clock);
 
     // Waits for the next key until the monotonic millisecond `deadline`.
     Key next(std::int64_t deadline);
 
-private:
+  private:
     // One byte, waiting no longer than `deadline`.
     CallerLine::ReadResult byteUntil(std::int64_t deadline);
     // Skips the rest of an escape sequence or of a UTF-8 character.

@@ -8,7 +8,7 @@ namespace bbshost {
 namespace {
 
 class KeyReaderTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<Key::Kind> kinds(const std::string& typed) {
         line.type(typed);
         std::vector<Key::Kind> result;
@@ -28,19 +28,20 @@ protected:
 using K = Key::Kind;
 
 TEST_F(KeyReaderTest, CrLfIsOneEnterButTwoCrsAreTwo) {
-    EXPECT_EQ(kinds("\r\n\n\r\r"), (std::vector<K>{K::kEnter, K::kEnter, K::kEnter, K::kEnter,
-                                                     K::kGone}));
+    EXPECT_EQ(kinds("\r\n\n\r\r"),
+              (std::vector<K>{K::kEnter, K::kEnter, K::kEnter, K::kEnter, K::kGone}));
 }
 
 TEST_F(KeyReaderTest, MultiByteKeysCountOnce) {
     // an arrow key, a function key, Alt-x, a UTF-8 letter, then "a"
-    EXPECT_EQ(kinds("\x1b[A\x1b[15~\x1bx\xC3\xA9" "a"),
+    EXPECT_EQ(kinds("\x1b[A\x1b[15~\x1bx\xC3\xA9"
+                    "a"),
               (std::vector<K>{K::kOther, K::kOther, K::kOther, K::kOther, K::kChar, K::kGone}));
 }
 
 TEST_F(KeyReaderTest, BackspaceAndDeleteBothErase) {
-    EXPECT_EQ(kinds("\b\x7f\x01"), (std::vector<K>{K::kBackspace, K::kBackspace, K::kOther,
-                                                   K::kGone}));
+    EXPECT_EQ(kinds("\b\x7f\x01"),
+              (std::vector<K>{K::kBackspace, K::kBackspace, K::kOther, K::kGone}));
 }
 
 TEST_F(KeyReaderTest, PrintableCharactersComeAsTheyAre) {

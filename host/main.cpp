@@ -28,7 +28,7 @@ int refuse(const std::string& message) {
 // Leaves from inside a host operation: terminal back first, then the
 // session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
-public:
+  public:
     explicit RealExit(PosixCallerLine& line) : line_(line) {}
     void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
@@ -40,7 +40,7 @@ public:
         std::exit(status);
     }
 
-private:
+  private:
     PosixCallerLine& line_;
     const BbsHost* host_ = nullptr;
 };
@@ -111,12 +111,13 @@ int runSession(int argc, char** argv) {
         session.programFolders.push_back(hostFolder);
     }
     const char* path = std::getenv("PATH");
-    for (const std::string& folder : splitSearchPath(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+    for (const std::string& folder :
+         splitSearchPath(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
         session.programFolders.push_back(folder);
     }
 
-    HostParts parts{screen, keys, time, clock, settings, users, log, runner, probe, exit,
-                    std::cerr};
+    HostParts parts{screen, keys,   time,  clock, settings, users,
+                    log,    runner, probe, exit,  std::cerr};
     BbsHost host(parts, session, caller);
     exit.setHost(&host);
     host.startSession();
@@ -136,4 +137,6 @@ int runSession(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runSession(argc, argv); }
+int main(int argc, char** argv) {
+    return runSession(argc, argv);
+}

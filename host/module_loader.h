@@ -9,7 +9,7 @@
 namespace bbshost {
 
 class LoadedModule {
-public:
+  public:
     // Tries `folders` in order for NAME.so; dlopen()s the first that exists
     // and looks up the entry.  On failure entry() is null and error() tells
     // why (which files were tried, or dlerror()).
@@ -20,7 +20,7 @@ public:
     const std::string& error() const { return error_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     BbsModuleEntry entry_ = nullptr;
     std::string error_;
     std::string path_;

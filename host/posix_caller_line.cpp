@@ -11,7 +11,9 @@ namespace bbshost {
 
 PosixCallerLine::PosixCallerLine(int inFd, int outFd) : in_(inFd), out_(outFd) {}
 
-PosixCallerLine::~PosixCallerLine() { restore(); }
+PosixCallerLine::~PosixCallerLine() {
+    restore();
+}
 
 bool PosixCallerLine::enterRawMode() {
     if (!isatty(in_)) {
@@ -78,9 +80,9 @@ CallerLine::ReadResult PosixCallerLine::read(int timeoutMillis) {
         if (errno == EINTR) {
             // A signal that is not a termination signal (SIGCHLD, SIGWINCH):
             // let the caller of read() count the time again.
-            return {pendingTerminationSignal() != 0 ? ReadStatus::kInterrupted
-                                                    : ReadStatus::kTimeout,
-                    0};
+            return {
+                pendingTerminationSignal() != 0 ? ReadStatus::kInterrupted : ReadStatus::kTimeout,
+                0};
         }
         gone_ = true;
         return {ReadStatus::kGone, 0};

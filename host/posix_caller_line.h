@@ -13,7 +13,7 @@
 namespace bbshost {
 
 class PosixCallerLine : public CallerLine {
-public:
+  public:
     PosixCallerLine(int inFd, int outFd);
     ~PosixCallerLine() override;
     PosixCallerLine(const PosixCallerLine&) = delete;
@@ -28,7 +28,7 @@ public:
     bool write(std::string_view bytes) override;
     ReadResult read(int timeoutMillis) override;
 
-private:
+  private:
     int in_;
     int out_;
     bool raw_ = false;

@@ -4,10 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <initializer_list>
-
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "host/program_runner.h"
 #include "host/termination_signals.h"

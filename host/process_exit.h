@@ -7,7 +7,7 @@
 namespace bbshost {
 
 class ProcessExit {
-public:
+  public:
     virtual ~ProcessExit() = default;
     // Ends the process with `status`; never returns.
     [[noreturn]] virtual void exitNow(int status) = 0;

@@ -7,7 +7,9 @@ namespace bbshost {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string replaceAll(std::string text, std::string_view what, const std::string& with) {
     size_t at = 0;
@@ -107,9 +109,8 @@ std::vector<std::string> splitSearchPath(std::string_view path) {
     size_t start = 0;
     for (;;) {
         size_t colon = path.find(':', start);
-        std::string_view entry = path.substr(start, colon == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : colon - start);
+        std::string_view entry = path.substr(
+            start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
         folders.emplace_back(entry.empty() ? "." : std::string(entry));
         if (colon == std::string_view::npos) {
             break;

@@ -19,7 +19,7 @@ std::vector<std::string> splitMenuCommand(std::string_view data, int port, long 
                                           std::string* optionCodes = nullptr);
 
 class FileProbe {
-public:
+  public:
     virtual ~FileProbe() = default;
     // True for a regular file this process may execute.
     virtual bool isExecutableFile(const std::string& path) = 0;
@@ -27,7 +27,7 @@ public:
 
 // stat() and access(X_OK).
 class PosixFileProbe : public FileProbe {
-public:
+  public:
     bool isExecutableFile(const std::string& path) override;
 };
 

@@ -21,24 +21,22 @@ TEST_P(MenuCommand, SplitsAsTheProgramWillSeeIt) {
     EXPECT_EQ(codes, GetParam().codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MenuCommand,
-    ::testing::Values(
-        // the dialer's command: codes off, *P and *B replaced
-        CommandCase{"*N*H*Q*W*Y*Szunkx.exe *P *B 5551234 15 ATZ",
-                    {"zunkx.exe", "2", "2400", "5551234", "15", "ATZ"},
-                    "*N*H*Q*W*Y*S"},
-        // blanks and tabs in any number split; nothing is quoted
-        CommandCase{"prog \t a  'b c'", {"prog", "a", "'b", "c'"}, ""},
-        // shell characters are plain characters of one word
-        CommandCase{"*Nprog 555;rm$(x)|y", {"prog", "555;rm$(x)|y"}, "*N"},
-        // "*" and a non-letter is not an option code
-        CommandCase{"*1prog", {"*1prog"}, ""},
-        // *P and *B inside a word too
-        CommandCase{"prog port*P", {"prog", "port2"}, ""},
-        // nothing left to run
-        CommandCase{"*N*H", {}, "*N*H"},
-        CommandCase{"", {}, ""}));
+INSTANTIATE_TEST_SUITE_P(Table, MenuCommand,
+                         ::testing::Values(
+                             // the dialer's command: codes off, *P and *B replaced
+                             CommandCase{"*N*H*Q*W*Y*Szunkx.exe *P *B 5551234 15 ATZ",
+                                         {"zunkx.exe", "2", "2400", "5551234", "15", "ATZ"},
+                                         "*N*H*Q*W*Y*S"},
+                             // blanks and tabs in any number split; nothing is quoted
+                             CommandCase{"prog \t a  'b c'", {"prog", "a", "'b", "c'"}, ""},
+                             // shell characters are plain characters of one word
+                             CommandCase{"*Nprog 555;rm$(x)|y", {"prog", "555;rm$(x)|y"}, "*N"},
+                             // "*" and a non-letter is not an option code
+                             CommandCase{"*1prog", {"*1prog"}, ""},
+                             // *P and *B inside a word too
+                             CommandCase{"prog port*P", {"prog", "port2"}, ""},
+                             // nothing left to run
+                             CommandCase{"*N*H", {}, "*N*H"}, CommandCase{"", {}, ""}));
 
 TEST(FindProgram, SearchesTheFoldersInOrderAndDropsADosExtension) {
     testing::FakeProbe probe;

@@ -7,11 +7,11 @@
 namespace bbshost {
 
 class ProgramRunner {
-public:
+  public:
     struct Outcome {
         bool started = false;
-        int exitCode = 0;      // the program's exit code; 128 + N when signal N ended it
-        std::string failure;   // why it could not be started (strerror), when !started
+        int exitCode = 0;     // the program's exit code; 128 + N when signal N ended it
+        std::string failure;  // why it could not be started (strerror), when !started
     };
     virtual ~ProgramRunner() = default;
     // Runs `path` with `argv` (argv[0] included) in the current folder, with
@@ -25,7 +25,7 @@ public:
 // program runs is passed on to it (SIGTERM), and the host then waits for it
 // to end, so no program outlives the session.
 class PosixProgramRunner : public ProgramRunner {
-public:
+  public:
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
                 const std::string& outputPath) override;
 };

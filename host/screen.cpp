@@ -43,7 +43,9 @@ void Screen::send(const std::string& bytes) {
     }
 }
 
-std::string Screen::colorSequence() const { return ansiColor(color_); }
+std::string Screen::colorSequence() const {
+    return ansiColor(color_);
+}
 
 std::string Screen::statusSequence() const {
     if (status_.empty()) {
@@ -52,8 +54,12 @@ std::string Screen::statusSequence() const {
     std::string shown = status_.substr(0, kScreenWidth);
     shown.resize(kScreenWidth, ' ');
     // Save the cursor, draw in reverse video on the bottom row, come back.
-    return "\x1b" "7\x1b[" + std::to_string(kStatusRow) + ";1H\x1b[0;30;47m" + shown +
-           "\x1b" "8" + colorSequence();
+    return "\x1b"
+           "7\x1b[" +
+           std::to_string(kStatusRow) + ";1H\x1b[0;30;47m" + shown +
+           "\x1b"
+           "8" +
+           colorSequence();
 }
 
 void Screen::text(std::string_view bytes) {

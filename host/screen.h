@@ -19,7 +19,7 @@
 namespace bbshost {
 
 class Screen {
-public:
+  public:
     Screen(CallerLine& line, bool passCp437);
 
     void text(std::string_view bytes);
@@ -34,7 +34,7 @@ public:
     // False once a write to the caller has failed.
     bool reachable() const { return reachable_; }
 
-private:
+  private:
     void send(const std::string& bytes);
     std::string statusSequence() const;
     std::string colorSequence() const;

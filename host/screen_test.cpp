@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostColors,
                                            ColorCase{256, ""}));
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     testing::FakeClock clock;
     testing::FakeLine line{clock};
 };
@@ -65,8 +65,12 @@ TEST_F(ScreenTest, StatusLineComesBackAfterAClearInTheCurrentColour) {
     screen.drawStatus("status");
     line.sent.clear();
     screen.text("\f");
-    const std::string expected = "\x1b[2J\x1b[H\x1b" "7\x1b[25;1H\x1b[0;30;47mstatus" +
-                                 std::string(74, ' ') + "\x1b" "8\x1b[0;36m";
+    const std::string expected =
+        "\x1b[2J\x1b[H\x1b"
+        "7\x1b[25;1H\x1b[0;30;47mstatus" +
+        std::string(74, ' ') +
+        "\x1b"
+        "8\x1b[0;36m";
     EXPECT_EQ(line.sent, expected);
 }
 

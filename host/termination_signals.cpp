@@ -56,7 +56,9 @@ void installTerminationHandlers() {
     }
 }
 
-int pendingTerminationSignal() { return gPendingSignal; }
+int pendingTerminationSignal() {
+    return gPendingSignal;
+}
 
 void restoreTerminalOnCrash(int fd, const termios& saved) {
     gCrashFd = -1;

@@ -38,6 +38,8 @@ int TimeKeeper::minutesLeft() {
     return static_cast<int>(minutes);
 }
 
-void TimeKeeper::adjust(int minutes) { deadline_ = saturate(deadline_ + minutes * kMinute); }
+void TimeKeeper::adjust(int minutes) {
+    deadline_ = saturate(deadline_ + minutes * kMinute);
+}
 
 }  // namespace bbshost

@@ -8,7 +8,7 @@
 namespace bbshost {
 
 class TimeKeeper {
-public:
+  public:
     // The caller has `minutes` from now.
     TimeKeeper(Clock& clock, int minutes);
 
@@ -21,7 +21,7 @@ public:
     std::int64_t deadlineMillis() const { return deadline_; }
     bool isOver() { return clock_.monotonicMillis() >= deadline_; }
 
-private:
+  private:
     Clock& clock_;
     std::int64_t deadline_;
 };

@@ -11,7 +11,7 @@
 namespace bbshost {
 
 class UserStore {
-public:
+  public:
     // `path` is the user file (users.ini); the lock file is `path` + ".lock".
     explicit UserStore(std::string path);
 
@@ -26,7 +26,7 @@ public:
     // file is created.  On error the file is unchanged.
     std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) const;
 
-private:
+  private:
     std::string path_;
 };
 

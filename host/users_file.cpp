@@ -104,8 +104,7 @@ std::optional<BoardError> checkRecordValue(const IniLine& line, const std::strin
     } else if (sameNameIgnoringCase(key, kKeyName) || sameNameIgnoringCase(key, kKeyVoice) ||
                sameNameIgnoringCase(key, kKeyData)) {
         if (line.value.size() >= static_cast<size_t>(ringcheck::kUserTextSize)) {
-            return BoardError{fileName, line.number, BoardProblem::kValueTooLong,
-                              std::string(key)};
+            return BoardError{fileName, line.number, BoardProblem::kValueTooLong, std::string(key)};
         }
     }
     return std::nullopt;
@@ -293,7 +292,7 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
 std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
                                     const ringcheck::UserRecord& record,
                                     const std::string& fileName) {
-    const std::pair<const char*, const char (*)[ringcheck::kUserTextSize]> fields[] = {
+    const std::pair<const char*, const char(*)[ringcheck::kUserTextSize]> fields[] = {
         {kKeyName, &record.name}, {kKeyVoice, &record.voiceNumber}, {kKeyData, &record.dataNumber}};
     for (const auto& [key, field] : fields) {
         if (auto problem = fieldProblem(*field)) {

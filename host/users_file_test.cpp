@@ -60,7 +60,8 @@ TEST(UsersFile, WritesBackEveryLineItDidNotChange) {
 TEST(UsersFile, MergeChangesOnlyTheFiveFieldsOfOneRecord) {
     UsersFile users;
     ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
-    ASSERT_FALSE(mergeUser(users, 1, makeRecord("Bob", 20, 1u << 30, "555 0199", "x"), "users.ini"));
+    ASSERT_FALSE(
+        mergeUser(users, 1, makeRecord("Bob", 20, 1u << 30, "555 0199", "x"), "users.ini"));
     EXPECT_EQ(serializeUsers(users),
               "; our users\n"
               "[user 0]\n"

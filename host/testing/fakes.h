@@ -18,7 +18,7 @@ namespace bbshost::testing {
 
 // Time stands still unless a wait moves it on.
 class FakeClock : public Clock {
-public:
+  public:
     std::int64_t monotonicMillis() override { return now; }
     std::time_t wallTime() override { return wall; }
     std::int64_t now = 1000000;
@@ -30,7 +30,7 @@ public:
 // run for the whole wait, so a time limit comes out without sleeping.  With
 // `endOfInput` set an empty queue means the caller is gone instead.
 class FakeLine : public CallerLine {
-public:
+  public:
     explicit FakeLine(FakeClock& clock) : clock_(clock) {}
     bool write(std::string_view bytes) override {
         if (broken) {
@@ -62,12 +62,12 @@ public:
     bool interrupted = false;
     bool broken = false;
 
-private:
+  private:
     FakeClock& clock_;
 };
 
 class FakeRunner : public ProgramRunner {
-public:
+  public:
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
                 const std::string& outputPath) override {
         runs.push_back({path, argv, outputPath});
@@ -83,7 +83,7 @@ public:
 };
 
 class FakeProbe : public FileProbe {
-public:
+  public:
     bool isExecutableFile(const std::string& path) override {
         asked.push_back(path);
         return executables.count(path) != 0;
@@ -98,7 +98,7 @@ struct ExitCalled {
 
 // Throws ExitCalled instead of ending the test program.
 class ThrowingExit : public ProcessExit {
-public:
+  public:
     [[noreturn]] void exitNow(int status) override { throw ExitCalled{status}; }
 };
 

@@ -53,7 +53,9 @@ std::string decode(const std::string& text) {
     return out;
 }
 
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+std::string field(const char* text, size_t size) {
+    return std::string(text, strnlen(text, size));
+}
 
 }  // namespace
 
@@ -123,13 +125,15 @@ extern "C" __attribute__((visibility("default"))) int bbs_module_entry(
             bool ok = host->writeUserRecord(record, std::atoi(rest.c_str()));
             host->termPrintf("[write %s]\n", ok ? "ok" : "failed");
         } else if (command == "flags") {
-            host->currentUser().flags = static_cast<std::uint32_t>(std::strtoul(rest.c_str(), nullptr, 16));
+            host->currentUser().flags =
+                static_cast<std::uint32_t>(std::strtoul(rest.c_str(), nullptr, 16));
         } else if (command == "level") {
             host->currentUser().level = static_cast<std::uint16_t>(std::atoi(rest.c_str()));
         } else if (command == "menu") {
             int function = std::atoi(rest.c_str());
             size_t blank = rest.find(' ');
-            host->runMenuFunction(function, blank == std::string::npos ? "" : rest.c_str() + blank + 1);
+            host->runMenuFunction(function,
+                                  blank == std::string::npos ? "" : rest.c_str() + blank + 1);
         } else if (command == "errorlevel") {
             host->termPrintf("[errorlevel=%d]\n", host->lastErrorLevel());
         } else if (command == "time") {

@@ -12,7 +12,7 @@
 namespace bbshost::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char pattern[] = "/tmp/bbs-host-test.XXXXXX";
         char* made = mkdtemp(pattern);
@@ -39,7 +39,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     static int removeOne(const char* path, const struct stat*, int, struct FTW*) {
         return ::remove(path);
     }

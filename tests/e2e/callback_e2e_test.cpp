@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr double kStep = 30;   // a screen text
-constexpr double kDial = 90;   // the whole dialer run
+constexpr double kStep = 30;  // a screen text
+constexpr double kDial = 90;  // the whole dialer run
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +35,7 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // The simulated modem on a pty, for one test.
 class Modem {
-public:
+  public:
     ~Modem() { stop(); }
     bool start(const std::string& link, const std::vector<std::string>& options) {
         std::string out = link + ".out";
@@ -68,12 +68,12 @@ public:
         }
     }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
 class Callback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/ringcheck-e2e.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -89,8 +89,10 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            std::cerr << "---- screen ----\n" << session.transcript() << "\n---- bbs.log ----\n"
-                      << log() << "---- programs.log ----\n" << readFile(board + "/programs.log");
+            std::cerr << "---- screen ----\n"
+                      << session.transcript() << "\n---- bbs.log ----\n"
+                      << log() << "---- programs.log ----\n"
+                      << readFile(board + "/programs.log");
         }
         modem.stop();
         std::string command = "rm -rf '" + work + "'";
@@ -135,8 +137,8 @@ protected:
             ASSERT_TRUE(modem.start(link, *modemOptions)) << "modemsim did not start";
         }
         std::string error;
-        ASSERT_TRUE(session.start({BIN_DIR "/bbs-host", "--board", board, "--user", "1",
-                                   "--port", "1", "--speed", speed, module},
+        ASSERT_TRUE(session.start({BIN_DIR "/bbs-host", "--board", board, "--user", "1", "--port",
+                                   "1", "--speed", speed, module},
                                   {"FOSSIL_PORT0=" + (device.empty() ? link : device)}, error))
             << error;
     }

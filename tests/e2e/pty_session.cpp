@@ -186,6 +186,10 @@ std::optional<int> PtySession::expectCode(double seconds) {
     return found ? std::optional<int>(code) : std::nullopt;
 }
 
+bool PtySession::terminalModes(struct termios& modes) const {
+    return master_ >= 0 && tcgetattr(master_, &modes) == 0;
+}
+
 bool PtySession::send(const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {

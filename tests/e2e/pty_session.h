@@ -4,6 +4,7 @@
 // bound, so a program that stalls fails the wait instead of hanging.
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <functional>
 #include <optional>
@@ -13,7 +14,7 @@
 namespace e2e {
 
 class PtySession {
-public:
+  public:
     PtySession() = default;
     ~PtySession();  // kills the program if it still runs
     PtySession(const PtySession&) = delete;
@@ -47,10 +48,16 @@ public:
     // What it showed after the last match.
     std::string unmatched() const { return output_.substr(matched_); }
 
+    // The program's process id, for sending it signals.
+    pid_t pid() const { return child_; }
+    // The terminal's current settings as the program left them (a pty's two
+    // sides share one set).
+    bool terminalModes(struct termios& modes) const;
+
     // Where the transcript goes as it arrives (-1: nowhere).
     void echoTo(int fd) { echoFd_ = fd; }
 
-private:
+  private:
     enum class Pumped { kData, kIdle, kClosed };
     // Reads what is there, waiting at most `millis`.
     Pumped pump(int millis);
