@@ -309,6 +309,9 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    // Keys typed while the program ran (while the line was dropped and
+    // called back, for a dialer) answer nothing that was asked.
+    parts_.line.discardTypedAhead();
     appendToFile(session_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
 }

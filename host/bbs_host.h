@@ -46,6 +46,7 @@ inline constexpr int kNoteMaxLines = 50;
 inline constexpr int kNoteLineLength = 72;
 
 struct HostParts {
+    CallerLine& line;
     Screen& screen;
     KeyReader& keys;
     TimeKeeper& time;

@@ -54,8 +54,8 @@ class BbsHostTest : public ::testing::Test {
     testing::FakeProbe probe;
     testing::ThrowingExit exit;
     std::ostringstream console;
-    HostParts parts{screen,   keys,   time,  clock, settings, users,
-                    eventLog, runner, probe, exit,  console};
+    HostParts parts{line,  screen,   keys,   time,  clock, settings,
+                    users, eventLog, runner, probe, exit,  console};
     SessionInfo session;
     ringcheck::UserRecord caller;
     std::unique_ptr<BbsHost> host_;
@@ -201,6 +201,7 @@ TEST_F(BbsHostTest, StatusLineShowsTheTimeLeft) {
 TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
     probe.executables = {"/host/zunkx"};
     runner.outcome = {true, 97, ""};
+    line.type("typed while the dialer ran");
     host().runMenuFunction(7, "*N*H*Q*W*Y*Szunkx.exe *P *B 555;reboot 15 ATZ");
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].path, "/host/zunkx");
@@ -208,6 +209,8 @@ TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
               (std::vector<std::string>{"/host/zunkx", "2", "2400", "555;reboot", "15", "ATZ"}));
     EXPECT_EQ(runner.runs[0].outputPath, session.programsLogPath);
     EXPECT_EQ(host().lastErrorLevel(), 97);
+    EXPECT_EQ(line.discards, 1);
+    EXPECT_TRUE(line.input.empty());
     const std::string stamp = formatLocalTime(clock.wall);
     EXPECT_EQ(folder.read("programs.log"),
               stamp + " run: /host/zunkx 2 2400 555;reboot 15 ATZ\n" + stamp + " exit code 97\n");

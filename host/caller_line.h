@@ -25,6 +25,9 @@ class CallerLine {
     virtual bool write(std::string_view bytes) = 0;
     // Waits at most `timeoutMillis` (negative: no limit) for one byte.
     virtual ReadResult read(int timeoutMillis) = 0;
+    // Drops keys typed but not read yet, on a terminal; on a pipe or file
+    // (a script's keys, all given in advance) it does nothing.
+    virtual void discardTypedAhead() = 0;
 };
 
 }  // namespace bbshost

@@ -116,8 +116,8 @@ int runSession(int argc, char** argv) {
         session.programFolders.push_back(folder);
     }
 
-    HostParts parts{screen, keys,   time,  clock, settings, users,
-                    log,    runner, probe, exit,  std::cerr};
+    HostParts parts{line,  screen, keys,   time,  clock, settings,
+                    users, log,    runner, probe, exit,  std::cerr};
     BbsHost host(parts, session, caller);
     exit.setHost(&host);
     host.startSession();

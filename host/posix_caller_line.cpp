@@ -67,6 +67,12 @@ bool PosixCallerLine::write(std::string_view bytes) {
     return true;
 }
 
+void PosixCallerLine::discardTypedAhead() {
+    if (isatty(in_)) {
+        tcflush(in_, TCIFLUSH);
+    }
+}
+
 CallerLine::ReadResult PosixCallerLine::read(int timeoutMillis) {
     if (pendingTerminationSignal() != 0) {
         return {ReadStatus::kInterrupted, 0};

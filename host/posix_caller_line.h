@@ -27,6 +27,7 @@ class PosixCallerLine : public CallerLine {
 
     bool write(std::string_view bytes) override;
     ReadResult read(int timeoutMillis) override;
+    void discardTypedAhead() override;
 
   private:
     int in_;

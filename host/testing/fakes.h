@@ -54,6 +54,10 @@ class FakeLine : public CallerLine {
         clock_.now += timeoutMillis < 0 ? 3600000 : timeoutMillis;
         return {ReadStatus::kTimeout, 0};
     }
+    void discardTypedAhead() override {
+        ++discards;
+        input.clear();
+    }
     void type(const std::string& text) { input.insert(input.end(), text.begin(), text.end()); }
 
     std::deque<char> input;
@@ -61,6 +65,7 @@ class FakeLine : public CallerLine {
     bool endOfInput = true;
     bool interrupted = false;
     bool broken = false;
+    int discards = 0;
 
   private:
     FakeClock& clock_;
