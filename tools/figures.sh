@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Prints the figures the project promises, measured, not asserted:
+#   - zunkx's CPU share over a run with a 15 s silent dial wait, and the delay
+#     from a reply's CR on the pty to zunkx's reaction, beside the same
+#     figures for zunkx-busyloop (the same program as a plain busy loop);
+#   - deadline and pause lengths in ticks for 0, 10, 20, 40 and 150 tenths;
+#   - heap calls inside moduleMain over a whole successful dialogue.
+# Usage: tools/figures.sh [--build DIR] [--runs N]   (default build-figures, 3 runs)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$here/build-figures"
+runs=3
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    *) echo "usage: tools/figures.sh [--build DIR] [--runs N]" >&2; exit 2 ;;
+  esac
+done
+
+# A plain optimised build: sanitizers would distort the CPU figures and
+# replace the allocator that the heap count needs.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" \
+  --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations >/dev/null
+
+status=0
+echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
+"$build/bin/tick_figures" || status=1
+echo
+echo "== Heap calls inside moduleMain over a whole successful dialogue (target 0)"
+"$build/bin/module_allocations" || status=1
+echo
+echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -> reaction (target < 5 ms)"
+"$here/tools/measure-dialer.sh" "$build" "$runs" 15 || status=1
+echo
+echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
+"$build/bin/measure_dialer" "$build/bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
+exit $status
