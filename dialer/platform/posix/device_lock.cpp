@@ -29,7 +29,8 @@ long readLockPid(const std::string& path) {
 }
 
 bool processLives(long pid) {
-    if (pid <= 0) {
+    // No process can have a pid beyond pid_t; such a lock is stale.
+    if (pid <= 0 || pid > 0x7FFFFFFF) {
         return false;
     }
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;

@@ -94,6 +94,12 @@ TEST_F(UucpLockTest, StaleLockIsRemovedAndTaken) {
     EXPECT_EQ(std::atol(readFile(lockPath).c_str()), ::getpid());
 }
 
+TEST_F(UucpLockTest, PidBeyondAnyProcessIsStale) {
+    writeFile(lockPath, "99999999999\n");
+    UucpLock lock;
+    EXPECT_TRUE(acquire(lock));
+}
+
 TEST_F(UucpLockTest, BinaryPidOfOldUucpIsRead) {
     std::int32_t pid = 1;
     writeFile(lockPath, std::string(reinterpret_cast<const char*>(&pid), 4));
