@@ -125,6 +125,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string dir = pattern;
+        // Whatever happens, this run's folder goes with it.
+        struct Cleanup {
+            std::string dir;
+            pid_t sim = -1;
+            ~Cleanup() {
+                if (sim > 0) {
+                    kill(sim, SIGTERM);
+                    waitpid(sim, nullptr, 0);
+                }
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            }
+        } cleanup{dir};
         int ready[2];
         if (pipe(ready) != 0) {
             return 1;
@@ -132,6 +145,7 @@ int main(int argc, char** argv) {
         pid_t sim = spawn({modemsim, "--link", dir + "/modem", "--timing-log", dir + "/timing",
                            "--dial-delay-ms", std::to_string(silent * 1000)},
                           {}, ready[1]);
+        cleanup.sim = sim;
         close(ready[1]);
         char word[256] = {};
         pollfd rp{ready[0], POLLIN, 0};
@@ -160,6 +174,7 @@ int main(int argc, char** argv) {
         std::int64_t wall = monotonicNs() - start;
         kill(sim, SIGTERM);
         waitpid(sim, nullptr, 0);
+        cleanup.sim = -1;
 
         // Replies in the order the modem sent them, matched to the RX lines.
         std::vector<std::int64_t> replies;
@@ -200,8 +215,6 @@ int main(int argc, char** argv) {
         }
         std::printf("  (exit %d)\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         std::fflush(stdout);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
     return 0;
 }
