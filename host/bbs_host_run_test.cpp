@@ -170,6 +170,26 @@ TEST_F(BbsHostRun, AMissingProgramGivesANonZeroErrorLevel) {
     EXPECT_NE(board.read("bbs.log").find("cannot run no-such-program.exe"), std::string::npos);
 }
 
+// Started with standard input closed, the host must not read keys from
+// whatever file it opens next: the caller counts as gone.
+TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
+    board.write("script.txt", "key\nprint never shown\n");
+    pid_t child = fork();
+    if (child == 0) {
+        close(0);
+        int out = open(board.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
+              "scriptmod", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(board.read(".stdout").find("never shown"), std::string::npos);
+}
+
 TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     board.write("other.txt", "print [other script]\\n\nend\n");
     copyModule("renamed.so");

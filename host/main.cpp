@@ -1,6 +1,7 @@
 // bbs-host: runs a BBS module for one caller, on the board's files, the
 // caller's terminal and real programs.
 
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -45,7 +46,22 @@ class RealExit : public ProcessExit {
     const BbsHost* host_ = nullptr;
 };
 
+// A closed standard descriptor would be handed to the next file opened (the
+// module's text file, say), and the host would read keys from it.
+void keepStandardDescriptorsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    }
+}
+
 int runSession(int argc, char** argv) {
+    keepStandardDescriptorsOpen();
     Options options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
