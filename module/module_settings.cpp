@@ -49,9 +49,15 @@ void loadSettings(HostServices& host, ModuleSettings& settings) {
     readKey(host, "NONUMBERS", settings.noNumbers, "");
 }
 
-void readSuccessSettings(HostServices& host, ModuleSettings& settings) {
+void rereadAttemptFlags(HostServices& host, ModuleSettings& settings) {
     readKey(host, "ATMPTFLAGS", settings.atmptFlags, "");
+}
+
+void readSetFlags(HostServices& host, ModuleSettings& settings) {
     readKey(host, "SETFLAGS", settings.setFlags, "");
+}
+
+void readSetLevel(HostServices& host, ModuleSettings& settings) {
     readKey(host, "SETLEVEL", settings.setLevel, "0");
 }
 

@@ -46,7 +46,10 @@ void readTestFlags(HostServices& host, ModuleSettings& settings);
 // SYSOPAREA, NONUMBERS, in this order.
 void loadSettings(HostServices& host, ModuleSettings& settings);
 
-// The lookups made on success: ATMPTFLAGS again, SETFLAGS, SETLEVEL.
-void readSuccessSettings(HostServices& host, ModuleSettings& settings);
+// The lookups made on success, each right before its own use: ATMPTFLAGS
+// again, SETFLAGS, SETLEVEL.
+void rereadAttemptFlags(HostServices& host, ModuleSettings& settings);
+void readSetFlags(HostServices& host, ModuleSettings& settings);
+void readSetLevel(HostServices& host, ModuleSettings& settings);
 
 }  // namespace ringcheck

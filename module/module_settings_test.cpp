@@ -17,7 +17,9 @@ TEST(LoadSettings, DefaultsForEveryAbsentKey) {
     readBbsName(host, settings);
     readTestFlags(host, settings);
     loadSettings(host, settings);
-    readSuccessSettings(host, settings);
+    rereadAttemptFlags(host, settings);
+    readSetFlags(host, settings);
+    readSetLevel(host, settings);
     EXPECT_STREQ(settings.bbsName, "ProBoard BBS");
     EXPECT_STREQ(settings.testFlags, "");
     EXPECT_STREQ(settings.delay, "15");
@@ -45,7 +47,9 @@ TEST(LoadSettings, OrderAndBufferSizes) {
                                         "SYSOPAREA", "NONUMBERS"}));
     readBbsName(host, settings);
     readTestFlags(host, settings);
-    readSuccessSettings(host, settings);
+    rereadAttemptFlags(host, settings);
+    readSetFlags(host, settings);
+    readSetLevel(host, settings);
     EXPECT_EQ(host.settingSizes, (std::map<std::string, int>{{"BBSNAME", 35},
                                                              {"TESTFLAGS", 40},
                                                              {"DELAY", 10},

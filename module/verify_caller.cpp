@@ -47,14 +47,16 @@ bool askForCode(ModuleState& state) {
     host.logLine(0, "Ringcheck successful for user %s at number %s", state.callerName,
                  state.number);
 
-    readSuccessSettings(host, state.settings);
-    UserRecord& user = host.currentUser();
-    // Cleared before granting, so a flag in both lists ends up set.
-    clearFlagList(user.flags, state.settings.atmptFlags);
-    setFlagList(user.flags, state.settings.setFlags);
+    // Each list is looked up right before it is applied, and cleared before
+    // granting, so a flag in both lists ends up set.
+    rereadAttemptFlags(host, state.settings);
+    clearFlagList(host.currentUser().flags, state.settings.atmptFlags);
+    readSetFlags(host, state.settings);
+    setFlagList(host.currentUser().flags, state.settings.setFlags);
+    readSetLevel(host, state.settings);
     const std::uint16_t level = decimalValue16(state.settings.setLevel);
     if (level != 0 && level < state.storedRecord.level) {
-        user.level = level;
+        host.currentUser().level = level;
     }
     host.writeUserRecord(state.storedRecord, host.currentUserRecordNo());
     host.waitKey();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,11 +28,11 @@ TEST_P(DecimalValue, AsA16BitAtoi) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, DecimalValue,
                          ::testing::Values(DecimalCase{"", 0},        // no digits
-                                           DecimalCase{"abc", 0},     //
+                                           DecimalCase{"abc", 0},     // no leading digits
                                            DecimalCase{"042", 42},    // leading zeros
                                            DecimalCase{" \t42", 42},  // leading blanks, tab
                                            DecimalCase{"42abc", 42},  // trailing letters
-                                           DecimalCase{"+42", 42},    //
+                                           DecimalCase{"+42", 42},    // a plus sign
                                            DecimalCase{"-1", 65535},  // low 16 bits
                                            DecimalCase{"65578", 42},  // 65536 + 42
                                            DecimalCase{"--1", 0},     // one sign only
@@ -123,6 +124,39 @@ TEST_F(ModuleFixture, NegativeLevelAppliesBelowAHighStoredLevel) {
     loadHostSettings();
     EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
     EXPECT_EQ(host.liveUser.level, 65436);
+}
+
+// Each success setting is looked up right before it is applied: the live
+// flags and level at every lookup show the steps in their order.
+TEST_F(ModuleFixture, SuccessLooksUpEachSettingBeforeItsStep) {
+    host.settings = {{"ATMPTFLAGS", "c"}, {"SETFLAGS", "b"}, {"SETLEVEL", "10"}};
+    host.answers = {"41"};
+    host.liveUser.flags = kA | kC;
+    host.liveUser.level = 90;
+    state.storedRecord.level = 100;
+    state.callbackCode = 41;
+    std::strcpy(state.callerName, "Joe");
+    std::strcpy(state.number, "5551234");
+    openTextFile("MSG12\nright\n*\n");
+    loadHostSettings();
+    host.onSetting = [this](const std::string& key) {
+        char live[48];
+        std::snprintf(live, sizeof live, " flags=%08X level=%u}", host.liveUser.flags,
+                      static_cast<unsigned>(host.liveUser.level));
+        host.trace += "{setting:" + key + live;
+    };
+    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
+    const std::string from = "[c7]\n\nright\n";
+    const std::size_t at = host.trace.find(from);
+    ASSERT_NE(at, std::string::npos) << host.trace;
+    EXPECT_EQ(host.trace.substr(at),
+              from +
+                  "{log0:Ringcheck successful for user Joe at number 5551234}"
+                  "{setting:ATMPTFLAGS flags=A0000000 level=90}"
+                  "{setting:SETFLAGS flags=80000000 level=90}"
+                  "{setting:SETLEVEL flags=C0000000 level=90}"
+                  "{write#7:,level=100,flags=00000000}<key>{adjust+30}{refresh}{hangUp}");
+    EXPECT_EQ(host.liveUser.level, 10);
 }
 
 TEST_F(ModuleFixture, StoredRecordWrittenUnchanged) {

@@ -75,7 +75,7 @@ char ScriptedHost::askChoice(const char* allowed) {
         for (const char* c = allowed; *c != '\0' && !found; ++c) {
             if (!typed.empty() && std::tolower(static_cast<unsigned char>(*c)) ==
                                       std::tolower(static_cast<unsigned char>(typed[0]))) {
-                answer = *c;
+                answer = answersAsTyped ? typed[0] : *c;
                 found = true;
             }
         }
@@ -171,6 +171,9 @@ bool ScriptedHost::readSetting(const char* settingsName, const char* key, char* 
     EXPECT_STREQ(settingsName, "zunk");
     settingsRead.push_back(key);
     settingSizes[key] = size;
+    if (onSetting) {
+        onSetting(key);
+    }
     const auto found = settings.find(key);
     if (found == settings.end()) {
         return false;

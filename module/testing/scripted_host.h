@@ -10,10 +10,12 @@
 //   "{errorlevel=0}"     lastErrorLevel   "{timeLeft=30}" "{adjust-25}"
 //   "{refresh}"          refreshStatus    "{read#7}" "{write#7:...}"
 //   "{hangUp}"           "{end}"
-// Settings lookups are kept apart, in `settingsRead`.  Every call that comes
-// after hangUp or endModule is counted in `callsAfterEnd`.
+// Settings lookups are kept apart, in `settingsRead` (`onSetting` can mark
+// them in the trace).  Every call that comes after hangUp or endModule is
+// counted in `callsAfterEnd`.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ class ScriptedHost : public HostServices {
     // for inputLine, in the order asked.  The line "{code}" types the last
     // code the module showed with "\n%d\n\n".
     std::deque<std::string> answers;
+    // askChoice gives the key as typed (a real host may give a letter in
+    // either case), not as it stands in the allowed set.
+    bool answersAsTyped = false;
     std::map<std::string, std::string> settings;
     UserRecord liveUser;
     UserRecord storedUser;
@@ -40,6 +45,9 @@ class ScriptedHost : public HostServices {
     std::vector<std::string> settingsRead;
     // The buffer size each key was looked up with (the last lookup's).
     std::map<std::string, int> settingSizes;
+    // Called with the key at every settings lookup, before it is answered:
+    // lets a test see what the module has done by then.
+    std::function<void(const std::string& key)> onSetting;
     std::vector<std::string> menuCalls;
     std::vector<UserRecord> recordsWritten;
     int callsAfterEnd = 0;
