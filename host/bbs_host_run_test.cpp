@@ -173,12 +173,14 @@ TEST_F(BbsHostRun, AMissingProgramGivesANonZeroErrorLevel) {
 // Started with standard input closed, the host must not read keys from
 // whatever file it opens next: the caller counts as gone.
 TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
-    board.write("script.txt", "key\nprint never shown\n");
+    board.write("keys.txt", "x");
+    board.write("script.txt", "open keys.txt\nkey\nprint never shown\n");
     pid_t child = fork();
     if (child == 0) {
-        close(0);
         int out = open(board.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
+        close(out);
+        close(0);
         execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
               "scriptmod", static_cast<char*>(nullptr));
         _exit(127);

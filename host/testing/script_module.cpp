@@ -10,10 +10,13 @@
 //   read N | name TEXT | write N      (name changes the last record read)
 //   flags HEX | level N               change currentUser
 //   menu F DATA       runMenuFunction(F, DATA); errorlevel prints lastErrorLevel
+//   open FILE         opens FILE and keeps it open, unread
 //   hangup | end      hangUp() / endModule(), then return
 //
 // Buffers handed to the host are exactly as large as the call says, so the
 // sanitizers catch a host that writes one byte too many.
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,10 +65,15 @@ std::string field(const char* text, size_t size) {
 extern "C" __attribute__((visibility("default"))) int bbs_module_entry(
     ringcheck::HostServices* host, int argc, const char* const* argv) {
     std::string scriptName = argc == 2 ? argv[1] : "script.txt";
-    std::ifstream script(scriptName);
-    if (!script) {
-        host->termPrintf("[no script %s]\n", scriptName.c_str());
-        return 0;
+    std::stringstream script;
+    {
+        // Read whole and closed at once, so the script holds no descriptor.
+        std::ifstream file(scriptName);
+        if (!file) {
+            host->termPrintf("[no script %s]\n", scriptName.c_str());
+            return 0;
+        }
+        script << file.rdbuf();
     }
     host->termPrintf("[module %s]\n", argv[0]);
     ringcheck::UserRecord record;
@@ -143,6 +151,10 @@ extern "C" __attribute__((visibility("default"))) int bbs_module_entry(
             host->refreshStatus();
         } else if (command == "record") {
             host->termPrintf("[record=%d]\n", host->currentUserRecordNo());
+        } else if (command == "open") {
+            // Held open to the end, unread, as a module holds its text file.
+            int fd = ::open(rest.c_str(), O_RDONLY);
+            host->termPrintf("[open %s]\n", fd >= 0 ? "ok" : "failed");
         } else if (command == "hangup") {
             host->hangUp();
             return 0;
