@@ -20,15 +20,20 @@ INSTANTIATE_TEST_SUITE_P(
     Characters, FlagBit,
     ::testing::Values(FlagBitCase{'A', 1u << 31},  // flag 1 is the top bit
                       FlagBitCase{'a', 1u << 31},  // lower case is the same flag
-                      FlagBitCase{'Z', 1u << 6}, FlagBitCase{'z', 1u << 6},
-                      FlagBitCase{'1', 1u << 5}, FlagBitCase{'6', 1u << 0},
-                      FlagBitCase{'0', 1u << 6},  // aliases Z
-                      FlagBitCase{'[', 1u << 5},  // the six after Z alias 1 to 6
-                      FlagBitCase{'`', 1u << 0}, FlagBitCase{'7', 0},  // past flag 32
-                      FlagBitCase{'9', 0}, FlagBitCase{'@', 0}, FlagBitCase{' ', 0},
-                      FlagBitCase{'{', 0},     // past the lower-case letters
-                      FlagBitCase{'\xC4', 0},  // above 127: never a negative shift
-                      FlagBitCase{'\x01', 0}));
+                      FlagBitCase{'Z', 1u << 6},   // flag 26
+                      FlagBitCase{'z', 1u << 6},   // flag 26 in lower case
+                      FlagBitCase{'1', 1u << 5},   // flag 27
+                      FlagBitCase{'6', 1u << 0},   // flag 32 is the bottom bit
+                      FlagBitCase{'0', 1u << 6},   // aliases Z
+                      FlagBitCase{'[', 1u << 5},   // the six after Z alias 1 to 6
+                      FlagBitCase{'`', 1u << 0},   // the last of those six
+                      FlagBitCase{'7', 0},         // past flag 32
+                      FlagBitCase{'9', 0},         // past flag 32
+                      FlagBitCase{'@', 0},         // flag 0 does not exist
+                      FlagBitCase{' ', 0},         // below every flag
+                      FlagBitCase{'{', 0},         // past the lower-case letters
+                      FlagBitCase{'\xC4', 0},      // above 127: never a negative shift
+                      FlagBitCase{'\x01', 0}));    // a control character
 
 struct ListCase {
     const char* list;
@@ -47,7 +52,7 @@ constexpr std::uint32_t kB = 1u << 30;
 
 INSTANTIATE_TEST_SUITE_P(Lists, HoldsAllFlags,
                          ::testing::Values(ListCase{"", 0, true},  // empty list: held by everyone
-                                           ListCase{"AB", kA | kB, true},  //
+                                           ListCase{"AB", kA | kB, true},  // both held
                                            ListCase{"ab", kA | kB, true},  // case does not matter
                                            ListCase{"aB", kA, false},      // one missing
                                            ListCase{"AA", kA, true},       // twice, held

@@ -68,10 +68,22 @@ TEST_F(LoadedModule, OddArgumentCountsAreSafe) {
     EXPECT_EQ(host.trace,
               "\n\nSorry, this pex file MUST have the name ZUNK.PEX!!\nPress any key to continue.\n"
               "<key>{end}");
-    // A count past 16 bits is clamped, not wrapped to 2 or to a negative.
-    testing::ScriptedHost other;
-    EXPECT_EQ(entry(&other, 65538, argv), 0);
-    EXPECT_EQ(other.trace, "{read#7}{end}");  // TESTFLAGS empty: ends unseen
+    // A count past 16 bits is clamped, not wrapped: 65538 wrapped is 2, which
+    // would name the text file after argument 1; 65535 wrapped is -1, which
+    // would lose argument 0.  Clamped, both mean two or more arguments, so
+    // the default ZUNK.DAT is shown.
+    testing::TempFolder folder;
+    folder.write("ZUNK.DAT", "MSG15\nconsent?\n*\n");
+    testing::CurrentFolder inFolder(folder.path());
+    const char* const named[] = {"zunk", "NONE.DAT", nullptr};
+    for (const int count : {65538, 65535}) {
+        testing::ScriptedHost other;
+        other.settings = {{"TESTFLAGS", "V"}, {"ATMPTFLAGS", ""}};
+        other.answers = {"Y", "N"};
+        EXPECT_EQ(entry(&other, count, named), 0);
+        EXPECT_NE(other.trace.find("consent?\n<ask:YN=Y>"), std::string::npos)
+            << count << ": " << other.trace;
+    }
 }
 
 }  // namespace

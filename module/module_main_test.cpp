@@ -75,6 +75,26 @@ TEST_F(StartUp, SettingsPassFollowsTheOpenFile) {
     EXPECT_EQ(files.closes, 1);
 }
 
+// Each lookup marked in the trace where it happens: BBSNAME before the name
+// test, TESTFLAGS after the record is read, the pass after the banner and
+// before the first question.
+TEST_F(StartUp, SettingsReadAtTheirSteps) {
+    host.settings["ATMPTFLAGS"] = "";
+    host.answers = {"Y", "N"};
+    host.onSetting = [this](const std::string& key) { host.trace += "{setting:" + key + "}"; };
+    EXPECT_EQ(run({"zunk"}), 0);
+    const std::string rule(80, '\xC4');
+    const std::string banner =
+        "\f[c7][@1,1]" + rule + "[c2][@1,2]Ringcheck 1.00[@69,2]PROBOARD BBS" + "[c7][@1,3]" + rule;
+    std::string pass;
+    for (const std::string& key : kPass) {
+        pass += "{setting:" + key + "}";
+    }
+    EXPECT_EQ(host.trace, "{setting:BBSNAME}{read#7}{setting:TESTFLAGS}" + banner + pass +
+                              "[@1,4][c7]Hello Jane,\ncall 555?\n<ask:YN=Y>" + banner +
+                              "[@1,4][c7]again\n<ask:YN=N>{hangUp}");
+}
+
 TEST_F(StartUp, SuccessReadsItsSettingsLast) {
     host.settings["ATMPTFLAGS"] = "Z";
     host.answers = {"Y", "1", "41"};
@@ -89,7 +109,8 @@ TEST_F(StartUp, SuccessReadsItsSettingsLast) {
 struct ArgumentCase {
     const char* name;
     std::vector<const char*> args;
-    bool opened;  // zunk.dat found and opened
+    bool opened;        // a text data file found and opened
+    std::string shown;  // part of the screen
 };
 
 void PrintTo(const ArgumentCase& row, std::ostream* out) {
@@ -105,27 +126,28 @@ TEST_P(Arguments, NameTheTextFile) {
     EXPECT_EQ(run(GetParam().args), 0);
     EXPECT_EQ(files.opens, GetParam().opened ? 1 : 0);
     EXPECT_EQ(files.closes, files.opens);
-    if (GetParam().opened) {
-        EXPECT_NE(host.screen().find("Hello Jane,\ncall 555?\n"), std::string::npos);
-    }
+    EXPECT_NE(host.screen().find(GetParam().shown), std::string::npos) << host.screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, Arguments,
     ::testing::Values(
-        ArgumentCase{"NoArgument", {"zunk"}, true},                             // ZUNK.DAT
-        ArgumentCase{"TwoArgumentsIgnored", {"zunk", "other.dat", "x"}, true},  // ZUNK.DAT
-        ArgumentCase{"NineteenCharacters", {"zunk", "./././././zunk.dat"}, true},
-        ArgumentCase{"TwentyCharactersRefused", {"zunk", "././././././zunk.dat"}, false}),
+        // No argument: ZUNK.DAT.
+        ArgumentCase{"NoArgument", {"zunk"}, true, "Hello Jane,\ncall 555?\n"},
+        // Exactly one names the file (found in other letter case).
+        ArgumentCase{"OneArgumentNamesTheFile", {"zunk", "OTHER.DAT"}, true, "other\n"},
+        // Two or more are ignored: ZUNK.DAT.
+        ArgumentCase{
+            "TwoArgumentsIgnored", {"zunk", "other.dat", "x"}, true, "Hello Jane,\ncall 555?\n"},
+        // The longest name textFileName holds.
+        ArgumentCase{
+            "NineteenCharacters", {"zunk", "./././././zunk.dat"}, true, "Hello Jane,\ncall 555?\n"},
+        // One more is refused, never cut: reported as missing.
+        ArgumentCase{"TwentyCharactersRefused",
+                     {"zunk", "././././././zunk.dat"},
+                     false,
+                     "Ringcheck textdata file missing. Press any key to continue.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(StartUp, OneArgumentNamesTheFile) {
-    folder.write("other.dat", "MSG15\nother\n*\n");
-    host.settings["ATMPTFLAGS"] = "";
-    host.answers = {"Y", "N"};
-    run({"zunk", "OTHER.DAT"});
-    EXPECT_NE(host.screen().find("other\n"), std::string::npos);
-}
 
 TEST_F(StartUp, NoArgumentZeroIsAWrongName) {
     EXPECT_EQ(run({}), 0);
@@ -156,17 +178,21 @@ TEST_P(Banner, NameEndsInColumnEighty) {
                               "continue.\n<key>{end}");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, Banner,
-    ::testing::Values(BannerCase{"EightLetters", "abcdefgh", "[@73,2]ABCDEFGH"},
-                      BannerCase{"Default", "", "[@81,2]"},
-                      BannerCase{"ThirtyFour", "0123456789012345678901234567890123",
-                                 "[@47,2]0123456789012345678901234567890123"},
-                      // Over-long: the host cuts it to 34 for the 35-byte buffer.
-                      BannerCase{"Longer", "0123456789012345678901234567890123456",
-                                 "[@47,2]0123456789012345678901234567890123"},
-                      BannerCase{"PercentSigns", "%s %n board", "[@70,2]%S %N BOARD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, Banner,
+                         ::testing::Values(
+                             // Lower case shown in upper case, ending in column 80.
+                             BannerCase{"EightLetters", "abcdefgh", "[@73,2]ABCDEFGH"},
+                             // Nothing after the title: the cursor goes to column 81.
+                             BannerCase{"Empty", "", "[@81,2]"},
+                             // The longest name fills columns 47 to 80.
+                             BannerCase{"ThirtyFour", "0123456789012345678901234567890123",
+                                        "[@47,2]0123456789012345678901234567890123"},
+                             // Over-long: the host cuts it to 34 for the 35-byte buffer.
+                             BannerCase{"Longer", "0123456789012345678901234567890123456",
+                                        "[@47,2]0123456789012345678901234567890123"},
+                             // Percent signs are text, never a format.
+                             BannerCase{"PercentSigns", "%s %n board", "[@70,2]%S %N BOARD"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, DefaultBoardName) {
     host.settings.erase("BBSNAME");
