@@ -337,6 +337,10 @@ TEST_P(Dialogue, RunsToItsEnding) {
     host.storedUser.level = 20;
     host.liveUser = host.storedUser;
     host.liveUser.flags = row.flagsBefore;
+    // The live record's texts differ: names and numbers come from the stored one.
+    setField(host.liveUser.name, "Live Name");
+    setField(host.liveUser.voiceNumber, "111");
+    setField(host.liveUser.dataNumber, "222");
 
     std::vector<const char*> argv;
     for (const std::string& arg : row.args) {
