@@ -192,6 +192,51 @@ TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
     EXPECT_EQ(board.read(".stdout").find("never shown"), std::string::npos);
 }
 
+// SIGTERM while a program runs reaches the program too, so the session ends
+// instead of waiting for it; the key wait after it then ends the session.
+TEST_F(BbsHostRun, ATerminationSignalIsPassedOnToTheRunningProgram) {
+    board.write("sleeper", "#!/bin/sh\nexec sleep 300\n");
+    chmod(board.file("sleeper").c_str(), 0755);
+    board.write("script.txt", "menu 7 sleeper\nerrorlevel\nkey\nprint never shown\n");
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);  // kept open: the caller is there but types nothing
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(board.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(keys[0], 0);
+        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
+              "scriptmod", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(keys[0]);
+    // Wait (bounded) until the program has been started.
+    for (int i = 0; i < 3000 && board.read("programs.log").find(" run: ") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 6000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(keys[1]);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "bbs-host waited for the program despite SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);
+    const std::string out = board.read(".stdout");
+    EXPECT_NE(out.find("[errorlevel=143]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("never shown"), std::string::npos);
+    EXPECT_NE(board.read("programs.log").find(" exit code 143\n"), std::string::npos);
+    EXPECT_NE(board.read("bbs.log").find("stopped by a signal"), std::string::npos);
+}
+
 TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     board.write("other.txt", "print [other script]\\n\nend\n");
     copyModule("renamed.so");
