@@ -102,7 +102,18 @@ void Screen::drawStatus(const std::string& status) {
 
 void Screen::reset() {
     color_ = 7;
-    send("\x1b[0m\r\n");
+    std::string sequence = "\x1b[0m";
+    if (!status_.empty()) {
+        // The status line belongs to the session; the terminal goes back without it.
+        sequence +=
+            "\x1b"
+            "7\x1b[" +
+            std::to_string(kStatusRow) +
+            ";1H\x1b[2K\x1b"
+            "8";
+        status_.clear();
+    }
+    send(sequence + "\r\n");
 }
 
 }  // namespace bbshost

@@ -28,7 +28,8 @@ class Screen {
     // Shows `status` on the bottom line (row 25) without moving the cursor or
     // changing the colour, and keeps it for every later clear.
     void drawStatus(const std::string& status);
-    // Plain colours again and a fresh line, for handing the terminal back.
+    // Plain colours again, the status line erased, and a fresh line, for
+    // handing the terminal back.
     void reset();
 
     // False once a write to the caller has failed.

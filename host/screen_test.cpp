@@ -74,6 +74,21 @@ TEST_F(ScreenTest, StatusLineComesBackAfterAClearInTheCurrentColour) {
     EXPECT_EQ(line.sent, expected);
 }
 
+TEST_F(ScreenTest, ResetErasesTheStatusLineAndKeepsNoneForLaterClears) {
+    Screen screen(line, false);
+    screen.setColor(9);
+    screen.drawStatus("status");
+    line.sent.clear();
+    screen.reset();
+    EXPECT_EQ(line.sent,
+              "\x1b[0m\x1b"
+              "7\x1b[25;1H\x1b[2K\x1b"
+              "8\r\n");
+    line.sent.clear();
+    screen.text("\f");
+    EXPECT_EQ(line.sent, "\x1b[2J\x1b[H");
+}
+
 TEST_F(ScreenTest, AFailedWriteMarksTheCallerUnreachable) {
     Screen screen(line, false);
     line.broken = true;
