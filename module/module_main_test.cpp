@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,30 +52,84 @@ const std::vector<std::string> kPass = {"DELAY",      "ATTEMPTS",  "MODEMRES",  
                                         "RESPONSE",   "DIALCMD",   "ATMPTFLAGS", "NETNUMBER",
                                         "BOOLANSWER", "SYSOPAREA", "NONUMBERS"};
 
-TEST_F(StartUp, WrongNameReadsOnlyTheBoardName) {
-    host.answers = {};
-    EXPECT_EQ(run({"ZUNKY"}), 0);
-    EXPECT_EQ(host.settingsRead, std::vector<std::string>{"BBSNAME"});
-    EXPECT_EQ(host.trace.find("{read#"), std::string::npos);
-    EXPECT_EQ(files.opens + files.failedOpens, 0);
+std::vector<std::string> keys(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }
 
-TEST_F(StartUp, MissingFileIsReportedBeforeOtherSettings) {
-    EXPECT_EQ(run({"zunk", "NONE.DAT"}), 0);
-    EXPECT_EQ(host.settingsRead, (std::vector<std::string>{"BBSNAME", "TESTFLAGS"}));
-    EXPECT_EQ(files.failedOpens, 1);
+// Which settings a run looks up, by where it ends.
+struct LookupCase {
+    const char* name;
+    std::vector<const char*> args;
+    std::map<std::string, std::string> settings;  // besides TESTFLAGS "V"
+    std::vector<std::string> answers;
+    std::vector<std::string> keys;
+    bool recordRead;
+    int opens;
+    int failedOpens;
+    bool hungUp;
+};
+
+void PrintTo(const LookupCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-TEST_F(StartUp, SettingsPassFollowsTheOpenFile) {
-    host.settings["ATMPTFLAGS"] = "";  // stops the caller at the gate
-    host.answers = {"Y", "N"};
-    EXPECT_EQ(run({"zunk"}), 0);
-    std::vector<std::string> expected = {"BBSNAME", "TESTFLAGS"};
-    expected.insert(expected.end(), kPass.begin(), kPass.end());
-    EXPECT_EQ(host.settingsRead, expected);
-    EXPECT_EQ(files.opens, 1);
-    EXPECT_EQ(files.closes, 1);
+class Lookups : public StartUp, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(Lookups, OnlyTheKeysOfTheStepsReached) {
+    const LookupCase& row = GetParam();
+    host.settings.insert(row.settings.begin(), row.settings.end());
+    host.answers.assign(row.answers.begin(), row.answers.end());
+    EXPECT_EQ(run(row.args), 0);
+    EXPECT_EQ(host.settingsRead, row.keys);
+    EXPECT_EQ(host.trace.find("{read#") != std::string::npos, row.recordRead);
+    EXPECT_EQ(files.opens, row.opens);
+    EXPECT_EQ(files.failedOpens, row.failedOpens);
+    EXPECT_EQ(files.closes, files.opens);
+    EXPECT_EQ(host.hungUp, row.hungUp);
+    EXPECT_TRUE(host.answers.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, Lookups,
+    ::testing::Values(
+        // A wrong name: only the board name, no record, no file.
+        LookupCase{
+            "WrongNameReadsOnlyTheBoardName", {"ZUNKY"}, {}, {}, {"BBSNAME"}, false, 0, 0, false},
+        // A missing file is reported before any setting of the pass.
+        LookupCase{"MissingFileIsReportedBeforeOtherSettings",
+                   {"zunk", "NONE.DAT"},
+                   {},
+                   {},
+                   {"BBSNAME", "TESTFLAGS"},
+                   true,
+                   0,
+                   1,
+                   false},
+        // Stopped at the attempt gate: the pass follows the open file.
+        LookupCase{"SettingsPassFollowsTheOpenFile",
+                   {"zunk"},
+                   {{"ATMPTFLAGS", ""}},
+                   {"Y", "N"},
+                   keys({{"BBSNAME", "TESTFLAGS"}, kPass}),
+                   true,
+                   1,
+                   0,
+                   true},
+        // A right code: the success lookups come last.
+        LookupCase{"SuccessReadsItsSettingsLast",
+                   {"zunk"},
+                   {{"ATMPTFLAGS", "Z"}},
+                   {"Y", "1", "41"},
+                   keys({{"BBSNAME", "TESTFLAGS"}, kPass, {"ATMPTFLAGS", "SETFLAGS", "SETLEVEL"}}),
+                   true,
+                   1,
+                   0,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each lookup marked in the trace where it happens: BBSNAME before the name
 // test, TESTFLAGS after the record is read, the pass after the banner and
@@ -93,17 +149,6 @@ TEST_F(StartUp, SettingsReadAtTheirSteps) {
     EXPECT_EQ(host.trace, "{setting:BBSNAME}{read#7}{setting:TESTFLAGS}" + banner + pass +
                               "[@1,4][c7]Hello Jane,\ncall 555?\n<ask:YN=Y>" + banner +
                               "[@1,4][c7]again\n<ask:YN=N>{hangUp}");
-}
-
-TEST_F(StartUp, SuccessReadsItsSettingsLast) {
-    host.settings["ATMPTFLAGS"] = "Z";
-    host.answers = {"Y", "1", "41"};
-    EXPECT_EQ(run({"zunk"}), 0);
-    std::vector<std::string> expected = {"BBSNAME", "TESTFLAGS"};
-    expected.insert(expected.end(), kPass.begin(), kPass.end());
-    expected.insert(expected.end(), {"ATMPTFLAGS", "SETFLAGS", "SETLEVEL"});
-    EXPECT_EQ(host.settingsRead, expected);
-    EXPECT_TRUE(host.hungUp);
 }
 
 struct ArgumentCase {
