@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dialer/testing/capturing_trace_output.h"
 #include "dialer/testing/fake_bios_clock.h"
@@ -76,6 +78,16 @@ TEST_F(ModemDialogueTest, TimeOutKeepsThePartialLine) {
     // 4 s are 72 ticks; the clock moves one tick a reading.
     EXPECT_GE(clock.elapsed(), 72u);
     EXPECT_LE(clock.elapsed(), 80u);
+}
+
+TEST_F(ModemDialogueTest, CharactersThatKeepComingDoNotHoldOffTheDeadline) {
+    // A modem pouring out a line far longer than the time-out allows must not
+    // keep the dialer waiting for its carriage return: the deadline is checked
+    // before each character, not only when none is waiting.
+    driver.feed(std::string(200, 'x') + "\r");
+    EXPECT_FALSE(readLine(79, 4));
+    // One reading a character on the fake clock: the 73rd is past 72 ticks.
+    EXPECT_EQ(std::string(line), std::string(72, 'x'));
 }
 
 TEST_F(ModemDialogueTest, OneDeadlineCoversTheWholeLine) {
@@ -170,8 +182,29 @@ TEST_F(ModemDialogueTest, FailedAttemptsSendALoneCarriageReturnAndPause) {
         }
     }
     ASSERT_EQ(writes.size(), 4u);
-    EXPECT_GE(writes[2] - writes[1], 18u);
-    EXPECT_LE(writes[2] - writes[1], 21u);
+    // 18 ticks, plus the reading that sets the deadline and the one past it.
+    EXPECT_EQ(writes[2] - writes[1], 20u);
+}
+
+// Records, at each trace line, every byte the driver has taken so far.
+class WrittenAtEachTrace : public TraceOutput {
+  public:
+    explicit WrittenAtEachTrace(const FakeFossilDriver& driver) : driver_(driver) {}
+    void emit(std::string_view) override { seen.push_back(driver_.written()); }
+    std::vector<std::string> seen;
+
+  private:
+    const FakeFossilDriver& driver_;
+};
+
+TEST_F(ModemDialogueTest, CommandIsTracedOnceItHasBeenWritten) {
+    WrittenAtEachTrace probe(driver);
+    ModemDialogue traced(serial, timer, probe);
+    driver.setModem(
+        [](std::string_view line) -> std::string { return line == "ATZ\r" ? "OK\r" : ""; });
+    traced.setAttemptsLeft(1);
+    EXPECT_TRUE(traced.sendAndWait(0, "ATZ\r", "OK", 4));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"ATZ\r", "ATZ\r"}));  // TX, then RX
 }
 
 TEST_F(ModemDialogueTest, SecondAttemptSucceedsWithOneAttemptUsed) {
