@@ -20,6 +20,12 @@ using Steps = std::vector<std::string>;
 
 const std::string kBanner = "Ringcheck 1.00\n\n";
 
+// The fake clock moves a tick a reading, so a wait shows as its ticks plus
+// two: the reading that sets the deadline and the first one past it.
+constexpr std::uint64_t kOneSecondPause = 18 + 2;
+constexpr std::uint64_t kTwoSecondPause = 36 + 2;
+constexpr std::uint64_t kFourSecondSilence = 72 + 2;  // a reset or init reply line
+
 // The steps every run that reaches the modem starts with.
 const Steps kPortSteps = {"init", "speed A3", "flush", "dtr low", "dtr high"};
 
@@ -101,7 +107,7 @@ TEST_P(Connects, AndLeavesTheCallUp) {
     const auto& last = driver.calls().back();
     EXPECT_EQ(last.regs.ah, 0x02);
     EXPECT_EQ(last.answer, 0x000D);
-    EXPECT_GE(clock.elapsed() - last.tick, 18u);
+    EXPECT_EQ(clock.elapsed() - last.tick, kOneSecondPause);
     for (const auto& c : driver.calls()) {
         EXPECT_EQ(c.regs.dx, 0);
     }
@@ -117,13 +123,23 @@ TEST_F(DialerMainTest, PausesBetweenThePhases) {
     ASSERT_EQ(run(), 0);
     const auto dtr = ticksOf(0x06);
     const auto writes = ticksOf(0x19);
+    const auto speeds = ticksOf(0x00);
+    const auto reads = ticksOf(0x02);
     ASSERT_EQ(dtr.size(), 2u);
     ASSERT_EQ(writes.size(), 3u);
-    EXPECT_GE(dtr[1] - dtr[0], 18u);     // DTR low for 1 s
-    EXPECT_GE(writes[0] - dtr[1], 36u);  // 2 s before the reset
-    EXPECT_LE(writes[0] - dtr[1], 40u);
-    EXPECT_GE(writes[1] - writes[0], 18u);  // 1 s before the init
-    EXPECT_GE(writes[2] - writes[1], 18u);  // 1 s before the dial
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(dtr[1] - dtr[0], kOneSecondPause);     // DTR low for 1 s
+    EXPECT_EQ(writes[0] - dtr[1], kTwoSecondPause);  // 2 s before the reset
+    // 1 s from the reset's "OK" (its carriage return is the third byte read)
+    // to the init command.
+    ASSERT_GE(reads.size(), 3u);
+    EXPECT_EQ(writes[1] - reads[2], kOneSecondPause);
+    // The speed is set again as soon as the init's "OK" is in (the LF left
+    // from the reset's reply, then "OK\r": reads 3 to 6), then 1 s passes
+    // before the dial.
+    ASSERT_GE(reads.size(), 7u);
+    EXPECT_EQ(speeds[1], reads[6]);
+    EXPECT_EQ(writes[2] - speeds[1], kOneSecondPause);
 }
 
 struct ModemStyle {
@@ -161,6 +177,11 @@ TEST_F(DialerMainTest, ResetFailingThreeTimesNeverSendsInit) {
     const Steps attempt = {"write \"ATZ\\r\"", "write \"\\r\""};
     EXPECT_EQ(driver.transcript(), (kPortSteps + attempt + attempt + attempt));
     EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "TX : ATZ\r\n", "TX : ATZ\r\n"}));
+    // Each attempt waits 4 s for a reply line, and 1 s after its lone CR.
+    const auto writes = ticksOf(0x19);
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_EQ(writes[1] - writes[0], kFourSecondSilence);
+    EXPECT_EQ(writes[2] - writes[1], kOneSecondPause);
 }
 
 TEST_F(DialerMainTest, ResetSucceedingOnItsThirdTryLeavesInitOneAttempt) {
@@ -172,8 +193,12 @@ TEST_F(DialerMainTest, ResetSucceedingOnItsThirdTryLeavesInitOneAttempt) {
                                           "write \"ATE0V1X4H0\\r\"", "write \"\\r\""}));
     EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "TX : ATZ\r\n", "TX : ATZ\r\n",
                                    "RX : OK\n", "TX : ATE0V1X4H0\r\n"}));
-    // The lone CR is followed by the 1 s pause before the exit; DTR stays up.
-    EXPECT_GE(clock.elapsed() - driver.calls().back().tick, 18u);
+    // The init command gets 4 s too, and its lone CR the 1 s pause before
+    // the exit; DTR stays up.
+    const auto writes = ticksOf(0x19);
+    ASSERT_EQ(writes.size(), 7u);
+    EXPECT_EQ(writes[6] - writes[5], kFourSecondSilence);
+    EXPECT_EQ(clock.elapsed() - writes[6], kOneSecondPause);
 }
 
 TEST_F(DialerMainTest, DialGetsItsOwnAttemptsBackAfterTheModemSteps) {
@@ -212,8 +237,8 @@ TEST_F(DialerMainTest, NoCarrierOnEveryDialHangsUp) {
     // DTR low for 1 s, then a 1 s pause before the exit.
     const auto dtr = ticksOf(0x06);
     ASSERT_EQ(dtr.size(), 4u);
-    EXPECT_GE(dtr[3] - dtr[2], 18u);
-    EXPECT_GE(clock.elapsed() - dtr[3], 18u);
+    EXPECT_EQ(dtr[3] - dtr[2], kOneSecondPause);
+    EXPECT_EQ(clock.elapsed() - dtr[3], kOneSecondPause);
 }
 
 class NoDialAttempts : public DialerMainTest, public ::testing::WithParamInterface<const char*> {};
@@ -364,6 +389,8 @@ TEST_F(DialerMainTest, DialWaitAcrossMidnightKeepsItsLength) {
     EXPECT_EQ(run(), 97);
     const auto writes = ticksOf(0x19);
     ASSERT_EQ(writes.size(), 4u);
+    // 273 ticks for 15 s, neither cut short nor stretched by midnight.
+    EXPECT_GE(writes[3] - writes[2], 273u);
     EXPECT_LE(writes[3] - writes[2], 276u);
     EXPECT_LT(clock.elapsed(), kTicksPerDay);
 }

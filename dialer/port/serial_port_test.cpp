@@ -161,8 +161,9 @@ TEST_F(SerialPortTest, HangUpHoldsDtrLowForOneSecond) {
     ASSERT_EQ(driver.transcript(), (std::vector<std::string>{"dtr low", "dtr high"}));
     const std::uint64_t low = driver.calls()[0].tick;
     const std::uint64_t high = driver.calls()[1].tick;
-    EXPECT_GE(high - low, 18u);
-    EXPECT_LE(high - low, 20u);
+    // 18 ticks, plus the reading that sets the deadline and the one past it
+    // (the fake clock moves a tick a reading).
+    EXPECT_EQ(high - low, 20u);
     EXPECT_EQ(driver.calls()[1].regs.dx, 1);
 }
 
