@@ -42,7 +42,8 @@ struct Expect {
     std::vector<Step> steps;  // the session, as the caller sees it
     bool hangUpAfterSteps;    // SIGHUP once the steps are done
     int exitCode;
-    bool usersUntouched;  // the host refused to start: users.ini byte for byte
+    bool usersUntouched;        // the host refused to start: users.ini byte for byte
+    std::string notShown = "";  // text that must never reach the screen
 };
 
 struct Row {
@@ -165,7 +166,8 @@ const Row kRows[] = {
              {{std::string(34, 'B'), ""}, kRefusal[0], kRefusal[1], kRefusal[2]},
              false,
              10,
-             false};
+             false,
+             std::string(35, 'B')};
      }},
     // A voice number far longer than the record's 79 characters.
     {"NumberFarTooLong",
@@ -215,6 +217,9 @@ TEST_P(BadBoardInput, IsReportedClearlyAndLosesNothing) {
     const Ended ended = host.wait(kEnd);
     ASSERT_TRUE(ended.finished) << "bbs-host did not end";
     EXPECT_EQ(ended.exitCode, expect.exitCode) << "signal " << ended.signal;
+    if (!expect.notShown.empty()) {
+        EXPECT_EQ(host.transcript().find(expect.notShown), std::string::npos);
+    }
 
     const std::string usersAfter = readFile(board.file("users.ini"));
     if (expect.usersUntouched) {
