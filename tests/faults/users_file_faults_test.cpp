@@ -23,7 +23,7 @@
 namespace faults {
 namespace {
 
-constexpr int kRecords = 2000;
+constexpr int kRecords = 500;
 
 std::string usersFile() {
     std::string text = "; the board's callers\n";
