@@ -43,7 +43,7 @@ for t in "${targets[@]}"; do
     tail -40 "$work/log.txt" >&2
     status=1
   else
-    grep -E '^stat::number_of_executed_units' "$work/log.txt" || true
+    grep -aE '^stat::number_of_executed_units' "$work/log.txt" || true
   fi
 done
 exit $status
