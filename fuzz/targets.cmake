@@ -25,3 +25,10 @@ if(TARGET bbs_host_board)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/users_ini_fuzz.cpp
     LIBS bbs_host_board)
 endif()
+
+# The board checker's reading of the text data file, against the module's.
+if(TARGET zunk_module AND TARGET bbs_board_check)
+  ringcheck_fuzz_target(board_text_file
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/board_text_file_fuzz.cpp
+    LIBS zunk_module bbs_board_check)
+endif()
