@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target for a bounded time, seeded from fuzz/corpus.
 #   fuzz/run.sh [--seconds N] [target ...]
+# CI runs 60 s a target; for a long search run `fuzz/run.sh --seconds 3600`.
 # The repository's corpus is copied, never changed; new inputs and crash
 # artifacts go under build-fuzz/.  A crash fails the run: copy the artifact
 # into fuzz/regressions/<target>/ so it stays a test.
