@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "host/testing/temp_folder.h"
@@ -281,6 +282,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "/users.ini: has no record for this user number (user 1)"},
         // no user file at all
         BoardFault{"", "", "/users.ini: is missing"}));
+
+// --check reads the board and calls nobody: findings with file and line
+// give 1, a clean board 0, and no session is started either way.
+TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
+    board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nTESTFLAGS=V\n");
+    std::string blocks;
+    for (int key = 1; key <= 21; ++key) {
+        char line[16];
+        std::snprintf(line, sizeof line, "MSG%02d\n", key);
+        blocks += std::string(line) + "Some text.\n*\n";
+    }
+    board.write("zunk.dat", blocks);
+    HostRun clean = runHost(board, {"--check", "--board", board.path()}, "");
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_NE(clean.out.find("no findings"), std::string::npos) << clean.out;
+
+    board.write("zunk.dat", blocks.substr(blocks.find("MSG02")));
+    HostRun findings = runHost(board, {"--check", "--board", board.path(), "zunk"}, "");
+    EXPECT_EQ(findings.status, 1) << findings.out << findings.err;
+    EXPECT_NE(findings.out.find("zunk.dat: MSG01 is missing"), std::string::npos) << findings.out;
+    EXPECT_NE(access(board.file("bbs.log").c_str(), F_OK), 0) << "a check must not start a session";
+
+    HostRun noBoard = runHost(board, {"--check", "--board", board.file("nothere")}, "");
+    EXPECT_EQ(noBoard.status, 2);
+    EXPECT_NE(noBoard.err.find("board folder"), std::string::npos);
+}
 
 TEST_F(BbsHostRun, CommandLineAndModuleFaultsGiveTwo) {
     HostRun bad = runHost(board, {"--board", board.path(), "--speed", "fast", "scriptmod"}, "");

@@ -45,6 +45,9 @@ const char* usageText() {
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
            "                 otherwise they are shown as UTF-8\n"
+           "  --check        read the board as the module would and report what\n"
+           "                 would go wrong, without running it (MODULE defaults\n"
+           "                 to zunk); exit 0 clean, 1 with findings\n"
            "  --help         this text\n"
            "Exit status: 0 the module ended with the caller online, 10 hang-up,\n"
            "2 a board or command line that cannot be used.\n";
@@ -83,12 +86,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name == "--help" || name == "--cp437") {
+        if (name == "--help" || name == "--cp437" || name == "--check") {
             if (value) {
                 error = "option " + name + " takes no value";
                 return false;
             }
-            (name == "--help" ? result.help : result.cp437) = true;
+            (name == "--help"    ? result.help
+             : name == "--check" ? result.check
+                                 : result.cp437) = true;
             continue;
         }
         static const NumberOption kNumbers[] = {{"--user", 0, 999999999},
@@ -137,7 +142,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
     }
     if (!result.help) {
-        if (result.module.empty()) {
+        if (result.module.empty() && !result.check) {
             error = "no MODULE given (see --help)";
             return false;
         }

@@ -14,6 +14,8 @@ struct Options {
     bool cp437 = false;
     int minutes = 60;
     bool help = false;
+    // --check: report on the board instead of running a session.
+    bool check = false;
     std::string module;
     std::optional<std::string> argument;
 };

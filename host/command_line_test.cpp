@@ -70,8 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--minutes", "0", "zunk"},
                 "option --minutes wants a whole number from 1 to 1440, not \"0\""},
         BadLine{{"--cp437=yes", "zunk"}, "option --cp437 takes no value"},
+        BadLine{{"--check=yes"}, "option --check takes no value"},
         BadLine{{"zunk", "A", "B"}, "too many arguments: B (only MODULE and one ARG)"},
         BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"}));
+
+// The checker reads the board as "zunk" would unless told another module.
+TEST(CommandLine, CheckNeedsNoModule) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--check", "--board", "/b"}, options, error)) << error;
+    EXPECT_TRUE(options.check);
+    EXPECT_EQ(options.board, "/b");
+    EXPECT_TRUE(options.module.empty());
+    ASSERT_TRUE(parse({"--check", "zunk", "OTHER.DAT"}, options, error)) << error;
+    EXPECT_EQ(options.module, "zunk");
+    EXPECT_EQ(options.argument, "OTHER.DAT");
+}
 
 TEST(CommandLine, HelpNeedsNothingElse) {
     Options options;

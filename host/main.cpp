@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <iostream>
 
 #include "host/bbs_host.h"
+#include "host/board_check/board_check.h"
 #include "host/command_line.h"
 #include "host/file_io.h"
 #include "host/module_loader.h"
@@ -70,6 +72,18 @@ int runSession(int argc, char** argv) {
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+    if (options.check) {
+        struct stat folder;
+        if (stat(options.board.c_str(), &folder) != 0) {
+            return refuse("board folder " + options.board + ": " + std::strerror(errno));
+        }
+        if (!S_ISDIR(folder.st_mode)) {
+            return refuse("board folder " + options.board + ": not a folder");
+        }
+        return boardcheck::checkBoard(
+            options.board, options.module.empty() ? nullptr : options.module.c_str(),
+            options.argument ? options.argument->c_str() : nullptr, std::cout);
     }
 
     char boardPath[PATH_MAX];
