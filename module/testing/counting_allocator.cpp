@@ -1,9 +1,7 @@
 // Every allocation function of the process, replaced by one that counts
 // while `allocationCounting` is on and then hands on to the C library.
-// Only for the plain build: AddressSanitizer owns malloc (bench/CMakeLists.txt
-// leaves this program out of sanitized builds).
 
-#include "bench/counting_allocator.h"
+#include "module/testing/counting_allocator.h"
 
 #include <cstddef>
 #include <new>
@@ -12,6 +10,8 @@ std::atomic<bool> allocationCounting{false};
 std::atomic<long> allocationsCounted{0};
 std::atomic<long> releasesCounted{0};
 
+// AddressSanitizer owns malloc; replacing it there would fight the sanitizer.
+#ifndef __SANITIZE_ADDRESS__
 namespace {
 
 void countAllocation() {
@@ -88,3 +88,4 @@ void operator delete(void* pointer, std::size_t) noexcept {
 void operator delete[](void* pointer, std::size_t) noexcept {
     operator delete(pointer);
 }
+#endif
