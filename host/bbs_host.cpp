@@ -320,17 +320,28 @@ void BbsHost::leaveNote(const char* data) {
     NoteAddress address = parseNoteData(data);
     std::string date = formatLocalTime(parts_.clock.wallTime());
     std::vector<std::string> lines;
+    std::string line;  // the line being typed
     bool saved = false;
-    // Whatever the caller typed is kept, even when they vanish half-way.
+    // Whatever the caller typed is kept, even when they vanish half-way
+    // through a line.  Gives false when the note could not be written.
     auto save = [&]() {
-        if (saved || lines.empty()) {
-            return;
+        if (saved) {
+            return true;
         }
         saved = true;
+        if (!line.empty()) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (lines.empty()) {
+            return true;
+        }
         std::string note = formatNote(address, callerName(), date, lines);
         if (appendToFile(session_.messagesPath, note) != 0) {
             hostLog("cannot write a note to " + session_.messagesPath + " from " + callerName());
+            return false;
         }
+        return true;
     };
     if (hungUp_) {
         return;
@@ -342,19 +353,20 @@ void BbsHost::leaveNote(const char* data) {
                        std::to_string(kNoteMaxLines) + " lines).\n");
     while (static_cast<int>(lines.size()) < kNoteMaxLines) {
         parts_.screen.text("> ");
-        std::string line;
-        editLine(line, kNoteLineLength, save);
+        editLine(line, kNoteLineLength, [&] { save(); });
         if (line.empty()) {
             break;
         }
         lines.push_back(line);
+        line.clear();
     }
     if (lines.empty()) {
         parts_.screen.text("No text, so no message was saved.\n");
         return;
     }
-    save();
-    parts_.screen.text("Thank you, your message has been saved.\n");
+    parts_.screen.text(save() ? "Thank you, your message has been saved.\n"
+                              : "Sorry, your message could not be saved; the sysop has been "
+                                "told.\n");
 }
 
 // ---- log-off -----------------------------------------------------------

@@ -253,7 +253,20 @@ TEST_F(BbsHostTest, AnEmptyNoteSavesNothing) {
 TEST_F(BbsHostTest, ANoteCutOffByTheCallersGoingIsStillSaved) {
     line.type("half a thought\rand");
     EXPECT_THROW(host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck"), ExitCalled);
-    EXPECT_NE(folder.read("messages.txt").find("  half a thought\n\n"), std::string::npos);
+    // The line being typed when the caller went is part of the note too.
+    EXPECT_NE(folder.read("messages.txt").find("  half a thought\n  and\n\n"), std::string::npos)
+        << folder.read("messages.txt");
+}
+
+// A caller must not be thanked for a note that went nowhere.
+TEST_F(BbsHostTest, ANoteThatCannotBeWrittenIsNotCalledSaved) {
+    session.messagesPath = folder.file("no-such-folder/messages.txt");
+    line.type("Please call\r\r");
+    host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck");
+    EXPECT_EQ(line.sent.find("has been saved"), std::string::npos) << line.sent;
+    EXPECT_NE(line.sent.find("your message could not be saved"), std::string::npos) << line.sent;
+    EXPECT_NE(log().find("cannot write a note to " + session.messagesPath + " from Jane Caller"),
+              std::string::npos);
 }
 
 TEST_F(BbsHostTest, OtherMenuFunctionsAreLoggedAndIgnored) {
