@@ -309,6 +309,35 @@ TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
     EXPECT_NE(noBoard.err.find("board folder"), std::string::npos);
 }
 
+struct WrongLine {
+    std::vector<std::string> args;
+    const char* message;  // the whole of standard error
+};
+
+class BbsHostWrongLines : public BbsHostRun, public ::testing::WithParamInterface<WrongLine> {};
+
+// What a sysop sees for a mistyped command: one line, status 2, no session.
+TEST_P(BbsHostWrongLines, GiveOneLineAndStatusTwo) {
+    HostRun run = runHost(board, GetParam().args, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, GetParam().message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(access(board.file("bbs.log").c_str(), F_OK), 0) << "a session was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BbsHostWrongLines,
+    ::testing::Values(
+        // a mistyped option
+        WrongLine{{"--bord", "x", "scriptmod"},
+                  "bbs-host: unknown option --bord (see bbs-host --help)\n"},
+        // no module at all
+        WrongLine{{"--user", "1"}, "bbs-host: no MODULE given (see bbs-host --help)\n"},
+        // a value that is not a number
+        WrongLine{{"--port", "COM1", "scriptmod"},
+                  "bbs-host: option --port wants a whole number from 0 to 255, not \"COM1\" "
+                  "(see bbs-host --help)\n"}));
+
 TEST_F(BbsHostRun, CommandLineAndModuleFaultsGiveTwo) {
     HostRun bad = runHost(board, {"--board", board.path(), "--speed", "fast", "scriptmod"}, "");
     EXPECT_EQ(bad.status, 2);

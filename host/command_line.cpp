@@ -143,7 +143,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     }
     if (!result.help) {
         if (result.module.empty() && !result.check) {
-            error = "no MODULE given (see --help)";
+            error = "no MODULE given";
             return false;
         }
         if (result.module.find('/') != std::string::npos) {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineFaults,
     ::testing::Values(
         BadLine{{"--bord", "x", "zunk"}, "unknown option --bord"},
-        BadLine{{"-b", "zunk"}, "unknown option -b"}, BadLine{{}, "no MODULE given (see --help)"},
+        BadLine{{"-b", "zunk"}, "unknown option -b"}, BadLine{{}, "no MODULE given"},
         BadLine{{"--user"}, "option --user needs a value"},
         BadLine{{"--user", "-1", "zunk"},
                 "option --user wants a whole number from 0 to 999999999, not \"-1\""},
