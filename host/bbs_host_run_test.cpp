@@ -27,9 +27,9 @@ struct HostRun {
 // Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
 // kills it) after a minute, so a hang fails the test instead of stalling it.
 HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args,
-                const std::string& input) {
+                const std::string& input, const std::string& program = BBS_HOST_PATH) {
     folder.write(".stdin", input);
-    args.insert(args.begin(), BBS_HOST_PATH);
+    args.insert(args.begin(), program);
     pid_t child = fork();
     if (child == 0) {
         int in = open(folder.file(".stdin").c_str(), O_RDONLY);
@@ -73,9 +73,10 @@ class BbsHostRun : public ::testing::Test {
         board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nDELAY=5 \n");
         copyModule("scriptmod.so");
     }
-    void copyModule(const std::string& as) {
+    void copyModule(const std::string& as) { copyFile(SCRIPT_MODULE_PATH, board, as); }
+    static void copyFile(const char* from, const testing::TempFolder& to, const std::string& as) {
         std::string text;
-        FILE* in = fopen(SCRIPT_MODULE_PATH, "rb");
+        FILE* in = fopen(from, "rb");
         ASSERT_NE(in, nullptr);
         char buffer[65536];
         size_t got;
@@ -83,7 +84,7 @@ class BbsHostRun : public ::testing::Test {
             text.append(buffer, got);
         }
         fclose(in);
-        board.write(as, text);
+        to.write(as, text);
     }
     HostRun session(const std::string& script, const std::string& input,
                     std::vector<std::string> extra = {}) {
@@ -165,12 +166,6 @@ TEST_F(BbsHostRun, MenuSevenRunsAProgramDirectly) {
     EXPECT_NE(access(board.file("PWNED").c_str(), F_OK), 0);
 }
 
-TEST_F(BbsHostRun, AMissingProgramGivesANonZeroErrorLevel) {
-    HostRun run = session("menu 7 *Nno-such-program.exe\nerrorlevel\nend\n", "");
-    EXPECT_NE(run.out.find("[errorlevel=127]"), std::string::npos);
-    EXPECT_NE(board.read("bbs.log").find("cannot run no-such-program.exe"), std::string::npos);
-}
-
 // Started with standard input closed, the host must not read keys from
 // whatever file it opens next: the caller counts as gone.
 TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
@@ -247,6 +242,64 @@ TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     EXPECT_NE(run.out.find("[module renamed]"), std::string::npos);
     EXPECT_NE(run.out.find("[other script]"), std::string::npos);
 }
+
+// MODULE.so is taken from the board folder when it is there, and only then
+// from the folder of the bbs-host program.  A copy of bbs-host in a folder
+// of its own shows which: the board's copy here is broken.
+TEST_F(BbsHostRun, TheModuleIsLookedForInTheBoardThenBesideTheHost) {
+    testing::TempFolder hostFolder;
+    copyFile(BBS_HOST_PATH, hostFolder, "bbs-host");
+    ASSERT_EQ(chmod(hostFolder.file("bbs-host").c_str(), 0755), 0);
+    copyFile(SCRIPT_MODULE_PATH, hostFolder, "scriptmod.so");
+    board.write("script.txt", "end\n");
+    const std::vector<std::string> args = {"--board", board.path(), "--user", "1", "scriptmod"};
+
+    board.write("scriptmod.so", "not a shared object");
+    HostRun boardFirst = runHost(board, args, "", hostFolder.file("bbs-host"));
+    EXPECT_EQ(boardFirst.status, 2);
+    EXPECT_NE(boardFirst.err.find("cannot load " + board.file("scriptmod.so")), std::string::npos)
+        << boardFirst.err;
+
+    ASSERT_EQ(unlink(board.file("scriptmod.so").c_str()), 0);
+    HostRun beside = runHost(board, args, "", hostFolder.file("bbs-host"));
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_NE(beside.out.find("[module scriptmod]"), std::string::npos);
+}
+
+struct ProgramFault {
+    const char* name;
+    const char* text;  // the file's content, made executable ("" for no file)
+    const char* errorLevel;
+    const char* logged;
+};
+
+class BbsHostProgramFaults : public BbsHostRun,
+                             public ::testing::WithParamInterface<ProgramFault> {};
+
+// A program that cannot run gives a non-zero error level, a log line and a
+// note in programs.log, and the module goes on.
+TEST_P(BbsHostProgramFaults, GiveANonZeroErrorLevelAndALogLine) {
+    if (GetParam().text[0] != '\0') {
+        board.write(GetParam().name, GetParam().text);
+        ASSERT_EQ(chmod(board.file(GetParam().name).c_str(), 0755), 0);
+    }
+    HostRun run =
+        session(std::string("menu 7 *N") + GetParam().name + " *P\nerrorlevel\nend\n", "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(GetParam().errorLevel), std::string::npos) << run.out;
+    EXPECT_NE(board.read("bbs.log").find(GetParam().logged), std::string::npos)
+        << board.read("bbs.log");
+    EXPECT_NE(board.read("programs.log").find(" run: "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BbsHostProgramFaults,
+                         ::testing::Values(
+                             // found nowhere: not in the board, beside bbs-host or on PATH
+                             ProgramFault{"no-such-program.exe", "", "[errorlevel=127]",
+                                          "cannot run no-such-program.exe: not found"},
+                             // found, executable, but no program the system can start
+                             ProgramFault{"notaprogram", "plain text, no #! line\n",
+                                          "[errorlevel=126]", "cannot start "}));
 
 struct BoardFault {
     const char* file;  // written into the board ("" for none)
