@@ -216,6 +216,9 @@ TEST_F(Callback, RefusalWithANoteHangsUp) {
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_NE(messages().find("Subject: Ringcheck not wanted\n"), std::string::npos) << messages();
     EXPECT_NE(messages().find("  Please call me at work instead.\n"), std::string::npos);
+    // Nothing dialled, so no attempt flag.
+    EXPECT_NE(userRecord().find("flags=A\n"), std::string::npos) << userRecord();
+    EXPECT_EQ(readFile(board + "/programs.log"), "");
 }
 
 TEST_F(Callback, AnUnfinishedEarlierAttemptStopsTheCaller) {
@@ -287,29 +290,60 @@ TEST_F(Callback, TheLocalConsoleCannotBeCalledBack) {
     EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos);
 }
 
-TEST_F(Callback, AModemThatDoesNotAnswerIsReported) {
-    const std::vector<std::string> notReady = {"--not-ready"};
-    startCall(&notReady);
+struct DialerFailure {
+    const char* name;
+    bool modem;                             // a simulated modem on the line at all
+    std::vector<std::string> modemOptions;  // how it misbehaves
+    const char* device;                     // "" for the modem's pty
+    const char* screen;
+    const char* logged;  // nullptr: the module logs nothing for it
+    const char* exitCode;
+};
+
+class DialerFailures : public Callback, public ::testing::WithParamInterface<DialerFailure> {};
+
+// Each failure of the dialer is told to the caller, who is hung up; the
+// attempt flag set before dialling stays, and nothing is granted.
+TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
+    const DialerFailure& failure = GetParam();
+    const std::string device = failure.device[0] == '\0' ? "" : work + "/" + failure.device;
+    startCall(failure.modem ? &failure.modemOptions : nullptr, "zunk", "2400", device);
     upToTheDialer();
-    ASSERT_TRUE(session.expect("Modem initialisation error. Didn't respond", kDial));
+    ASSERT_TRUE(session.expect(failure.screen, kDial));
     EXPECT_EQ(exitStatus(), 10);
-    EXPECT_NE(log().find("Modem initialisation error. Didn't respond"), std::string::npos);
+    if (failure.logged != nullptr) {
+        EXPECT_NE(log().find(failure.logged), std::string::npos);
+    }
+    EXPECT_EQ(log().find("Ringcheck successful"), std::string::npos);
+    EXPECT_NE(readFile(board + "/programs.log")
+                  .find(std::string(" exit code ") + failure.exitCode + "\n"),
+              std::string::npos);
+    EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos) << userRecord();
+    EXPECT_NE(userRecord().find("level=100\n"), std::string::npos) << userRecord();
 }
 
-TEST_F(Callback, AFailedDialIsLogged) {
-    const std::vector<std::string> noCarrier = {"--dial-result", "NO CARRIER"};
-    startCall(&noCarrier);
-    upToTheDialer();
-    ASSERT_TRUE(session.expect("Ringcheck failed for user Demo Caller", kDial));
-    EXPECT_EQ(exitStatus(), 10);
-    EXPECT_NE(log().find("Ringcheck failed for user Demo Caller"), std::string::npos);
-}
-
-TEST_F(Callback, AMissingSerialDriverIsReported) {
-    startCall(nullptr, "zunk", "2400", work + "/no-such-device");
-    upToTheDialer();
-    ASSERT_TRUE(session.expect("Fossil driver not loaded.", kDial));
-    EXPECT_EQ(exitStatus(), 10);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialerFailures,
+    ::testing::Values(
+        // the modem never answers the reset and init commands: 95
+        DialerFailure{"ModemNotReady",
+                      true,
+                      {"--not-ready"},
+                      "",
+                      "Modem initialisation error. Didn't respond",
+                      "Modem initialisation error. Didn't respond",
+                      "95"},
+        // the dial ends in NO CARRIER: 97
+        DialerFailure{"DialFailed",
+                      true,
+                      {"--dial-result", "NO CARRIER"},
+                      "",
+                      "Ringcheck failed for user Demo Caller",
+                      "Ringcheck failed for user Demo Caller",
+                      "97"},
+        // no serial device behind the dialer's port: 96
+        DialerFailure{
+            "NoDriver", false, {}, "no-such-device", "Fossil driver not loaded.", nullptr, "96"}),
+    [](const ::testing::TestParamInfo<DialerFailure>& info) { return info.param.name; });
 
 }  // namespace
