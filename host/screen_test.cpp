@@ -27,7 +27,13 @@ INSTANTIATE_TEST_SUITE_P(Table, HostColors,
                                            ColorCase{5, "\x1b[0;35m"},     // magenta
                                            ColorCase{6, "\x1b[0;33m"},     // brown
                                            ColorCase{7, "\x1b[0;37m"},     // light grey
+                                           ColorCase{8, "\x1b[0;1;30m"},   // dark grey
                                            ColorCase{9, "\x1b[0;1;34m"},   // bright blue
+                                           ColorCase{10, "\x1b[0;1;32m"},  // bright green
+                                           ColorCase{11, "\x1b[0;1;36m"},  // bright cyan
+                                           ColorCase{12, "\x1b[0;1;31m"},  // bright red
+                                           ColorCase{13, "\x1b[0;1;35m"},  // bright magenta
+                                           ColorCase{14, "\x1b[0;1;33m"},  // yellow
                                            ColorCase{15, "\x1b[0;1;37m"},  // white
                                            // grey on blue, from the attribute's bits 4-6
                                            ColorCase{0x17, "\x1b[0;37;44m"},
