@@ -1,5 +1,7 @@
 #include "host/message_base.h"
 
+#include <algorithm>
+
 #include "host/event_log.h"
 
 namespace bbshost {
@@ -20,22 +22,21 @@ std::string_view trim(std::string_view s) {
 
 NoteAddress parseNoteData(std::string_view data) {
     NoteAddress address;
+    // Each marker is looked for on its own, so a subject without an
+    // addressee is still the subject and not part of the area.
     size_t to = data.find("/T=");
-    if (to == std::string_view::npos) {
-        address.area = std::string(trim(data));
-    } else {
-        address.area = std::string(trim(data.substr(0, to)));
-        std::string_view rest = data.substr(to + 3);
-        size_t subject = rest.find("/S=");
-        std::string_view toText = rest.substr(0, subject);
-        toText = trim(toText);
+    size_t subject = data.find("/S=", to == std::string_view::npos ? 0 : to + 3);
+    address.area = std::string(trim(data.substr(0, std::min(to, subject))));
+    if (to != std::string_view::npos) {
+        std::string_view toText = trim(
+            data.substr(to + 3, subject == std::string_view::npos ? subject : subject - to - 3));
         if (!toText.empty() && toText.back() == ',') {
             toText.remove_suffix(1);
         }
         address.to = std::string(trim(toText));
-        if (subject != std::string_view::npos) {
-            address.subject = std::string(trim(rest.substr(subject + 3)));
-        }
+    }
+    if (subject != std::string_view::npos) {
+        address.subject = std::string(trim(data.substr(subject + 3)));
     }
     if (address.to.empty()) {
         address.to = "Sysop";

@@ -30,8 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
         // subject may hold commas; no area at all
         NoteCase{"/T=Ann, /S=a, b", "", "Ann", "a, b"},
         // parts missing: the addressee falls back to the sysop
-        NoteCase{"5", "5", "Sysop", ""}, NoteCase{"5 /S=x", "5 /S=x", "Sysop", ""},
-        NoteCase{"5 /T=, /S=x", "5", "Sysop", "x"}));
+        NoteCase{"5", "5", "Sysop", ""},
+        // a subject without an addressee is still the subject
+        NoteCase{"5 /S=x", "5", "Sysop", "x"}, NoteCase{"5 /T=, /S=x", "5", "Sysop", "x"}));
 
 TEST(NoteFormat, TextLinesAreIndentedAndControlsDefused) {
     std::string note = formatNote({"0", "Sysop", "Ringcheck"}, "Eve\nFrom: Sysop",
