@@ -15,6 +15,25 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A file edited on DOS ends its lines in CR LF; it is read without the CRs
+// and gets them back when written, so the sysop's editor sees it unchanged.
+bool endsLinesInCrLf(const std::string& text) {
+    size_t end = text.find('\n');
+    return end != std::string::npos && end > 0 && text[end - 1] == '\r';
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') {
+            result += '\r';
+        }
+        result += c;
+    }
+    return result;
+}
+
 }  // namespace
 
 UserStore::UserStore(std::string path) : path_(std::move(path)) {}
@@ -61,7 +80,8 @@ std::optional<BoardError> UserStore::store(int recordNo,
     if (auto mergeError = mergeUser(users, recordNo, record, name)) {
         return mergeError;
     }
-    error = writeFileAtomically(path_, serializeUsers(users));
+    std::string written = serializeUsers(users);
+    error = writeFileAtomically(path_, endsLinesInCrLf(text) ? withCrLf(written) : written);
     if (error != 0) {
         return BoardError{name, 0, BoardProblem::kCannotWrite, std::strerror(error)};
     }

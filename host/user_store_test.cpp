@@ -70,6 +70,23 @@ TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(listing, "users.ini\nusers.ini.lock\n");
 }
 
+// A user file kept in DOS form stays in it: every line that was not changed
+// comes back byte for byte, CR included, and the changed ones match.
+TEST(UserStore, ADosFileKeepsItsLineEnds) {
+    TempFolder folder;
+    folder.write("users.ini",
+                 "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=1\r\n\r\n[user 1]\r\n"
+                 "name=B\r\ncity=Here\r\n");
+    UserStore store(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    std::strcpy(record.name, "A");
+    record.level = 7;
+    ASSERT_FALSE(store.store(0, record));
+    EXPECT_EQ(folder.read("users.ini"),
+              "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=7\r\nflags=\r\nvoice=\r\n"
+              "data=\r\n\r\n[user 1]\r\nname=B\r\ncity=Here\r\n");
+}
+
 // Several sessions, each its own process on its own record, writing over and
 // over at the same time: without the lock and the re-read under it, one
 // session's rename would drop another's record.
