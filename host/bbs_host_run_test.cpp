@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +231,56 @@ TEST_F(BbsHostRun, ATerminationSignalIsPassedOnToTheRunningProgram) {
     EXPECT_NE(out.find("[errorlevel=143]"), std::string::npos) << out;
     EXPECT_EQ(out.find("never shown"), std::string::npos);
     EXPECT_NE(board.read("programs.log").find(" exit code 143\n"), std::string::npos);
+    EXPECT_NE(board.read("bbs.log").find("stopped by a signal"), std::string::npos);
+}
+
+// A caller who stops reading (the output backs up and the host's write
+// blocks) must not keep SIGTERM from ending the session.
+TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        script += "print " + std::string(1000, 'x') + "\n";
+    }
+    board.write("script.txt", script + "key\n");
+    int screen[2];
+    int keys[2];
+    ASSERT_EQ(pipe(screen), 0);
+    ASSERT_EQ(pipe(keys), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int err = open(board.file(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(keys[0], 0);
+        dup2(screen[1], 1);
+        dup2(err, 2);
+        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
+              "scriptmod", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(keys[0]);
+    close(screen[1]);
+    // Wait (bounded) until the pipe to the "caller" is full, less a partly
+    // used page: the host is stuck in its write.
+    int queued = 0;
+    for (int i = 0; i < 3000 && queued < 60000; ++i) {
+        ioctl(screen[0], FIONREAD, &queued);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(queued, 60000) << "the output never backed up";
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 6000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(keys[1]);
+    close(screen[0]);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "bbs-host stayed stuck writing despite SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);
     EXPECT_NE(board.read("bbs.log").find("stopped by a signal"), std::string::npos);
 }
 

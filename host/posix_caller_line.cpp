@@ -1,5 +1,6 @@
 #include "host/posix_caller_line.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -49,7 +50,20 @@ void PosixCallerLine::restore() {
 }
 
 bool PosixCallerLine::write(std::string_view bytes) {
+    // Once SIGINT, SIGTERM or SIGHUP has come, a caller who stopped reading
+    // must not hold the ending up: the rest is written without blocking, and
+    // given up when the line takes nothing for a moment.
+    int blockingFlags = -1;
+    bool written = true;
     while (!bytes.empty()) {
+        bool ending = pendingTerminationSignal() != 0;
+        if (ending && blockingFlags < 0) {
+            int flags = fcntl(out_, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+                fcntl(out_, F_SETFL, flags | O_NONBLOCK) == 0) {
+                blockingFlags = flags;
+            }
+        }
         ssize_t done = ::write(out_, bytes.data(), bytes.size());
         if (done < 0) {
             if (errno == EINTR) {
@@ -57,14 +71,21 @@ bool PosixCallerLine::write(std::string_view bytes) {
             }
             if (errno == EAGAIN) {
                 pollfd wait{out_, POLLOUT, 0};
-                poll(&wait, 1, 1000);
+                if (poll(&wait, 1, ending ? 200 : 1000) <= 0 && ending) {
+                    written = false;
+                    break;
+                }
                 continue;
             }
-            return false;
+            written = false;
+            break;
         }
         bytes.remove_prefix(static_cast<size_t>(done));
     }
-    return true;
+    if (blockingFlags >= 0) {
+        fcntl(out_, F_SETFL, blockingFlags);  // the descriptor is shared with the shell
+    }
+    return written;
 }
 
 void PosixCallerLine::discardTypedAhead() {
