@@ -163,8 +163,13 @@ char BbsHost::askChoice(const char* allowed) {
     }
 }
 
-void BbsHost::editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd) {
+void BbsHost::editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
+                       std::string* carried, bool wrap) {
     text.clear();
+    if (carried != nullptr && !carried->empty()) {
+        text.swap(*carried);
+        parts_.screen.text(text);
+    }
     for (;;) {
         Key key = readKey(beforeEnd);
         if (key.kind == Key::Kind::kEnter) {
@@ -177,6 +182,22 @@ void BbsHost::editLine(std::string& text, int maxLength, const std::function<voi
         } else if (key.kind == Key::Kind::kChar && static_cast<int>(text.size()) < maxLength) {
             text += key.c;
             parts_.screen.text(std::string(1, key.c));
+        } else if (key.kind == Key::Kind::kChar && wrap && carried != nullptr && !text.empty()) {
+            // A caller typing on past the end of the line loses nothing.
+            size_t space = text.rfind(' ');
+            std::string moved;
+            if (space != std::string::npos && space > 0) {
+                moved = text.substr(space + 1);
+                text.resize(space);
+                std::string erase;
+                for (size_t i = 0; i < moved.size(); ++i) {
+                    erase += "\b \b";
+                }
+                parts_.screen.text(erase);
+            }
+            *carried = moved + key.c;
+            parts_.screen.text("\n");
+            return;
         }
     }
 }
@@ -351,9 +372,13 @@ void BbsHost::leaveNote(const char* data) {
                        "\nSubject:    " + harmlessText(address.subject) +
                        "\nType your message; an empty line ends it (at most " +
                        std::to_string(kNoteMaxLines) + " lines).\n");
+    std::string wrapped;  // what a full line handed on to the next
     while (static_cast<int>(lines.size()) < kNoteMaxLines) {
         parts_.screen.text("> ");
-        editLine(line, kNoteLineLength, [&] { save(); });
+        // The last line has no next one to wrap into.
+        bool last = static_cast<int>(lines.size()) == kNoteMaxLines - 1;
+        editLine(
+            line, kNoteLineLength, [&] { save(); }, &wrapped, !last);
         if (line.empty()) {
             break;
         }

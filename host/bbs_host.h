@@ -117,8 +117,12 @@ class BbsHost : public ringcheck::HostServices {
     Key readKey(const std::function<void()>& beforeEnd = nullptr);
     [[noreturn]] void endSession(Gone why);
     // Reads one edited line into `text`; the shared part of inputLine and
-    // the note.
-    void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd);
+    // the note.  The line starts from *carried when given (and empties it).
+    // Keys past maxLength are ignored, unless `wrap`: then such a key ends
+    // the line the way a word wrap does, the last word moving with the key
+    // into *carried for the next line.
+    void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
+                  std::string* carried = nullptr, bool wrap = false);
     void runProgram(const char* data);
     void leaveNote(const char* data);
     void hostLog(const std::string& text);

@@ -258,6 +258,34 @@ TEST_F(BbsHostTest, ANoteCutOffByTheCallersGoingIsStillSaved) {
         << folder.read("messages.txt");
 }
 
+struct WrapCase {
+    std::string typed;
+    std::string saved;  // the note's text lines as stored
+};
+
+class NoteWrap : public BbsHostTest, public ::testing::WithParamInterface<WrapCase> {};
+
+// A caller who types on past the end of a note line loses nothing: the line
+// wraps as in an editor.
+TEST_P(NoteWrap, TypingPastTheLineEndWraps) {
+    line.type(GetParam().typed + "\r\r");
+    host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck");
+    const std::string notes = folder.read("messages.txt");
+    const std::string text = notes.substr(notes.find("\n  ") + 1);
+    EXPECT_EQ(text, GetParam().saved + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoteWrap,
+    ::testing::Values(
+        // the word that crosses the end moves to the next line whole
+        WrapCase{std::string(68, 'a') + " bcdefg", "  " + std::string(68, 'a') + "\n  bcdefg\n"},
+        // one long word is cut at the end of the line
+        WrapCase{std::string(80, 'x'),
+                 "  " + std::string(72, 'x') + "\n  " + std::string(8, 'x') + "\n"},
+        // Enter right after a wrap keeps the moved word
+        WrapCase{std::string(70, 'c') + " de\r", "  " + std::string(70, 'c') + "\n  de\n"}));
+
 // A caller must not be thanked for a note that went nowhere.
 TEST_F(BbsHostTest, ANoteThatCannotBeWrittenIsNotCalledSaved) {
     session.messagesPath = folder.file("no-such-folder/messages.txt");
