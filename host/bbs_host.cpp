@@ -6,6 +6,7 @@
 
 #include "host/file_io.h"
 #include "host/message_base.h"
+#include "host/termination_signals.h"
 
 namespace bbshost {
 
@@ -401,6 +402,11 @@ int BbsHost::finishSession() {
         return exitStatus_;
     }
     finished_ = true;
+    // A signal that came while no key was awaited (a program ran, say) still
+    // ends the session as a signal: the module's quiet end does not undo it.
+    if (gone_ == Gone::kNone && pendingTerminationSignal() != 0) {
+        gone_ = Gone::kSignal;
+    }
     if (auto error = parts_.users.store(session_.recordNo, current_)) {
         std::string text = "cannot write user " + std::to_string(session_.recordNo) +
                            " back: " + describeBoardError(*error);

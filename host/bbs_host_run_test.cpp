@@ -189,12 +189,15 @@ TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
     EXPECT_EQ(board.read(".stdout").find("never shown"), std::string::npos);
 }
 
+class BbsHostSignalDuringProgram : public BbsHostRun,
+                                   public ::testing::WithParamInterface<const char*> {};
+
 // SIGTERM while a program runs reaches the program too, so the session ends
-// instead of waiting for it; the key wait after it then ends the session.
-TEST_F(BbsHostRun, ATerminationSignalIsPassedOnToTheRunningProgram) {
+// instead of waiting for it, with status 10 whatever the module does next.
+TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
     board.write("sleeper", "#!/bin/sh\nexec sleep 300\n");
     chmod(board.file("sleeper").c_str(), 0755);
-    board.write("script.txt", "menu 7 sleeper\nerrorlevel\nkey\nprint never shown\n");
+    board.write("script.txt", std::string("menu 7 sleeper\nerrorlevel\n") + GetParam());
     int keys[2];
     ASSERT_EQ(pipe(keys), 0);  // kept open: the caller is there but types nothing
     pid_t child = fork();
@@ -233,6 +236,13 @@ TEST_F(BbsHostRun, ATerminationSignalIsPassedOnToTheRunningProgram) {
     EXPECT_NE(board.read("programs.log").find(" exit code 143\n"), std::string::npos);
     EXPECT_NE(board.read("bbs.log").find("stopped by a signal"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BbsHostSignalDuringProgram,
+                         ::testing::Values(
+                             // the module then waits for a key: the wait ends the session
+                             "key\nprint never shown\n",
+                             // the module then ends quietly: still no caller online
+                             "end\n"));
 
 // A caller who stops reading (the output backs up and the host's write
 // blocks) must not keep SIGTERM from ending the session.
