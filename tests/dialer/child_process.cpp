@@ -21,11 +21,6 @@ namespace dialer_tests {
 
 namespace {
 
-void pauseMs(int ms) {
-    timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    nanosleep(&ts, nullptr);
-}
-
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
     for (std::string& s : strings) {
@@ -35,91 +30,20 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-// The environment with `extra` (NAME=VALUE) replacing same-named entries.
-std::vector<std::string> environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& x : extra) {
-            std::string name = x.substr(0, x.find('=') + 1);
-            replaced = replaced || entry.rfind(name, 0) == 0;
-        }
-        if (!replaced) {
-            env.push_back(entry);
-        }
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
-// Waits for `pid` up to `boundMs`; kills it when the bound runs out.
-RunResult waitBounded(pid_t pid, int boundMs) {
-    RunResult r;
-    int status = 0;
-    for (int waited = 0;; waited += 10) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            r.finished = true;
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return r;
-        }
-        if (done < 0 || waited >= boundMs) {
-            break;
-        }
-        pauseMs(10);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return r;
-}
-
 }  // namespace
-
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/zunkx-it-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-        path_ = pattern;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) {
-        std::filesystem::remove_all(path_, ignored);
-    }
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      const std::string& stdoutFile, const std::string& stderrFile,
                      int boundSeconds) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> envStrings = environment(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    auto argp = pointers(args);
-    auto envp = pointers(envStrings);
-    int e = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (e != 0) {
-        return {};
+    RunResult result;
+    const pid_t pid = test_support::startProgram(argv, env, stdoutFile, stderrFile);
+    if (pid < 0) {
+        return result;
     }
-    return waitBounded(pid, boundSeconds * 1000);
+    const test_support::Ended ended = test_support::waitProgram(pid, boundSeconds);
+    result.finished = ended.finished;
+    result.exitCode = ended.exitCode;
+    return result;
 }
 
 ModemSim::ModemSim(const TempDir& dir, const std::vector<std::string>& options) {
@@ -165,8 +89,7 @@ ModemSim::ModemSim(const TempDir& dir, const std::vector<std::string>& options) 
 void ModemSim::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
-        RunResult r = waitBounded(pid_, 10'000);
-        (void)r;
+        test_support::waitProgram(pid_, 10);
         pid_ = -1;
     }
 }

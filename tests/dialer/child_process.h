@@ -7,23 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+
 namespace dialer_tests {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with its files.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
+using test_support::readFile;
+using test_support::TempDir;
 
 struct RunResult {
     bool finished = false;  // false when the bound ran out and it was killed

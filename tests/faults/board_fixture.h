@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/fault_programs.h"
+#include "tests/support/programs.h"
 
 namespace faults {
+
+using test_support::PtyProgram;
+using test_support::readFile;
+using test_support::startProgram;
+using test_support::TempDir;
+using test_support::waitProgram;
+using test_support::writeFile;
 
 class DemoBoardCopy {
   public:

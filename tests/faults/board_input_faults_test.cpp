@@ -20,6 +20,8 @@
 #include "tests/faults/board_fixture.h"
 
 namespace faults {
+
+using namespace test_support;
 namespace {
 
 constexpr double kStep = 60;

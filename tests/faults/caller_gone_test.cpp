@@ -14,6 +14,8 @@
 #include "tests/faults/board_fixture.h"
 
 namespace faults {
+
+using namespace test_support;
 namespace {
 
 constexpr double kStep = 30;  // one screen text

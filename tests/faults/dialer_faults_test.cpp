@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/fault_programs.h"
+#include "tests/support/programs.h"
 
 namespace faults {
+
+using namespace test_support;
 namespace {
 
 // Generous: a dial of two attempts with 1 s reply time-outs needs ~15 s.

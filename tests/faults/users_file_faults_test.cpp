@@ -18,9 +18,11 @@
 
 #include "host/user_store.h"
 #include "host/users_file.h"
-#include "tests/faults/fault_programs.h"
+#include "tests/support/programs.h"
 
 namespace faults {
+
+using namespace test_support;
 namespace {
 
 constexpr int kRecords = 500;

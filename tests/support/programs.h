@@ -1,5 +1,5 @@
 #pragma once
-// Running the real programs for fault tests: in the background with their
+// Running the real programs from tests: in the background with their
 // output in files, or on a pseudo-terminal as a caller would.  Every wait
 // has a generous bound; a program that outlives it is killed and reported
 // as unfinished.  CPU time comes from the kernel's accounting (wait4), so a
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace faults {
+namespace test_support {
 
 // A fresh folder under /tmp, removed with everything in it.
 class TempDir {
@@ -93,4 +93,4 @@ class FileWrites {
     int count_ = 0;
 };
 
-}  // namespace faults
+}  // namespace test_support

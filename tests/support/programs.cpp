@@ -1,4 +1,4 @@
-#include "tests/faults/fault_programs.h"
+#include "tests/support/programs.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace faults {
+namespace test_support {
 
 namespace {
 
@@ -286,4 +286,4 @@ int FileWrites::count() {
     }
 }
 
-}  // namespace faults
+}  // namespace test_support
