@@ -33,8 +33,15 @@ class PieceReader {
                 hitEnd_ = true;
                 break;
             }
-            if (c == '\r' && buffer_->sgetc() == '\n') {
-                c = buffer_->sbumpc();
+            if (c == '\r') {
+                // The module looks behind a CR for its LF, and that look
+                // alone meets the end of the file when the CR is last.
+                const int after = buffer_->sgetc();
+                if (after == EOF) {
+                    hitEnd_ = true;
+                } else if (after == '\n') {
+                    c = buffer_->sbumpc();
+                }
             }
             piece += static_cast<char>(c);
             if (c == '\n') {

@@ -111,7 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
             "KeyOnLastLine",
             replaced(allBlocks(), "MSG21 comment\nText of MSG21\n*\n", "MSG21"),
             {"ZUNK.DAT: MSG21 is missing: nothing is shown where the dialogue uses it (a key on "
-             "the last line"}}),
+             "the last line"}},
+        // The same when the last line's CR is the 78th character of its
+        // piece: looking behind it for an LF meets the end of the file.
+        TextCase{
+            "KeyOnLastLineCrEndsPiece",
+            replaced(allBlocks(), "MSG21 comment\nText of MSG21\n*\n",
+                     "MSG21" + std::string(72, 'c') + "\r"),
+            {"ZUNK.DAT: MSG21 is missing: nothing is shown where the dialogue uses it (a key on "
+             "the last line"}},
+        // A second piece that begins with "*" ends the block.
+        TextCase{"TerminatorInSecondPiece",
+                 replaced(allBlocks(), "Text of MSG03\n*\n", k78 + "*\n"),
+                 {"ZUNK.DAT:8: line of 79 characters"}},
+        // A second piece that begins with a key is a key line: the block
+        // before runs on into it, and the real key line comes too late.
+        TextCase{
+            "KeyInSecondPiece",
+            replaced(allBlocks(), "Text of MSG02\n", k78 + "MSG09 x\n"),
+            {"ZUNK.DAT:5: block MSG02 (line 4) has no terminator line: it runs on into MSG09",
+             "ZUNK.DAT:5: line of 85 characters", "ZUNK.DAT:25: MSG09 again (first at line 5)"}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 }  // namespace
