@@ -119,6 +119,7 @@ bool shownKey(int number) {
 // One piece as the display writes it: the first macro replaced, a NUL
 // ending the text.
 void checkShownPiece(std::string piece, const std::string& fileName, int line, Findings& findings) {
+    const bool fullPiece = piece.size() == static_cast<std::size_t>(kPieceChars);
     const std::size_t nul = piece.find('\0');
     if (nul != std::string::npos) {
         findings.push_back({fileName, line,
@@ -137,9 +138,13 @@ void checkShownPiece(std::string piece, const std::string& fileName, int line, F
         return;
     }
     if (letter == '\0') {
-        findings.push_back({fileName, line,
-                            "\"<\" at the end of a piece of 78 characters: the line is cut "
-                            "inside its macro, so no value is shown"});
+        // Only the split loses anything here: a "<" last in the file or
+        // right before a NUL (reported above) has nothing behind it to drop.
+        if (fullPiece && nul == std::string::npos) {
+            findings.push_back({fileName, line,
+                                "\"<\" at the end of a piece of 78 characters: the line is cut "
+                                "inside its macro, so no value is shown"});
+        }
         return;
     }
     if (letter != 'V' && letter != 'D' && letter != 'N') {

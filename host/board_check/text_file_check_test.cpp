@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                  replaced(allBlocks(), "Text of MSG08\n", std::string(77, 'z') + "<V>\n"),
                  {"ZUNK.DAT:23: \"<\" at the end of a piece of 78 characters",
                   "ZUNK.DAT:23: line of 80 characters"}},
+        // A "<" as the file's last character, without line end, drops
+        // nothing, like one right before a line end; it is no split.
+        TextCase{"LoneOpenAtEndOfFile",
+                 replaced(allBlocks(), "Text of MSG21\n*\n", "Text of MSG21 <"),
+                 {}},
+        // A "<" right before a NUL: the NUL is the finding, not a split.
+        TextCase{"OpenBeforeNul",
+                 replaced(allBlocks(), "Text of MSG09", std::string("Text <\0V>", 9)),
+                 {"ZUNK.DAT:26: a NUL byte in a shown line"}},
         // A NUL ends the text of its piece.
         TextCase{"NulByte",
                  replaced(allBlocks(), "Text of MSG09", std::string("Te\0xt", 5)),
