@@ -4,7 +4,9 @@
 # CI runs 60 s a target; for a long search run `fuzz/run.sh --seconds 3600`.
 # The repository's corpus is copied, never changed; new inputs and crash
 # artifacts go under build-fuzz/.  A crash fails the run: copy the artifact
-# into fuzz/regressions/<target>/ so it stays a test.
+# into fuzz/regressions/<target>/ so it stays a test.  An input that runs
+# for 30 s counts as a hang and fails the run too; libFuzzer's own limit
+# (20 minutes) would stretch a bounded CI run far past its minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
@@ -38,7 +40,7 @@ for t in "${targets[@]}"; do
   cp -n fuzz/corpus/"$t"/* "$work/corpus/" 2>/dev/null || true
   echo "== fuzzing $t for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -print_final_stats=1 \
+      build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1; then
     echo "fuzz/run.sh: $t found a crash; see $work/log.txt and $work/artifacts/" >&2
     tail -40 "$work/log.txt" >&2
