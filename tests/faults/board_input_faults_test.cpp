@@ -127,19 +127,22 @@ const Row kRows[] = {
                            ": line of 10000 characters",
                        kRefusal, false, 10, false};
      }},
-    // settings.ini faults: the host names the line and refuses to start.
+    // A key given twice in settings.ini: the host names the line and
+    // refuses to start.
     {"DuplicateSetting",
      [](DemoBoardCopy& b) {
          const std::string where = appendToSettings(b, "DELAY=7\n");
          const std::string text = where + problem(bbshost::BoardProblem::kDuplicateKey);
          return Expect{text, {{text, ""}}, false, 2, true};
      }},
+    // A settings.ini line without "=": refused the same way.
     {"SettingWithoutEquals",
      [](DemoBoardCopy& b) {
          const std::string where = appendToSettings(b, "MODEMRES ATZ\n");
          const std::string text = where + problem(bbshost::BoardProblem::kNoEquals);
          return Expect{text, {{text, ""}}, false, 2, true};
      }},
+    // A NUL byte inside a settings.ini value: refused the same way.
     {"NulInSettings",
      [](DemoBoardCopy& b) {
          const std::string where = appendToSettings(b, std::string("BBSNAME2=a\0b\n", 13));
