@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"settings.ini:2: BBSNAME is 40 characters, longer than its 34: the module "
                       "would cut it to 34, \"" +
                       std::string(34, 'N') + "\""}},
+        // The two-key BOOLANSWER holds no third key.
         SettingsCase{"CutBoolAnswer",
                      "[zunk]\nBOOLANSWER=yes\n",
                      {"settings.ini:2: BOOLANSWER is 3 characters, longer than its 2: the module "
@@ -63,18 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"FlagsCheckedAsCut",
                      "[zunk]\nSETFLAGS=" + std::string(39, 'A') + "7\n",
                      {"settings.ini:2: SETFLAGS is 40 characters"}},
-        // Characters that are no flag characters, with what the module makes of them.
+        // A character that names no flag at all.
         SettingsCase{"NoFlag", "[zunk]\nTESTFLAGS=A7\n", {"settings.ini:2: TESTFLAGS holds \"7\""}},
+        // "0" is no flag character, though the module's arithmetic takes it as Z.
         SettingsCase{"ZeroIsZ",
                      "[zunk]\nATMPTFLAGS=0\n",
                      {"settings.ini:2: ATMPTFLAGS holds \"0\", which is no flag character (the "
                       "module takes it as Z)"}},
+        // A blank in a flag list is a flag never held.
         SettingsCase{"BlankInFlags",
                      "[zunk]\nSETFLAGS=A B\n",
                      {"settings.ini:2: SETFLAGS holds \" \", which is no flag character (a blank"}},
-        // Values handed to the dialer must stay one word each.
+        // A blank splits a value handed to the dialer into two words.
         SettingsCase{
             "BlankInDelay", "[zunk]\nDELAY=1 5\n", {"settings.ini:2: DELAY holds a blank"}},
+        // An empty value handed to the dialer is no word at all.
         SettingsCase{
             "EmptyDialCmd", "[zunk]\n; dial\nDIALCMD=\n", {"settings.ini:3: DIALCMD is empty"}},
         // MODEMINIT holds 19 characters; the dialer takes 18.
