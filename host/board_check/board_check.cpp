@@ -31,6 +31,11 @@ std::optional<fs::path> findTextFile(const fs::path& board, const std::string& n
     if (fs::is_regular_file(wanted, error)) {
         return wanted;
     }
+    // The module looks for other letter case only when the exact name is
+    // not there at all: a folder or a device under it ends the search.
+    if (fs::exists(wanted, error)) {
+        return std::nullopt;
+    }
     const fs::path folder = wanted.parent_path();
     const std::string base = wanted.filename().string();
     std::optional<fs::path> found;

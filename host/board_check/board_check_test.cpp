@@ -50,6 +50,16 @@ TEST_F(BoardCheck, FindsTheTextFileInAnyCaseAndByItsArgument) {
         << report;
 }
 
+TEST_F(BoardCheck, AFolderOfTheExactNameHidesTheFileInOtherCase) {
+    // The module opens "ZUNK.DAT", finds a folder, and stops there.
+    std::filesystem::create_directory(board.path() + "/ZUNK.DAT");
+    std::string report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("ZUNK.DAT: the text data file is not in the board folder"),
+              std::string::npos)
+        << report;
+}
+
 TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
     board.write("zunk.dat", allBlocks() + "MSG03 again\n*\n");
     board.write("settings.ini", "[zunk]\nDELAY=20\nTESTFLAGS=A9\n");
