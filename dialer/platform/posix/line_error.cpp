@@ -1,5 +1,6 @@
 #include "dialer/platform/posix/line_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace zunkx {
@@ -9,7 +10,13 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
         case LineError::NoSuchPort:
             return device + ": no such FOSSIL port";
         case LineError::DeviceMissing:
+            return device + ": " + std::strerror(f.sysErrno);
         case LineError::OpenFailed:
+            if ((f.sysErrno == EACCES || f.sysErrno == EPERM) && !f.deviceGroup.empty()) {
+                return device + ": " + std::strerror(f.sysErrno) +
+                       " (zunkx needs read and write access: add its user to group " +
+                       f.deviceGroup + ")";
+            }
             return device + ": " + std::strerror(f.sysErrno);
         case LineError::NotATerminal:
             return device + ": not a terminal";
@@ -17,6 +24,11 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
             return device + ": in use by process " + std::to_string(f.holderPid) + " (lock " +
                    f.lockPath + ")";
         case LineError::LockFailed:
+            if (f.sysErrno == EACCES || f.sysErrno == EPERM || f.sysErrno == EROFS) {
+                return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno) +
+                       " (the lock folder must be writable by zunkx's user; ZUNKX_LOCK_DIR "
+                       "names another)";
+            }
             return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno);
         case LineError::InUse:
             return device + ": in use by another program (flock)";

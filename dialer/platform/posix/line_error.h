@@ -20,11 +20,13 @@ struct LineFailure {
     LineError error = LineError::OpenFailed;
     int sysErrno = 0;
     long holderPid = 0;
-    std::string lockPath;  // for the lock errors
+    std::string lockPath;     // for the lock errors
+    std::string deviceGroup;  // the device's group, for a refused open
 };
 
 // One line for the user, without the program prefix and without a newline,
-// e.g. "/dev/ttyS0: No such file or directory".
+// e.g. "/dev/ttyS0: No such file or directory". A refused open or lock says
+// what access is missing, since that is what a sysop must change.
 std::string lineFailureMessage(const std::string& device, const LineFailure& failure);
 
 }  // namespace zunkx

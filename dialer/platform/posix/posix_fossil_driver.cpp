@@ -1,6 +1,7 @@
 #include "dialer/platform/posix/posix_fossil_driver.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,17 @@ std::string resolvedPath(const std::string& device) {
         return device;
     }
     return buffer;
+}
+
+// The name of group `gid`, empty when it has none.
+std::string groupName(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->gr_name;
 }
 
 }  // namespace
@@ -143,7 +155,9 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     }
     p->fd = ::open(p->device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (p->fd < 0) {
-        return refuse(LineError::OpenFailed, errno);
+        const int e = errno;
+        failure.deviceGroup = groupName(st.st_gid);
+        return refuse(LineError::OpenFailed, e);
     }
     if (!::isatty(p->fd)) {
         return refuse(LineError::NotATerminal, 0);
@@ -158,10 +172,8 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     if (current != B0) {
         p->speed = current;
     }
+    // Raising DTR waits for the modem to settle and discards what it said.
     setDtr(*p, true);
-    // Some modems answer the rise of DTR; that is no reply to our commands.
-    time_.sleepUntil(time_.monotonicNs() + settings_.settleNs);
-    serial_line::discardInput(p->fd);
     ports_[port] = std::move(p);
     return kFossilSignature;
 }
@@ -181,6 +193,14 @@ void PosixFossilDriver::setDtr(Port& p, bool raise) {
         p.dtrFailureReported = true;
         diagnostics_.report(p.device + ": cannot " + (raise ? "raise" : "lower") +
                             " DTR: " + std::strerror(e));
+    }
+    if (raise) {
+        // A modem may answer the rise of DTR ("OK"), and what it said while
+        // DTR was low answers nothing we sent: neither is a reply to the
+        // next command.
+        time_.sleepUntil(time_.monotonicNs() + settings_.settleNs);
+        serial_line::discardInput(p.fd);
+        p.lookAhead = -1;
     }
 }
 

@@ -14,7 +14,8 @@
 //   00h  speed and format from AL (see serial_line.h); AX = 6000h.
 //   06h  AL = 0 lowers DTR, else raises it: modem-control ioctls, or on a
 //        line without them (a pty) output speed B0 and back to the speed
-//        last set. AX = 0.
+//        last set. Raising waits the settle time and discards the input, as
+//        04h does. AX = 0.
 //   08h  waits until the output has gone, polling TIOCOUTQ once a tick for
 //        at most a few seconds (a line stuck by flow control must not hang
 //        the dialer); reports once when it gives up. AX = 0.
@@ -61,7 +62,7 @@ struct PosixDriverSettings {
     pid_t parent = 0;
     // Environment lookup for FOSSIL_PORTn; null answer means unset.
     std::function<const char*(const char*)> getEnv;
-    // How long 04h waits before discarding input.
+    // How long 04h and raising DTR wait before discarding input.
     std::int64_t settleNs = 100'000'000;
     // Bound of 08h.
     std::int64_t drainBoundNs = 3'000'000'000;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "dialer/platform/posix/fake_time_source.h"
+#include "dialer/platform/posix/line_error.h"
+#include "dialer/platform/posix/serial_line.h"
 
 namespace zunkx {
 namespace {
@@ -282,6 +284,38 @@ TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
     EXPECT_TRUE(diagnostics.messages.empty());
 }
 
+TEST_F(DriverTest, RaisingDtrDiscardsWhatTheModemSaidMeanwhile) {
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::SetDtr, 0));
+    // Said while DTR was low, one byte of it already peeked.
+    modemSends("NO CARRIER\r\nOK\r\n");
+    ASSERT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Eu);
+    time.sleeps.clear();
+    d.call(regs(FossilFunction::SetDtr, 1));
+    // It waited for the modem to settle (its answer to the rise included).
+    ASSERT_EQ(time.sleeps.size(), 1u);
+    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    // What comes after the settle time is kept.
+    modemSends("OK\r");
+    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
+}
+
+TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
+    termios t = lineSettings();
+    t.c_cflag |= HUPCL;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::SetSpeed, 0xA3));
+    d.call(regs(FossilFunction::SetDtr, 0));
+    d.call(regs(FossilFunction::SetDtr, 1));
+    driver.reset();
+    // No earlier settings come back on close: HUPCL stays clear and DTR up.
+    termios after = lineSettings();
+    EXPECT_EQ(after.c_cflag & HUPCL, 0u);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+}
+
 TEST_F(DriverTest, PeekLeavesTheByteAndReceiveTakesIt) {
     PosixFossilDriver& d = opened();
     modemSends("OK");
@@ -392,6 +426,96 @@ TEST_F(DriverTest, CallsOnAPortNotOpenedDoNothingAndNeverSpin) {
     termios t = lineSettings();
     EXPECT_NE(cfgetospeed(&t), static_cast<speed_t>(B0));
 }
+
+TEST(ProcessDriverSettings, LockFolderIsVarLockUnlessZunkxLockDirNamesOne) {
+    ASSERT_EQ(::unsetenv("ZUNKX_LOCK_DIR"), 0);
+    EXPECT_EQ(processDriverSettings().lockDir, "/var/lock");
+    ASSERT_EQ(::setenv("ZUNKX_LOCK_DIR", "/tmp/locks", 1), 0);
+    PosixDriverSettings s = processDriverSettings();
+    EXPECT_EQ(s.lockDir, "/tmp/locks");
+    EXPECT_EQ(s.self, ::getpid());
+    EXPECT_EQ(s.parent, ::getppid());
+    ASSERT_EQ(::unsetenv("ZUNKX_LOCK_DIR"), 0);
+}
+
+// Termios that tcsetattr may leave behind after taking only part of what
+// was asked: each must be refused as not raw 8N1.
+struct TermiosCase {
+    tcflag_t termios::*field;
+    tcflag_t set;    // bits turned on
+    tcflag_t clear;  // bits turned off
+};
+
+class NotRaw8N1 : public ::testing::TestWithParam<TermiosCase> {};
+
+termios raw8N1() {
+    termios t{};
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD | CS8;
+    return t;
+}
+
+TEST(Raw8N1, IsWhatSetRawAsksFor) {
+    EXPECT_TRUE(serial_line::isRaw8N1(raw8N1()));
+}
+
+TEST_P(NotRaw8N1, IsRefused) {
+    termios t = raw8N1();
+    t.*GetParam().field |= GetParam().set;
+    t.*GetParam().field &= ~GetParam().clear;
+    EXPECT_FALSE(serial_line::isRaw8N1(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotRaw8N1,
+    ::testing::Values(TermiosCase{&termios::c_cflag, HUPCL, 0},    // close would hang up
+                      TermiosCase{&termios::c_cflag, PARENB, 0},   // parity
+                      TermiosCase{&termios::c_cflag, CSTOPB, 0},   // two stop bits
+                      TermiosCase{&termios::c_cflag, CS7, CS8},    // seven data bits
+                      TermiosCase{&termios::c_cflag, CRTSCTS, 0},  // CTS could stall output
+                      TermiosCase{&termios::c_cflag, 0, CLOCAL},   // waits for carrier
+                      TermiosCase{&termios::c_cflag, 0, CREAD},    // receives nothing
+                      TermiosCase{&termios::c_lflag, ICANON, 0},   // line editing
+                      TermiosCase{&termios::c_lflag, ECHO, 0},     // echo back to the modem
+                      TermiosCase{&termios::c_iflag, IXON, 0},     // XOFF could stall output
+                      TermiosCase{&termios::c_iflag, ICRNL, 0},    // CR would become LF
+                      TermiosCase{&termios::c_oflag, OPOST, 0}));  // output rewritten
+
+struct MessageCase {
+    LineError error;
+    int sysErrno;
+    const char* group;
+    const char* message;  // after "/dev/ttyUSB0: "
+};
+
+class FailureMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(FailureMessage, SaysWhatToChange) {
+    LineFailure f;
+    f.error = GetParam().error;
+    f.sysErrno = GetParam().sysErrno;
+    f.deviceGroup = GetParam().group;
+    f.lockPath = "/var/lock/LCK..ttyUSB0";
+    EXPECT_EQ(lineFailureMessage("/dev/ttyUSB0", f),
+              std::string("/dev/ttyUSB0: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureMessage,
+    ::testing::Values(
+        // The user may not open the device: name the group that may.
+        MessageCase{LineError::OpenFailed, EACCES, "dialout",
+                    "Permission denied (zunkx needs read and write access: add its user to "
+                    "group dialout)"},
+        // Other open failures are told as they are.
+        MessageCase{LineError::OpenFailed, EBUSY, "dialout", "Device or resource busy"},
+        // The lock folder is not writable.
+        MessageCase{LineError::LockFailed, EACCES, "",
+                    "cannot lock /var/lock/LCK..ttyUSB0: Permission denied (the lock folder "
+                    "must be writable by zunkx's user; ZUNKX_LOCK_DIR names another)"},
+        // The lock folder is missing.
+        MessageCase{LineError::LockFailed, ENOENT, "",
+                    "cannot lock /var/lock/LCK..ttyUSB0: No such file or directory"}));
 
 }  // namespace
 }  // namespace zunkx

@@ -19,7 +19,20 @@ int setRaw8N1(int fd) {
     if (tcsetattr(fd, TCSANOW, &t) != 0) {
         return errno;
     }
-    return 0;
+    termios taken{};
+    if (tcgetattr(fd, &taken) != 0) {
+        return errno;
+    }
+    return isRaw8N1(taken) ? 0 : EINVAL;
+}
+
+bool isRaw8N1(const termios& t) {
+    const tcflag_t wanted = CLOCAL | CREAD;
+    const tcflag_t unwanted = HUPCL | PARENB | CSTOPB | CRTSCTS;
+    return (t.c_cflag & CSIZE) == CS8 && (t.c_cflag & wanted) == wanted &&
+           (t.c_cflag & unwanted) == 0 && (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP)) == 0 &&
+           (t.c_oflag & OPOST) == 0;
 }
 
 speed_t speedOfCode(std::uint8_t lineControl) {

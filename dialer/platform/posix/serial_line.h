@@ -12,8 +12,13 @@ namespace zunkx::serial_line {
 // Raw 8N1 for a modem line: cfmakeraw, CLOCAL | CREAD, CS8, no parity, one
 // stop bit, no hardware flow control (a modem holding CTS low must not stall
 // the output for ever), and HUPCL cleared, so that the last close leaves DTR
-// and the call up. The speeds already set are kept. Applied with TCSANOW.
+// and the call up. The speeds already set are kept. Applied with TCSANOW,
+// then read back: tcsetattr succeeds when any part was taken, so a line that
+// kept HUPCL, parity or canonical input answers EINVAL.
 int setRaw8N1(int fd);
+
+// Whether `t` is the raw 8N1 modem line that setRaw8N1 asks for.
+bool isRaw8N1(const termios& t);
 
 // The speed of a FOSSIL speed code (line-control bits 7-5): 000 19200,
 // 001 38400, 010 300, 011 600, 100 1200, 101 2400, 110 4800, 111 9600.
