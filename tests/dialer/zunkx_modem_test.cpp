@@ -61,6 +61,7 @@ struct DialCase {
     std::string received;  // every byte the modem received
     std::string trace;     // zunkx's standard output
     int hangUps;           // DTR drops the modem saw
+    std::string errors;    // zunkx's standard error; DEVICE stands for the line
 };
 
 // Test names show the case name, not its bytes.
@@ -81,8 +82,14 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
                              dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished) << "zunkx did not end";
-    EXPECT_EQ(r.exitCode, c.exitCode) << readFile(dir.file("stderr"));
+    EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
+    std::string errors = c.errors;
+    for (std::size_t at = errors.find("DEVICE"); at != std::string::npos;
+         at = errors.find("DEVICE", at)) {
+        errors.replace(at, 6, modem.link());
+    }
+    EXPECT_EQ(readFile(dir.file("stderr")), errors);
     EXPECT_EQ(modem.stopAndReadRx(), c.received);
     EXPECT_EQ(count(modem.stopAndReadEvents(), "dtr low\n"), c.hangUps);
 }
@@ -93,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ZunkxAgainstModem,
     ::testing::Values(
         // Echo on: the echoed commands are skipped; DTR pulsed once, left up.
-        DialCase{"Connects", {}, kDefaultArgs, 0, kConnectedRx, kConnectedTrace, 1},
+        DialCase{"Connects", {}, kDefaultArgs, 0, kConnectedRx, kConnectedTrace, 1, ""},
         // "ok" matches "OK"; "CONNECT 14400" matches "CONNECT"; no echo.
         DialCase{"LowerCaseOkAndFasterConnect",
                  {"--no-echo", "--ok-text", "ok", "--dial-result", "CONNECT 14400"},
@@ -101,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  kConnectedRx,
                  kConnectedTrace,
-                 1},
+                 1,
+                 ""},
         // A tenth argument is ignored.
         DialCase{"TenthArgumentIgnored",
                  {},
@@ -109,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  kConnectedRx,
                  kConnectedTrace,
-                 1},
+                 1,
+                 ""},
         // Lines over 79 characters are read to their CR and compared on
         // their beginning.
         DialCase{"LongLines",
@@ -118,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  kConnectedRx,
                  kConnectedTrace,
-                 1},
+                 1,
+                 ""},
         // Reset fails twice then succeeds: init has one attempt; it fails
         // (ERROR), so a lone CR follows and the dialer gives up.
         DialCase{"ResetFailsTwiceInitGetsOneAttempt",
@@ -127,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                  95,
                  "ATZ\r\rATZ\r\rATZ\rATX9!\r\r",
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ") + rx("OK") + tx("ATX9!"),
-                 1},
+                 1,
+                 ""},
         // A modem that answers nothing: three resets, no init.
         DialCase{"NotReady",
                  {"--not-ready"},
@@ -135,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
-                 1},
+                 1,
+                 ""},
         // Line feeds never end a line, so "OK" never arrives.
         DialCase{"LineFeedsOnly",
                  {"--lf-only", "--no-echo"},
@@ -143,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
-                 1},
+                 1,
+                 ""},
         // Busy, then no carrier: two dials, then the hang-up.
         DialCase{"DialFails",
                  {"--dial-result", "BUSY", "--dial-result", "NO CARRIER"},
@@ -152,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ATZ\rATE0V1X4H0\rATDP5551234\r\rATDP5551234\r\r",
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
                      tx("ATDP5551234"),
-                 2},
+                 2,
+                 ""},
         // dialAttempts 0: nothing dialled, hung up.
         DialCase{"NoDialAttempts",
                  {},
@@ -160,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                  97,
                  "ATZ\rATE0V1X4H0\r",
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK"),
-                 2},
+                 2,
+                 ""},
         // The modem's device goes away mid-dial: the dial times out, bounded.
         DialCase{"DeviceClosedMidDial",
                  {"--close-on-dial"},
@@ -169,9 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                  kConnectedRx,
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
                      tx("ATDP5551234"),
-                 1},
+                 1,
+                 "zunkx: DEVICE: write: Input/output error; the line is gone, output dropped\n"
+                 "zunkx: DEVICE: cannot lower DTR: Input/output error\n"},
         // A local caller: banner only, the port untouched.
-        DialCase{"LocalCaller", {}, argsWith({{2, "0"}}), 98, "", kBanner, 0},
+        DialCase{"LocalCaller", {}, argsWith({{2, "0"}}), 98, "", kBanner, 0, ""},
         // Eight arguments: nothing printed, nothing sent.
         DialCase{"EightArguments",
                  {},
@@ -179,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                  99,
                  "",
                  "",
-                 0}),
+                 0,
+                 "zunkx: nine arguments needed: portNumber lineSpeed phoneNumber dialTimeout "
+                 "resetCommand initCommand dialPrefix okResponse dialAttempts\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exit 96: the port cannot be had. Nothing is sent and one clear line says why.
