@@ -148,6 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
                  ""},
+        // The modem answers the rise of DTR after the hang-up with "OK", and
+        // then stays silent: that "OK" is no reply to the reset.
+        DialCase{"OkOnDtrRiseIsNoReply",
+                 {"--dtr-rise-reply", "OK", "--reset-fails", "3"},
+                 kDefaultArgs,
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 1,
+                 ""},
         // Line feeds never end a line, so "OK" never arrives.
         DialCase{"LineFeedsOnly",
                  {"--lf-only", "--no-echo"},

@@ -37,6 +37,10 @@ void HayesModem::hangUp() {
     online_ = false;
 }
 
+std::string HayesModem::dtrRaised() const {
+    return script_.dtrRiseReply.empty() ? std::string() : result(script_.dtrRiseReply);
+}
+
 std::string HayesModem::result(const std::string& text) const {
     if (quiet_) {
         return {};

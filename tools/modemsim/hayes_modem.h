@@ -21,6 +21,7 @@ struct ModemScript {
     bool lfOnly = false;       // result lines end in LF only, never CR
     bool closeOnDial = false;  // the device goes away when ATD arrives
     std::string preludeLine;   // a line sent before every result, if not empty
+    std::string dtrRiseReply;  // a result sent when DTR rises, if not empty
 };
 
 // What the caller must do after feeding one byte.
@@ -40,6 +41,8 @@ class HayesModem {
 
     // DTR dropped: the modem goes on-hook and back to command mode.
     void hangUp();
+    // DTR raised: what the modem sends unasked, empty for nothing.
+    std::string dtrRaised() const;
 
     bool online() const { return online_; }
     bool echoOn() const { return echo_; }

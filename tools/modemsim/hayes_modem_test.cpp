@@ -106,6 +106,13 @@ TEST(HayesModem, HangUpReturnsToCommandMode) {
     EXPECT_EQ(feed(modem, "AT\r"), "\r\nOK\r\n");
 }
 
+TEST(HayesModem, DtrRiseIsAnsweredOnlyWhenScripted) {
+    ModemScript s;
+    EXPECT_EQ(HayesModem(s).dtrRaised(), "");
+    s.dtrRiseReply = "OK";
+    EXPECT_EQ(HayesModem(s).dtrRaised(), "\r\nOK\r\n");
+}
+
 TEST(HayesModem, CloseOnDialEndsWithoutReply) {
     ModemScript s;
     s.echo = false;

@@ -187,6 +187,8 @@ class Simulator {
             if (!dtr) {
                 modem_.hangUp();
                 replies_.clear();
+            } else if (std::string text = modem_.dtrRaised(); !text.empty()) {
+                replies_.push_back({monotonicNs(), text});
             }
             dtr_ = dtr;
         }

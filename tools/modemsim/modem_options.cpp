@@ -33,7 +33,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         };
         const char* v = nullptr;
         if (arg == "--link" || arg == "--rx-log" || arg == "--event-log" || arg == "--timing-log" ||
-            arg == "--dial-result" || arg == "--ok-text" || arg == "--prelude-line") {
+            arg == "--dial-result" || arg == "--ok-text" || arg == "--prelude-line" ||
+            arg == "--dtr-rise-reply") {
             if (!value(&v)) {
                 return false;
             }
@@ -49,6 +50,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
                 o->script.okText = v;
             } else if (arg == "--prelude-line") {
                 o->script.preludeLine = v;
+            } else if (arg == "--dtr-rise-reply") {
+                o->script.dtrRiseReply = v;
             } else {
                 if (firstDialResult) {
                     o->script.dialResults.clear();

@@ -27,6 +27,13 @@ TEST(ModemOptions, RepeatedDialResultsReplaceTheDefaultInOrder) {
     EXPECT_EQ(o.link, "/tmp/m");
 }
 
+TEST(ModemOptions, DtrRiseReplyIsTaken) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--link", "/tmp/m", "--dtr-rise-reply", "OK"}, &o, &error)) << error;
+    EXPECT_EQ(o.script.dtrRiseReply, "OK");
+}
+
 TEST(ModemOptions, DefaultsAreAPlainModem) {
     Options o;
     std::string error;
@@ -35,6 +42,7 @@ TEST(ModemOptions, DefaultsAreAPlainModem) {
     EXPECT_TRUE(o.script.echo);
     EXPECT_FALSE(o.script.notReady);
     EXPECT_EQ(o.script.resetFails, 0);
+    EXPECT_EQ(o.script.dtrRiseReply, "");
 }
 
 struct BadCase {
