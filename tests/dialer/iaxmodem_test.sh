@@ -98,7 +98,10 @@ log "zunkx exit code $rc"
 log "trace:"; cat -v "$work/zunkx.out"
 [ -s "$work/zunkx.err" ] && { log "stderr:"; cat "$work/zunkx.err"; }
 [ "$rc" -eq 0 ] || { log "expected exit 0"; tail -20 "$work/iaxmodem-A.log"; exit 1; }
-grep -q '^RX : CONNECT$' "$work/zunkx.out" || { log "no RX : CONNECT in the trace"; exit 1; }
+# Each step answered at its first attempt, and nothing to complain about.
+printf 'Ringcheck 1.00\n\nTX : ATZ\r\nRX : OK\nTX : AT+FCLASS=1\r\nRX : OK\nTX : ATDP5551234\r\nRX : CONNECT\n' > "$work/expected.out"
+cmp -s "$work/expected.out" "$work/zunkx.out" || { log "trace differs from:"; cat -v "$work/expected.out"; exit 1; }
+[ -s "$work/zunkx.err" ] && { log "expected nothing on stderr"; exit 1; }
 exit 0
 INNER
 rc=$?
