@@ -208,7 +208,9 @@ void PosixFossilDriver::drain(Port& p) {
     const std::int64_t deadline = time_.monotonicNs() + settings_.drainBoundNs;
     for (;;) {
         int queued = 0;
-        if (serial_line::outputQueued(p.fd, &queued) != 0 || queued <= 0) {
+        const int e = settings_.outputQueued ? settings_.outputQueued(p.fd, &queued)
+                                             : serial_line::outputQueued(p.fd, &queued);
+        if (e != 0 || queued <= 0) {
             return;
         }
         std::int64_t now = time_.monotonicNs();

@@ -66,6 +66,9 @@ struct PosixDriverSettings {
     std::int64_t settleNs = 100'000'000;
     // Bound of 08h.
     std::int64_t drainBoundNs = 3'000'000'000;
+    // Bytes not yet sent (fd, &count) -> 0 or errno; null means TIOCOUTQ.
+    // A pty always answers 0, so tests of the bound put their own here.
+    std::function<int(int, int*)> outputQueued;
     // Bound of 02h with nothing waiting.
     std::int64_t receiveBoundNs = 2'000'000'000;
 };

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ class DriverTest : public ::testing::Test {
 
     PosixFossilDriver& make() {
         PosixDriverSettings s;
+        s.outputQueued = outputQueued;
         s.lockDir = dir;
         s.self = ::getpid();
         s.parent = ::getppid();
@@ -137,6 +139,7 @@ class DriverTest : public ::testing::Test {
     TickSource ticks{time};
     CapturingDiagnostics diagnostics;
     std::unique_ptr<PosixFossilDriver> driver;
+    std::function<int(int, int*)> outputQueued;  // null: the real TIOCOUTQ
 };
 
 TEST_F(DriverTest, PortNamesComeFromTheEnvironmentOrTtyS) {
@@ -414,6 +417,42 @@ TEST_F(DriverTest, FlushOutputReturnsOnceSent) {
     write(d, "AT\r");
     EXPECT_EQ(d.call(regs(FossilFunction::FlushOutput)), 0u);
     EXPECT_EQ(modemReceives(3), "AT\r");
+}
+
+TEST_F(DriverTest, FlushOutputWaitsTickByTickUntilTheQueueIsEmpty) {
+    int left = 3;  // three readings with bytes queued, then none
+    outputQueued = [&left](int, int* count) {
+        *count = left > 0 ? 10 : 0;
+        --left;
+        return 0;
+    };
+    PosixFossilDriver& d = opened();
+    time.sleeps.clear();
+    std::int64_t start = time.monotonicNs();
+    d.call(regs(FossilFunction::FlushOutput));
+    EXPECT_EQ(time.sleeps.size(), 3u);
+    EXPECT_LT(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
+    EXPECT_TRUE(diagnostics.messages.empty());
+}
+
+TEST_F(DriverTest, FlushOutputOfALineThatNeverSendsEndsAtItsBound) {
+    outputQueued = [](int, int* count) {
+        *count = 10;
+        return 0;
+    };
+    PosixFossilDriver& d = opened();
+    time.sleeps.clear();
+    std::int64_t start = time.monotonicNs();
+    d.call(regs(FossilFunction::FlushOutput));
+    EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
+    // Once a tick, not a spin: 3 s hold about 55 ticks.
+    EXPECT_GE(time.sleeps.size(), 54u);
+    EXPECT_LE(time.sleeps.size(), 56u);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0], link + ": output not sent after 3 s; going on");
+    // Said once, however often it happens.
+    d.call(regs(FossilFunction::FlushOutput));
+    EXPECT_EQ(diagnostics.messages.size(), 1u);
 }
 
 TEST_F(DriverTest, CallsOnAPortNotOpenedDoNothingAndNeverSpin) {
