@@ -16,16 +16,26 @@ namespace {
 
 constexpr int kLockTries = 3;
 
-// Reads the pid of an existing lock; -1 when the file vanished meanwhile.
+constexpr long kVanished = -1;
+constexpr long kUnreadable = -2;
+
+// Reads the pid of an existing lock; kVanished when the file went meanwhile,
+// kUnreadable (errno set) when it cannot be read. A lock we cannot read may
+// well be alive: it is never taken for stale.
 long readLockPid(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? -1 : 0;
+        return errno == ENOENT ? kVanished : kUnreadable;
     }
     char data[64];
     ssize_t n = ::read(fd, data, sizeof data);
+    int readErrno = errno;
     ::close(fd);
-    return pidInLockFile(data, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (n < 0) {
+        errno = readErrno;
+        return kUnreadable;
+    }
+    return pidInLockFile(data, static_cast<std::size_t>(n));
 }
 
 bool processLives(long pid) {
@@ -126,8 +136,14 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             return false;
         }
         long holder = readLockPid(lockPath);
-        if (holder == -1) {
+        if (holder == kVanished) {
             continue;  // removed meanwhile; try again
+        }
+        if (holder == kUnreadable) {
+            failure->error = LineError::LockFailed;
+            failure->sysErrno = errno;
+            ::unlink(tempPath.c_str());
+            return false;
         }
         if (holder == static_cast<long>(self) || holder == static_cast<long>(parent)) {
             ::unlink(tempPath.c_str());

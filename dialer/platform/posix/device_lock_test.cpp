@@ -118,6 +118,21 @@ TEST_F(UucpLockTest, ParentsLockIsUsedAndLeftToIt) {
     EXPECT_TRUE(exists(lockPath));
 }
 
+TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
+    // A symlink is not opened (O_NOFOLLOW), so its holder cannot be known.
+    const std::string target = dir + "/held";
+    writeFile(target, "         1\n");
+    ASSERT_EQ(::symlink(target.c_str(), lockPath.c_str()), 0);
+    UucpLock lock;
+    EXPECT_FALSE(acquire(lock));
+    EXPECT_EQ(failure.error, LineError::LockFailed);
+    EXPECT_EQ(failure.sysErrno, ELOOP);
+    struct stat st {};
+    EXPECT_EQ(::lstat(lockPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ::unlink(target.c_str());
+}
+
 TEST_F(UucpLockTest, MissingLockDirectoryFailsWithItsReason) {
     UucpLock lock;
     EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), 0, &failure));

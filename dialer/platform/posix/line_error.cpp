@@ -26,8 +26,8 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
         case LineError::LockFailed:
             if (f.sysErrno == EACCES || f.sysErrno == EPERM || f.sysErrno == EROFS) {
                 return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno) +
-                       " (the lock folder must be writable by zunkx's user; ZUNKX_LOCK_DIR "
-                       "names another)";
+                       " (zunkx's user must be able to write the lock folder and read the "
+                       "locks in it; ZUNKX_LOCK_DIR names another)";
             }
             return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno);
         case LineError::InUse:

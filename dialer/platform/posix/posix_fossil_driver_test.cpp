@@ -548,10 +548,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "group dialout)"},
         // Other open failures are told as they are.
         MessageCase{LineError::OpenFailed, EBUSY, "dialout", "Device or resource busy"},
-        // The lock folder is not writable.
+        // The lock folder is not writable, or a lock in it not readable.
         MessageCase{LineError::LockFailed, EACCES, "",
-                    "cannot lock /var/lock/LCK..ttyUSB0: Permission denied (the lock folder "
-                    "must be writable by zunkx's user; ZUNKX_LOCK_DIR names another)"},
+                    "cannot lock /var/lock/LCK..ttyUSB0: Permission denied (zunkx's user must "
+                    "be able to write the lock folder and read the locks in it; ZUNKX_LOCK_DIR "
+                    "names another)"},
         // The lock folder is missing.
         MessageCase{LineError::LockFailed, ENOENT, "",
                     "cannot lock /var/lock/LCK..ttyUSB0: No such file or directory"}));
