@@ -3,32 +3,20 @@
 # there yet.
 
 if(TARGET zunk_module)
-  ringcheck_fuzz_target(message_display
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/message_display_fuzz.cpp
-    LIBS zunk_module)
+  ringcheck_fuzz_target(message_display LIBS zunk_module)
 endif()
 
 if(TARGET zunkx_core AND TARGET zunkx_testing)
-  ringcheck_fuzz_target(modem_reply
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/modem_reply_fuzz.cpp
-    LIBS zunkx_core zunkx_testing)
-  ringcheck_fuzz_target(dialer_arguments
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dialer_arguments_fuzz.cpp
-    LIBS zunkx_core)
+  ringcheck_fuzz_target(modem_reply LIBS zunkx_core zunkx_testing)
+  ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
 endif()
 
 if(TARGET bbs_host_board)
-  ringcheck_fuzz_target(settings_ini
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_ini_fuzz.cpp
-    LIBS bbs_host_board)
-  ringcheck_fuzz_target(users_ini
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/users_ini_fuzz.cpp
-    LIBS bbs_host_board)
+  ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
+  ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 endif()
 
 # The board checker's reading of the text data file, against the module's.
 if(TARGET zunk_module AND TARGET bbs_board_check)
-  ringcheck_fuzz_target(board_text_file
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/board_text_file_fuzz.cpp
-    LIBS zunk_module bbs_board_check)
+  ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
 endif()

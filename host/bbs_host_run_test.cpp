@@ -25,6 +25,20 @@ struct HostRun {
     std::string err;
 };
 
+// Waits up to a minute for `child`; false (and the child killed) when it
+// did not end by then, so a hang fails the test instead of stalling it.
+bool waitAMinute(pid_t child, int& status) {
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited > 6000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
 // kills it) after a minute, so a hang fails the test instead of stalling it.
 HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args,
@@ -49,14 +63,8 @@ HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args
     }
     HostRun run;
     int status = 0;
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        if (waited > 6000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "bbs-host did not end within a minute";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!waitAMinute(child, status)) {
+        ADD_FAILURE() << "bbs-host did not end within a minute";
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = folder.read(".stdout");
@@ -218,14 +226,9 @@ TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 6000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool ended = waitAMinute(child, status);
     close(keys[1]);
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+    if (!ended) {
         FAIL() << "bbs-host waited for the program despite SIGTERM";
     }
     ASSERT_TRUE(WIFEXITED(status));
@@ -278,15 +281,10 @@ TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
     EXPECT_GE(queued, 60000) << "the output never backed up";
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 6000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool ended = waitAMinute(child, status);
     close(keys[1]);
     close(screen[0]);
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+    if (!ended) {
         FAIL() << "bbs-host stayed stuck writing despite SIGTERM";
     }
     ASSERT_TRUE(WIFEXITED(status));
