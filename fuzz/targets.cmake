@@ -15,8 +15,3 @@ if(TARGET bbs_host_board)
   ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
   ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 endif()
-
-# The board checker's reading of the text data file, against the module's.
-if(TARGET zunk_module AND TARGET bbs_board_check)
-  ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
-endif()

@@ -22,7 +22,6 @@ bool composeDialerCommand(char* command, int size, const char* dialerName, const
 
 // The length, terminator excluded, of the command composeDialerCommand
 // composes from the same pieces, whether or not it fits a buffer.
-int dialerCommandLength(const char* dialerName, const char* number,
-                        const ModuleSettings& settings);
+int dialerCommandLength(const char* dialerName, const char* number, const ModuleSettings& settings);
 
 }  // namespace ringcheck
