@@ -207,6 +207,15 @@ void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
     if (buffer == nullptr || maxLength < 0) {
         return;
     }
+    // The field first, blanks over its whole length and the cursor back at
+    // its start, as BBS input fields are drawn: a second entry at the same
+    // place must not show the first one's characters.  At most one screen
+    // line, since a backspace does not go back over a line end.
+    const int field = maxLength < kInputFieldMaxWidth ? maxLength : kInputFieldMaxWidth;
+    if (field > 0 && !hungUp_) {
+        parts_.screen.text(std::string(static_cast<size_t>(field), ' ') +
+                           std::string(static_cast<size_t>(field), '\b'));
+    }
     std::string text;
     editLine(text, maxLength, nullptr);
     std::memcpy(buffer, text.data(), text.size());

@@ -41,6 +41,10 @@ inline constexpr int kExitHungUp = 10;
 inline constexpr int kErrorLevelNotFound = 127;
 inline constexpr int kErrorLevelCannotStart = 126;
 
+// The widest input field drawn: one line of an 80-column screen, less the
+// column the cursor stands in at its end.
+inline constexpr int kInputFieldMaxWidth = 79;
+
 // Lines a note may have, and characters a line.
 inline constexpr int kNoteMaxLines = 50;
 inline constexpr int kNoteLineLength = 72;

@@ -83,12 +83,24 @@ TEST_F(BbsHostTest, InputLineEditsWithinItsLength) {
     line.type("12345\b6789\r");
     host().inputLine(buffer.get(), 5, 3);
     EXPECT_STREQ(buffer.get(), "12346");
-    EXPECT_EQ(line.sent, "12345\b \b6\r\n");
+    // The field is drawn blank first, so a second entry at the same place
+    // does not show the first one's digits.
+    EXPECT_EQ(line.sent, "     \b\b\b\b\b12345\b \b6\r\n");
 
     std::unique_ptr<char[]> empty(new char[1]);
+    line.sent.clear();
     line.type("\b\x1b[Dabc\n");
     host().inputLine(empty.get(), 0, 3);
     EXPECT_STREQ(empty.get(), "");
+    EXPECT_EQ(line.sent, "\r\n");  // no field to draw
+}
+
+TEST_F(BbsHostTest, InputFieldIsDrawnOnOneLineAtMost) {
+    std::unique_ptr<char[]> buffer(new char[201]);
+    line.type("ab\r");
+    host().inputLine(buffer.get(), 200, 3);
+    EXPECT_STREQ(buffer.get(), "ab");
+    EXPECT_EQ(line.sent, std::string(79, ' ') + std::string(79, '\b') + "ab\r\n");
 }
 
 TEST_F(BbsHostTest, ReadSettingCutsToTheBufferAndSaysSoInTheLog) {
