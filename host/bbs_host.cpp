@@ -224,6 +224,7 @@ void BbsHost::logVLine(int level, const char* format, va_list args) {
 void BbsHost::hangUp() {
     if (!hungUp_) {
         parts_.screen.reset();
+        parts_.line.flush();  // the last screen reaches the caller before the line drops
     }
     hungUp_ = true;
 }
@@ -307,19 +308,26 @@ void BbsHost::runProgram(const char* data) {
         hostLog("menu function 7 was given nothing to run");
         return;
     }
-    std::optional<std::string> path = findProgram(words[0], session_.programFolders, parts_.probe);
+    std::string refusal;
+    std::optional<std::string> path =
+        findProgram(words[0], session_.programFolders, parts_.probe, &refusal);
     if (!path) {
         lastErrorLevel_ = kErrorLevelNotFound;
-        appendToFile(session_.programsLogPath,
-                     stamp + " run: " + harmlessText(joinWords(words)) + "\n" + stamp +
-                         " not found in the board folder, the bbs-host folder or PATH\n");
-        hostLog("cannot run " + words[0] + ": not found; error level " +
-                std::to_string(lastErrorLevel_));
+        const std::string why = refusal.empty()
+                                    ? "not found in the board folder, the bbs-host folder or PATH"
+                                    : refusal;
+        appendToFile(session_.programsLogPath, stamp + " run: " + harmlessText(joinWords(words)) +
+                                                   "\n" + stamp + " " + harmlessText(why) + "\n");
+        hostLog("cannot run " + words[0] + ": " + (refusal.empty() ? "not found" : refusal) +
+                "; error level " + std::to_string(lastErrorLevel_));
         return;
     }
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
     appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
+    // The program may take the line over (a dialer drops it): everything
+    // shown so far goes out first.
+    parts_.line.flush();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
@@ -432,6 +440,7 @@ int BbsHost::finishSession() {
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
     hostLog("session ended: " + how);
     parts_.screen.reset();
+    parts_.line.flush();
     summary_ +=
         "bbs-host: session ended: " + how + " (exit status " + std::to_string(exitStatus_) + ")\n";
     return exitStatus_;

@@ -55,7 +55,7 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         // Options that only the single scripted modem knows.
         const bool singleOnly = arg == "--link" || arg == "--timing-log" ||
                                 arg == "--dial-result" || arg == "--dial-delay-ms" ||
-                                arg == "--close-on-dial";
+                                arg == "--close-on-dial" || arg == "--dtr-rise-delay-ms";
         if (singleOnly && o->exchange) {
             *error = arg + " is not for --exchange (each --modem NUMBER:LINK has its own line)";
             return false;
@@ -118,8 +118,9 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
                 }
                 o->script.dialResults.push_back(v);
             }
-        } else if (arg == "--dial-delay-ms" || arg == "--reset-fails" || arg == "--command-fails" ||
-                   arg == "--ring-ms" || arg == "--no-answer-ms" || arg == "--guard-ms") {
+        } else if (arg == "--dial-delay-ms" || arg == "--dtr-rise-delay-ms" ||
+                   arg == "--reset-fails" || arg == "--command-fails" || arg == "--ring-ms" ||
+                   arg == "--no-answer-ms" || arg == "--guard-ms") {
             int n = 0;
             if (!value(&v) || !toCount(v, &n)) {
                 *error = arg + " needs a count";
@@ -127,6 +128,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             }
             if (arg == "--dial-delay-ms") {
                 o->dialDelayMs = n;
+            } else if (arg == "--dtr-rise-delay-ms") {
+                o->dtrRiseDelayMs = n;
             } else if (arg == "--reset-fails") {
                 target.script->resetFails = n;
             } else if (arg == "--command-fails") {

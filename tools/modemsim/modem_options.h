@@ -26,6 +26,7 @@ struct Options {
     std::string timingLog;   // "reply NS TEXT" with the CLOCK_MONOTONIC time its last byte went out
     std::string commandLog;  // the bytes received while the modem took them as commands
     int dialDelayMs = 100;   // delay of the reply to ATD
+    int dtrRiseDelayMs = 0;  // delay of the unasked result to a DTR rise
     ModemScript script;
 
     bool exchange = false;  // --exchange: several switched modems, below
