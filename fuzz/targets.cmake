@@ -20,3 +20,6 @@ endif()
 if(TARGET zunk_module AND TARGET bbs_board_check)
   ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
 endif()
+
+# DOOR.SYS: the door's reading and write-back.
+ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)
