@@ -1,25 +1,16 @@
 # The fuzz targets: one per reader of outside input.  Each links the library
-# it exercises; the guards keep the tree configuring while a library is not
-# there yet.
+# it exercises.
 
-if(TARGET zunk_module)
-  ringcheck_fuzz_target(message_display LIBS zunk_module)
-endif()
+ringcheck_fuzz_target(message_display LIBS zunk_module)
 
-if(TARGET zunkx_core AND TARGET zunkx_testing)
-  ringcheck_fuzz_target(modem_reply LIBS zunkx_core zunkx_testing)
-  ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
-endif()
+ringcheck_fuzz_target(modem_reply LIBS zunkx_core zunkx_testing)
+ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
 
-if(TARGET bbs_host_board)
-  ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
-  ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
-endif()
+ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
+ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 
 # The board checker's reading of the text data file, against the module's.
-if(TARGET zunk_module AND TARGET bbs_board_check)
-  ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
-endif()
+ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
 
 # DOOR.SYS: the door's reading and write-back.
 ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)

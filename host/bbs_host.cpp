@@ -307,14 +307,18 @@ void BbsHost::runProgram(const char* data) {
         hostLog("menu function 7 was given nothing to run");
         return;
     }
-    std::optional<std::string> path = findProgram(words[0], session_.programFolders, parts_.probe);
+    std::string refusal;
+    std::optional<std::string> path =
+        findProgram(words[0], session_.programFolders, parts_.probe, &refusal);
     if (!path) {
         lastErrorLevel_ = kErrorLevelNotFound;
-        appendToFile(session_.programsLogPath,
-                     stamp + " run: " + harmlessText(joinWords(words)) + "\n" + stamp +
-                         " not found in the board folder, the bbs-host folder or PATH\n");
-        hostLog("cannot run " + words[0] + ": not found; error level " +
-                std::to_string(lastErrorLevel_));
+        const std::string why = refusal.empty()
+                                    ? "not found in the board folder, the bbs-host folder or PATH"
+                                    : refusal;
+        appendToFile(session_.programsLogPath, stamp + " run: " + harmlessText(joinWords(words)) +
+                                                   "\n" + stamp + " " + harmlessText(why) + "\n");
+        hostLog("cannot run " + words[0] + ": " + (refusal.empty() ? "not found" : refusal) +
+                "; error level " + std::to_string(lastErrorLevel_));
         return;
     }
     words[0] = *path;

@@ -302,6 +302,26 @@ TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     EXPECT_NE(run.out.find("[other script]"), std::string::npos);
 }
 
+// DOS names have no letter case: "SCRIPTMOD.so" finds ScriptMod.so, and the
+// module gets the name as given, without ".so".  Two files that fit in
+// other case and none exactly are refused, naming both.
+TEST_F(BbsHostRun, TheModuleIsFoundInAnyLetterCase) {
+    ASSERT_EQ(unlink(board.file("scriptmod.so").c_str()), 0);
+    copyModule("ScriptMod.so");
+    board.write("script.txt", "end\n");
+    HostRun run = runHost(board, {"--board", board.path(), "--user", "1", "SCRIPTMOD.so"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[module SCRIPTMOD]"), std::string::npos) << run.out;
+
+    copyModule("scriptMOD.so");
+    HostRun two = runHost(board, {"--board", board.path(), "--user", "1", "scriptmod"}, "");
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("module scriptmod.so: 2 files in " + board.path()), std::string::npos)
+        << two.err;
+    EXPECT_NE(two.err.find("ScriptMod.so"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("scriptMOD.so"), std::string::npos) << two.err;
+}
+
 // MODULE.so is taken from the board folder when it is there, and only then
 // from the folder of the bbs-host program.  A copy of bbs-host in a folder
 // of its own shows which: the board's copy here is broken.

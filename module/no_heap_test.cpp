@@ -20,8 +20,8 @@ constexpr testing::FixedSetting kSettings[] = {
     {"TESTFLAGS", "V"}, {"ATMPTFLAGS", "Z"}, {"SETFLAGS", "A"}, {"SETLEVEL", "5"}};
 
 TEST(NoHeap, WholeSuccessfulRunAllocatesNothing) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer replaces malloc itself; the plain build runs this test";
+#ifndef RINGCHECK_HEAP_COUNT
+    GTEST_SKIP() << "the sanitizers replace malloc themselves; the plain build runs this test";
 #endif
     testing::TempFolder folder;
     // Lower case on disk: the default name is found by the folder scan.

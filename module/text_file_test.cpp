@@ -74,7 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // 77 characters and CR LF fit one piece: CR LF counts as one.
                       ReadCase{"CrLfAtPieceEnd",
                                std::string(77, 'y') + "\r\nz\n",
-                               {std::string(77, 'y') + "\n", "z\n"}}),
+                               {std::string(77, 'y') + "\n", "z\n"}},
+                      // A DOS editor's Ctrl-Z after the last line ends the file.
+                      ReadCase{"CtrlZAfterLastLine", "ab\r\n*\r\n\x1a", {"ab\n", "*\n"}},
+                      // Anywhere, even inside a line: what follows is not text.
+                      ReadCase{"CtrlZInsideLine",
+                               "ab\x1a"
+                               "cd\nef\n",
+                               {"ab"}},
+                      // A CR right before it stays, as no LF follows it.
+                      ReadCase{"CtrlZAfterCr", "ab\r\x1a\n", {"ab\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
@@ -98,6 +107,21 @@ TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
     file.close();
     EXPECT_EQ(files.opens, 2);
     EXPECT_EQ(files.closes, 2);  // reopening closed the first
+}
+
+TEST(TextFileEnd, CtrlZEndsTheFileUntilRewound) {
+    TempFolder folder;
+    folder.write("f.txt", "one\ntwo\x1a");
+    CountingFileAccess files;
+    TextFile file;
+    ASSERT_TRUE(file.open(files, (folder.path() + "/f.txt").c_str()));
+    std::vector<bool> ends;
+    EXPECT_EQ(pieces(file, 78, &ends), (std::vector<std::string>{"one\n", "two"}));
+    EXPECT_EQ(ends, (std::vector<bool>{false, true}));  // as a last line without its end
+    file.rewind();
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_EQ(pieces(file, 78), (std::vector<std::string>{"one\n", "two"}));
+    file.close();
 }
 
 TEST(TextFileEnd, ReadErrorCountsAsTheEnd) {

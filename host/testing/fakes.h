@@ -93,7 +93,21 @@ class FakeProbe : public FileProbe {
         asked.push_back(path);
         return executables.count(path) != 0;
     }
+    // The names of `executables` and `others` whose folder is `folder`.
+    std::vector<std::string> entries(const std::string& folder) override {
+        std::vector<std::string> names;
+        for (const auto* files : {&executables, &others}) {
+            for (const std::string& path : *files) {
+                if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                    path.find('/', folder.size()) == std::string::npos) {
+                    names.push_back(path.substr(folder.size()));
+                }
+            }
+        }
+        return names;
+    }
     std::set<std::string> executables;
+    std::set<std::string> others;  // files that are not executable
     std::vector<std::string> asked;
 };
 

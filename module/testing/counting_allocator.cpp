@@ -10,8 +10,9 @@ std::atomic<bool> allocationCounting{false};
 std::atomic<long> allocationsCounted{0};
 std::atomic<long> releasesCounted{0};
 
-// AddressSanitizer owns malloc; replacing it there would fight the sanitizer.
-#ifndef __SANITIZE_ADDRESS__
+// The sanitizers own malloc; replacing it there would fight them, so only
+// builds with RINGCHECK_HEAP_COUNT (plain builds) replace it.
+#ifdef RINGCHECK_HEAP_COUNT
 namespace {
 
 void countAllocation() {

@@ -188,7 +188,7 @@ class Simulator {
                 modem_.hangUp();
                 replies_.clear();
             } else if (std::string text = modem_.dtrRaised(); !text.empty()) {
-                replies_.push_back({monotonicNs(), text});
+                replies_.push_back({monotonicNs() + options_.dtrRiseDelayMs * 1'000'000LL, text});
             }
             dtr_ = dtr;
         }

@@ -59,7 +59,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
                 }
                 o->script.dialResults.push_back(v);
             }
-        } else if (arg == "--dial-delay-ms" || arg == "--reset-fails" || arg == "--command-fails") {
+        } else if (arg == "--dial-delay-ms" || arg == "--dtr-rise-delay-ms" ||
+                   arg == "--reset-fails" || arg == "--command-fails") {
             int n = 0;
             if (!value(&v) || !toCount(v, &n)) {
                 *error = arg + " needs a count";
@@ -67,6 +68,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             }
             if (arg == "--dial-delay-ms") {
                 o->dialDelayMs = n;
+            } else if (arg == "--dtr-rise-delay-ms") {
+                o->dtrRiseDelayMs = n;
             } else if (arg == "--reset-fails") {
                 o->script.resetFails = n;
             } else {

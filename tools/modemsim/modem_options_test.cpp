@@ -30,8 +30,11 @@ TEST(ModemOptions, RepeatedDialResultsReplaceTheDefaultInOrder) {
 TEST(ModemOptions, DtrRiseReplyIsTaken) {
     Options o;
     std::string error;
-    ASSERT_TRUE(parse({"--link", "/tmp/m", "--dtr-rise-reply", "OK"}, &o, &error)) << error;
+    ASSERT_TRUE(parse({"--link", "/tmp/m", "--dtr-rise-reply", "OK", "--dtr-rise-delay-ms", "300"},
+                      &o, &error))
+        << error;
     EXPECT_EQ(o.script.dtrRiseReply, "OK");
+    EXPECT_EQ(o.dtrRiseDelayMs, 300);
 }
 
 TEST(ModemOptions, DefaultsAreAPlainModem) {
@@ -43,6 +46,7 @@ TEST(ModemOptions, DefaultsAreAPlainModem) {
     EXPECT_FALSE(o.script.notReady);
     EXPECT_EQ(o.script.resetFails, 0);
     EXPECT_EQ(o.script.dtrRiseReply, "");
+    EXPECT_EQ(o.dtrRiseDelayMs, 0);
 }
 
 struct BadCase {
