@@ -243,6 +243,7 @@ void BbsHost::logVLine(int level, const char* format, va_list args) {
 void BbsHost::hangUp() {
     if (!hungUp_) {
         parts_.screen.reset();
+        parts_.line.flush();  // the last screen reaches the caller before the line drops
     }
     hungUp_ = true;
 }
@@ -344,6 +345,9 @@ void BbsHost::runProgram(const char* data) {
     std::string asRun = harmlessText(joinWords(words));
     appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
     const long outputStart = fileSizeOf(session_.programsLogPath);
+    // The program may take the line over (a dialer drops it): everything
+    // shown so far goes out first.
+    parts_.line.flush();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
@@ -471,6 +475,7 @@ int BbsHost::finishSession() {
             (seen.empty() ? std::string("; nothing was shown to the caller")
                           : "; the caller last saw" + seen));
     parts_.screen.reset();
+    parts_.line.flush();
     summary_ +=
         "bbs-host: session ended: " + how + " (exit status " + std::to_string(exitStatus_) + ")\n";
     return exitStatus_;

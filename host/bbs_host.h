@@ -12,6 +12,11 @@
 //     module gets no answer it could mistake for a key.
 //   - After hangUp() no text reaches the caller, and a later wait for a key
 //     ends the session as above.
+//
+// Output: the host flushes its CallerLine (see caller_line.h) before it runs
+// a program, at the hang-up and at the end of the session (every end, the
+// exits through ProcessExit included); a gathering line flushes itself
+// before every wait for a key.  So the caller sees every screen whole.
 
 #include <functional>
 #include <ostream>

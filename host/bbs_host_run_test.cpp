@@ -271,14 +271,19 @@ TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
     }
     close(keys[0]);
     close(screen[1]);
-    // Wait (bounded) until the pipe to the "caller" is full, less a partly
-    // used page: the host is stuck in its write.
+    // Wait (bounded) until the pipe to the "caller" is mostly full and has
+    // stopped filling for 200 ms: the host is stuck in its write (its pieces
+    // are gathered, so the last one may not fit in what is left).
     int queued = 0;
-    for (int i = 0; i < 3000 && queued < 60000; ++i) {
-        ioctl(screen[0], FIONREAD, &queued);
+    int steady = 0;
+    for (int i = 0; i < 3000 && !(queued >= 49152 && steady >= 20); ++i) {
+        int now = 0;
+        ioctl(screen[0], FIONREAD, &now);
+        steady = now == queued ? steady + 1 : 0;
+        queued = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GE(queued, 60000) << "the output never backed up";
+    EXPECT_GE(queued, 49152) << "the output never backed up";
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     const bool ended = waitAMinute(child, status);

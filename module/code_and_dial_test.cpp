@@ -82,6 +82,33 @@ TEST(DialerCommand, LongestSettingsNeverOverrun) {
         composeDialerCommand(command, sizeof command, "zunkx.exe", number.c_str(), settings));
 }
 
+TEST(DialerCommand, LengthCountsEveryPieceAlsoPastTheBuffer) {
+    ModuleSettings settings = defaults();
+    EXPECT_EQ(dialerCommandLength("zunkx.exe", "5551234", settings), 56 + 7);
+    // The length the composer would need: 24 digits make 80, which it refuses.
+    EXPECT_EQ(dialerCommandLength("zunkx.exe", std::string(24, '1').c_str(), settings), 80);
+    // Each value counts as it stands; the dialer's name with its "x.exe".
+    std::strcpy(settings.delay, "120");
+    EXPECT_EQ(dialerCommandLength("zunkx.exe", "1", settings), 56 + 1 + 1);
+    EXPECT_EQ(dialerCommandLength("callbackx.exe", "1", defaults()), 56 + 1 + 4);
+    // Whatever fits is exactly what the composer writes.
+    std::strcpy(settings.dialCmd, "AT DT");
+    char command[80];
+    ASSERT_TRUE(composeDialerCommand(command, sizeof command, "zunkx.exe", "42", settings));
+    EXPECT_EQ(dialerCommandLength("zunkx.exe", "42", settings),
+              static_cast<int>(std::strlen(command)));
+}
+
+TEST(DialerName, IsTheModulesNameAndXExeOrNothing) {
+    char name[20];
+    EXPECT_TRUE(composeDialerName(name, sizeof name, "zunk"));
+    EXPECT_STREQ(name, "zunkx.exe");
+    // 14 characters and "x.exe" fill the 20 bytes; one more does not fit.
+    EXPECT_TRUE(composeDialerName(name, sizeof name, "abcdefghijklmn"));
+    EXPECT_FALSE(composeDialerName(name, sizeof name, "abcdefghijklmno"));
+    EXPECT_STREQ(name, "");
+}
+
 struct LevelCase {
     int level;
     RunEnd end;

@@ -36,6 +36,10 @@ TEST_P(ScreenNumber, AppliesTheSysopsRules) {
     openTextFile("MSG05\nundiallable\n*\nMSG18\nforbidden\n*\n");
     loadHostSettings();
     std::memcpy(state.number, row.chosen.c_str(), row.chosen.size() + 1);
+    // The verdict alone, as the board checker asks for it, agrees.
+    char judged[sizeof state.number];
+    std::memcpy(judged, state.number, sizeof judged);
+    const NumberVerdict verdict = judgeNumber(judged, state.settings);
 
     const RunEnd end = runStages(state, screenNumber);
 
@@ -46,6 +50,10 @@ TEST_P(ScreenNumber, AppliesTheSysopsRules) {
     EXPECT_EQ(host.screen().find("undiallable") != std::string::npos, row.end == RunEnd::Quiet);
     EXPECT_EQ(host.answers.empty(), refused);
     EXPECT_TRUE(host.menuCalls.empty());
+    EXPECT_EQ(verdict, row.end == RunEnd::HangUp  ? NumberVerdict::kForbidden
+                       : row.end == RunEnd::Quiet ? NumberVerdict::kUndiallable
+                                                  : NumberVerdict::kDial);
+    EXPECT_STREQ(judged, row.dialled.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

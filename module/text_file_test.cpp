@@ -166,6 +166,15 @@ TEST_P(OpenIgnoringCase, FindsTheOneMatch) {
     TextFile file;
     const bool opened = file.open(files, GetParam().open);
     ASSERT_EQ(opened, GetParam().content != nullptr);
+    // The path the platform names for a name is the file it opens (each
+    // file holds its own name).
+    char path[64] = {};
+    ASSERT_EQ(platformPathToOpen(GetParam().open, path, sizeof path), opened);
+    if (opened) {
+        EXPECT_STREQ(path, GetParam().content);
+        // A path that does not fit its buffer is no path.
+        EXPECT_FALSE(platformPathToOpen(GetParam().open, path, 4));
+    }
     if (opened) {
         char line[80];
         file.readLine(line, 78);
@@ -196,6 +205,8 @@ TEST(OpenIgnoringCase, FifoIsNoFileAndDoesNotStall) {
     TextFile file;
     EXPECT_FALSE(file.open(files, fifo.c_str()));
     EXPECT_EQ(files.opens, 0);
+    char path[4096];
+    EXPECT_FALSE(platformPathToOpen(fifo.c_str(), path, sizeof path));
 }
 
 }  // namespace

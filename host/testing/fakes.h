@@ -14,16 +14,28 @@
 #include "host/process_exit.h"
 #include "host/program_command.h"
 #include "host/program_runner.h"
+#include "tests/support/reading_bound.h"
 
 namespace bbshost::testing {
 
-// Time stands still unless a wait moves it on.
+// Time stands still unless a wait moves it on.  Readings are bounded
+// (tests/support/reading_bound.h): a loop that never waits fails the test
+// instead of spinning.
 class FakeClock : public Clock {
   public:
-    std::int64_t monotonicMillis() override { return now; }
-    std::time_t wallTime() override { return wall; }
+    std::int64_t monotonicMillis() override {
+        bound_.count();
+        return now;
+    }
+    std::time_t wallTime() override {
+        bound_.count();
+        return wall;
+    }
     std::int64_t now = 1000000;
     std::time_t wall = 1766400000;  // a fixed date
+
+  private:
+    test_support::ReadingBound bound_{"the fake host clock"};
 };
 
 // The caller's side: bytes queued to come in, everything sent captured.
@@ -52,6 +64,8 @@ class FakeLine : public CallerLine {
         if (endOfInput) {
             return {ReadStatus::kGone, 0};
         }
+        // Each empty read is a wait on the clock, bounded like a reading.
+        waits_.count();
         clock_.now += timeoutMillis < 0 ? 3600000 : timeoutMillis;
         return {ReadStatus::kTimeout, 0};
     }
@@ -70,6 +84,7 @@ class FakeLine : public CallerLine {
 
   private:
     FakeClock& clock_;
+    test_support::ReadingBound waits_{"the fake caller line's waits"};
 };
 
 class FakeRunner : public ProgramRunner {
