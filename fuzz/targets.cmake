@@ -9,5 +9,5 @@ ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
 ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
 ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 
-# The board checker's reading of the text data file, against the module's.
-ringcheck_fuzz_target(board_text_file LIBS zunk_module bbs_board_check)
+# DOOR.SYS: the door's reading and write-back.
+ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)

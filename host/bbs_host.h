@@ -12,6 +12,11 @@
 //     module gets no answer it could mistake for a key.
 //   - After hangUp() no text reaches the caller, and a later wait for a key
 //     ends the session as above.
+//
+// Output: the host flushes its CallerLine (see caller_line.h) before it runs
+// a program, at the hang-up and at the end of the session (every end, the
+// exits through ProcessExit included); a gathering line flushes itself
+// before every wait for a key.  So the caller sees every screen whole.
 
 #include <functional>
 #include <ostream>
@@ -26,6 +31,7 @@
 #include "host/program_runner.h"
 #include "host/screen.h"
 #include "host/settings_file.h"
+#include "host/shown_text.h"
 #include "host/time_keeper.h"
 #include "host/user_store.h"
 #include "module/host_services.h"
@@ -40,6 +46,13 @@ inline constexpr int kExitHungUp = 10;
 // Error levels for a program that menu function 7 could not run.
 inline constexpr int kErrorLevelNotFound = 127;
 inline constexpr int kErrorLevelCannotStart = 126;
+
+// The widest input field drawn: one line of an 80-column screen, less the
+// column the cursor stands in at its end.
+inline constexpr int kInputFieldMaxWidth = 79;
+
+// Lines of what the caller last saw that the log keeps at a session's end.
+inline constexpr std::size_t kShownLinesLogged = 3;
 
 // Lines a note may have, and characters a line.
 inline constexpr int kNoteMaxLines = 50;
@@ -138,6 +151,7 @@ class BbsHost : public ringcheck::HostServices {
     int exitStatus_ = kExitModuleEnded;
     Gone gone_ = Gone::kNone;
     std::string summary_;
+    ShownText shown_;
 };
 
 }  // namespace bbshost

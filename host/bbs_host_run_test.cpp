@@ -271,14 +271,19 @@ TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
     }
     close(keys[0]);
     close(screen[1]);
-    // Wait (bounded) until the pipe to the "caller" is full, less a partly
-    // used page: the host is stuck in its write.
+    // Wait (bounded) until the pipe to the "caller" is mostly full and has
+    // stopped filling for 200 ms: the host is stuck in its write (its pieces
+    // are gathered, so the last one may not fit in what is left).
     int queued = 0;
-    for (int i = 0; i < 3000 && queued < 60000; ++i) {
-        ioctl(screen[0], FIONREAD, &queued);
+    int steady = 0;
+    for (int i = 0; i < 3000 && !(queued >= 49152 && steady >= 20); ++i) {
+        int now = 0;
+        ioctl(screen[0], FIONREAD, &now);
+        steady = now == queued ? steady + 1 : 0;
+        queued = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GE(queued, 60000) << "the output never backed up";
+    EXPECT_GE(queued, 49152) << "the output never backed up";
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     const bool ended = waitAMinute(child, status);
@@ -300,6 +305,26 @@ TEST_F(BbsHostRun, TheModuleGetsItsNameAndArgument) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("[module renamed]"), std::string::npos);
     EXPECT_NE(run.out.find("[other script]"), std::string::npos);
+}
+
+// DOS names have no letter case: "SCRIPTMOD.so" finds ScriptMod.so, and the
+// module gets the name as given, without ".so".  Two files that fit in
+// other case and none exactly are refused, naming both.
+TEST_F(BbsHostRun, TheModuleIsFoundInAnyLetterCase) {
+    ASSERT_EQ(unlink(board.file("scriptmod.so").c_str()), 0);
+    copyModule("ScriptMod.so");
+    board.write("script.txt", "end\n");
+    HostRun run = runHost(board, {"--board", board.path(), "--user", "1", "SCRIPTMOD.so"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[module SCRIPTMOD]"), std::string::npos) << run.out;
+
+    copyModule("scriptMOD.so");
+    HostRun two = runHost(board, {"--board", board.path(), "--user", "1", "scriptmod"}, "");
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("module scriptmod.so: 2 files in " + board.path()), std::string::npos)
+        << two.err;
+    EXPECT_NE(two.err.find("ScriptMod.so"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("scriptMOD.so"), std::string::npos) << two.err;
 }
 
 // MODULE.so is taken from the board folder when it is there, and only then

@@ -1,6 +1,14 @@
 #pragma once
 // The caller's connection as raw bytes: what the host sends to the caller's
 // terminal and the keys that come back.
+//
+// Output may be held back: a line may gather what write() is given and send
+// it in one piece at flush().  The host calls flush() wherever the caller
+// must see everything so far: before it runs a program, at the hang-up and
+// at every end of the session.  A gathering line also sends what it holds
+// before every read(), so no prompt is left waiting in a buffer while the
+// host waits for a key.  BufferedCallerLine (host/buffered_caller_line.h)
+// adds this gathering to any line; it passes every other operation through.
 
 #include <string_view>
 
@@ -20,9 +28,14 @@ class CallerLine {
     };
 
     virtual ~CallerLine() = default;
-    // Sends all of `bytes`; false when the caller can no longer be reached
-    // (the bytes are then lost, which is all a vanished caller can expect).
+    // Sends all of `bytes`, or keeps them for the next flush(); false when
+    // the caller can no longer be reached (the bytes are then lost, which is
+    // all a vanished caller can expect).
     virtual bool write(std::string_view bytes) = 0;
+    // Sends whatever write() has kept back.  False when the caller can no
+    // longer be reached.  A line that writes straight through has nothing
+    // to send and gives true.
+    virtual bool flush() { return true; }
     // Waits at most `timeoutMillis` (negative: no limit) for one byte.
     virtual ReadResult read(int timeoutMillis) = 0;
     // Drops keys typed but not read yet, on a terminal; on a pipe or file

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/module_loader.h"
+
 namespace bbshost {
 
 namespace {
@@ -35,7 +37,8 @@ struct NumberOption {
 
 const char* usageText() {
     return "usage: bbs-host [options] MODULE [ARG]\n"
-           "Runs the module file MODULE.so for one caller, as a BBS would.\n"
+           "Runs the module file MODULE.so (found in any letter case; \"zunk.so\" is\n"
+           "\"zunk\") for one caller, as a BBS would.\n"
            "  --board DIR    board folder with settings.ini, users.ini, the log,\n"
            "                 messages.txt and text files (default: current folder)\n"
            "  --user N       the caller's record number in users.ini (default 0)\n"
@@ -69,7 +72,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             if (positional == 0) {
-                result.module = arg;
+                result.module = moduleNameOf(arg);
             } else if (positional == 1) {
                 result.argument = arg;
             } else {

@@ -29,6 +29,17 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(options.argument, "OTHER.DAT");
 }
 
+// "zunk.so" is the module zunk: the file's name said as the module's.
+TEST(CommandLine, AModuleFileNameNamesTheModule) {
+    for (const auto& [given, module] : std::vector<std::pair<const char*, const char*>>{
+             {"zunk.so", "zunk"}, {"ZUNK.SO", "ZUNK"}, {"zunk", "zunk"}, {".so", ".so"}}) {
+        Options options;
+        std::string error;
+        ASSERT_TRUE(parse({given}, options, error)) << error;
+        EXPECT_EQ(options.module, module) << given;
+    }
+}
+
 TEST(CommandLine, DefaultsAndDoubleDash) {
     Options options;
     std::string error;

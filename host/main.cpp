@@ -13,6 +13,7 @@
 
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
+#include "host/buffered_caller_line.h"
 #include "host/command_line.h"
 #include "host/file_io.h"
 #include "host/module_loader.h"
@@ -123,10 +124,12 @@ int runSession(int argc, char** argv) {
         std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
                   << "; keys need Enter\n";
     }
+    // The caller's output in whole writes, not one per character.
+    BufferedCallerLine output(line);
     SystemClock clock;
     TimeKeeper time(clock, options.minutes);
-    KeyReader keys(line, clock);
-    Screen screen(line, options.cp437);
+    KeyReader keys(output, clock);
+    Screen screen(output, options.cp437);
     EventLog log("bbs.log", clock);
     PosixProgramRunner runner;
     PosixFileProbe probe;
@@ -146,8 +149,8 @@ int runSession(int argc, char** argv) {
         session.programFolders.push_back(folder);
     }
 
-    HostParts parts{line,  screen, keys,   time,  clock, settings,
-                    users, log,    runner, probe, exit,  std::cerr};
+    HostParts parts{output, screen, keys,   time,  clock, settings,
+                    users,  log,    runner, probe, exit,  std::cerr};
     BbsHost host(parts, session, caller);
     exit.setHost(&host);
     host.startSession();

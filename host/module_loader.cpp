@@ -5,19 +5,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/folder_names.h"
+
 namespace bbshost {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::string moduleNameOf(const std::string& argument) {
+    if (argument.size() > 3 && equalIgnoringCase(argument.substr(argument.size() - 3), ".so")) {
+        return argument.substr(0, argument.size() - 3);
+    }
+    return argument;
+}
 
 LoadedModule::LoadedModule(const std::string& name, const std::vector<std::string>& folders) {
     std::string tried;
+    const std::string file = name + ".so";
     for (const std::string& folder : folders) {
         if (folder.empty()) {
             continue;
         }
-        std::string candidate = folder + "/" + name + ".so";
-        struct stat info {};
-        if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            tried += (tried.empty() ? "" : ", ") + candidate;
-            continue;
+        std::string candidate = folder + "/" + file;
+        if (!isRegularFile(candidate)) {
+            std::vector<std::string> fits;
+            for (const std::string& entry : namesIgnoringCase(folderEntries(folder), file)) {
+                if (isRegularFile(folder + "/" + entry)) {
+                    fits.push_back(folder + "/" + entry);
+                }
+            }
+            if (fits.size() > 1) {
+                error_ = "module " + file + ": " + std::to_string(fits.size()) + " files in " +
+                         folder + " are that name in other letter case (" + fits[0] + ", " +
+                         fits[1] + "); rename all but one";
+                return;
+            }
+            if (fits.empty()) {
+                tried += (tried.empty() ? "" : ", ") + candidate;
+                continue;
+            }
+            candidate = fits[0];
         }
         void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {

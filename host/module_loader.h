@@ -8,11 +8,18 @@
 
 namespace bbshost {
 
+// The module's name for a MODULE argument: "zunk.so" (".so" in any case)
+// names the module "zunk", as "zunk" does.
+std::string moduleNameOf(const std::string& argument);
+
 class LoadedModule {
   public:
-    // Tries `folders` in order for NAME.so; dlopen()s the first that exists
-    // and looks up the entry.  On failure entry() is null and error() tells
-    // why (which files were tried, or dlerror()).
+    // Tries `folders` in order for NAME.so, and in each folder, when that
+    // name does not exist, for the one regular file that is NAME.so in
+    // other letter case (DOS names have none: "ZUNK" finds zunk.so); two
+    // such files stop the search.  dlopen()s the first found and looks up
+    // the entry.  On failure entry() is null and error() tells why (which
+    // files were tried, which two fit, or dlerror()).
     LoadedModule(const std::string& name, const std::vector<std::string>& folders);
     // The module stays loaded until the process ends: the host exits right
     // after the run, and unloading first would gain nothing.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/folder_names.h"
+
 namespace bbshost {
 
 namespace {
@@ -33,17 +35,52 @@ bool endsWithExe(const std::string& name) {
     return tail == ".exe";
 }
 
-std::optional<std::string> tryPlace(const std::string& path, FileProbe& probe) {
-    if (probe.isExecutableFile(path)) {
-        return path;
-    }
-    if (endsWithExe(path)) {
-        std::string bare = path.substr(0, path.size() - 4);
-        if (probe.isExecutableFile(bare)) {
-            return bare;
+// Where a search ends in one place: a file, nothing, or two that fit.
+struct PlaceResult {
+    std::optional<std::string> path;
+    bool ambiguous = false;
+    std::string refusal;
+};
+
+// The one executable in `base` (ending in "/") whose name is `name` in
+// other letter case; more than one is ambiguous.
+PlaceResult findIgnoringCase(const std::string& base, const std::string& name,
+                             const std::vector<std::string>& entries, FileProbe& probe) {
+    std::vector<std::string> fits;
+    for (const std::string& entry : namesIgnoringCase(entries, name)) {
+        if (probe.isExecutableFile(base + entry)) {
+            fits.push_back(base + entry);
         }
     }
-    return std::nullopt;
+    PlaceResult result;
+    if (fits.size() == 1) {
+        result.path = fits[0];
+    } else if (fits.size() > 1) {
+        result.ambiguous = true;
+        result.refusal = "in " + base + " " + std::to_string(fits.size()) + " files are " + name +
+                         " in other letter case (" + fits[0] + ", " + fits[1] + ")";
+    }
+    return result;
+}
+
+PlaceResult tryPlace(const std::string& base, const std::string& name, FileProbe& probe) {
+    PlaceResult result;
+    const bool dosName = endsWithExe(name);
+    const std::string bare = dosName ? name.substr(0, name.size() - 4) : "";
+    if (probe.isExecutableFile(base + name)) {
+        result.path = base + name;
+        return result;
+    }
+    if (dosName && probe.isExecutableFile(base + bare)) {
+        result.path = base + bare;
+        return result;
+    }
+    const std::vector<std::string> entries = probe.entries(base);
+    result = findIgnoringCase(base, name, entries, probe);
+    if (!result.path && !result.ambiguous && dosName) {
+        result = findIgnoringCase(base, bare, entries, probe);
+    }
+    return result;
 }
 
 }  // namespace
@@ -84,21 +121,41 @@ bool PosixFileProbe::isExecutableFile(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
+std::vector<std::string> PosixFileProbe::entries(const std::string& folder) {
+    return folderEntries(folder);
+}
+
 std::optional<std::string> findProgram(const std::string& name,
-                                       const std::vector<std::string>& folders, FileProbe& probe) {
+                                       const std::vector<std::string>& folders, FileProbe& probe,
+                                       std::string* refusal) {
     if (name.empty()) {
         return std::nullopt;
     }
-    if (name.find('/') != std::string::npos) {
-        return tryPlace(name, probe);
-    }
-    for (const std::string& folder : folders) {
-        std::string base = folder.empty() ? "." : folder;
-        if (base.back() != '/') {
-            base += '/';
+    std::vector<std::string> places;
+    std::string file = name;
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        places.push_back(name.substr(0, slash + 1));
+        file = name.substr(slash + 1);
+    } else {
+        for (const std::string& folder : folders) {
+            std::string base = folder.empty() ? "." : folder;
+            if (base.back() != '/') {
+                base += '/';
+            }
+            places.push_back(base);
         }
-        if (auto found = tryPlace(base + name, probe)) {
-            return found;
+    }
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    for (const std::string& base : places) {
+        PlaceResult result = tryPlace(base, file, probe);
+        if (result.path || result.ambiguous) {
+            if (result.ambiguous && refusal != nullptr) {
+                *refusal = result.refusal;
+            }
+            return result.path;
         }
     }
     return std::nullopt;

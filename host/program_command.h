@@ -23,21 +23,30 @@ class FileProbe {
     virtual ~FileProbe() = default;
     // True for a regular file this process may execute.
     virtual bool isExecutableFile(const std::string& path) = 0;
+    // The names in `folder` (given with its closing "/"); empty when it
+    // cannot be read.
+    virtual std::vector<std::string> entries(const std::string& folder) = 0;
 };
 
-// stat() and access(X_OK).
+// stat() and access(X_OK); readdir().
 class PosixFileProbe : public FileProbe {
   public:
     bool isExecutableFile(const std::string& path) override;
+    std::vector<std::string> entries(const std::string& folder) override;
 };
 
 // The file to run for `name`.  A name with a "/" is taken as a path (from
 // the board folder) and not searched for.  Otherwise each folder is tried in
-// order.  In each place the name itself wins; a DOS name ending in ".exe"
-// (any case) runs the file of the same name without it when only that one
-// exists.  Nullopt when nothing fits.
+// order.  In each place, in this order: the name itself; for a DOS name
+// ending in ".exe" (any case) the file of the same name without it; then,
+// as DOS names have no letter case, the one executable file whose name is
+// the name, or else the name without ".exe", in other letter case.
+// Nullopt when nothing fits; when two files in one place fit in other
+// letter case and none exactly, the search stops there with nullopt, and
+// `refusal` (when given) says which.
 std::optional<std::string> findProgram(const std::string& name,
-                                       const std::vector<std::string>& folders, FileProbe& probe);
+                                       const std::vector<std::string>& folders, FileProbe& probe,
+                                       std::string* refusal = nullptr);
 
 // The folders of a PATH value in order; an empty entry is the current folder.
 std::vector<std::string> splitSearchPath(std::string_view path);

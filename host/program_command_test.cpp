@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 #include "host/testing/fakes.h"
 
 namespace bbshost {
@@ -44,7 +47,6 @@ TEST(FindProgram, SearchesTheFoldersInOrderAndDropsADosExtension) {
     const std::vector<std::string> folders = {"/board", "/host", "/bin2", "/path"};
     // The board has none; the bbs-host folder comes before PATH.
     EXPECT_EQ(findProgram("zunkx.exe", folders, probe), "/host/zunkx");
-    EXPECT_EQ(findProgram("ZUNKX.EXE", {"/bin2"}, probe), std::nullopt);
     // A file that really has the extension wins in its folder.
     EXPECT_EQ(findProgram("tool.exe", folders, probe), "/path/tool.exe");
     EXPECT_EQ(findProgram("missing", folders, probe), std::nullopt);
@@ -52,6 +54,49 @@ TEST(FindProgram, SearchesTheFoldersInOrderAndDropsADosExtension) {
     EXPECT_EQ(findProgram("../bin2/zunkx", folders, probe), std::nullopt);
     EXPECT_EQ(findProgram("/bin2/zunkx.exe", folders, probe), "/bin2/zunkx");
 }
+
+struct CaseCase {
+    const char* asked;
+    std::set<std::string> executables;
+    std::set<std::string> others;  // not executable
+    std::optional<std::string> found;
+    const char* refusal;
+};
+
+class FindProgramCase : public ::testing::TestWithParam<CaseCase> {};
+
+TEST_P(FindProgramCase, IgnoresLetterCaseAsDosDid) {
+    testing::FakeProbe probe;
+    probe.executables = GetParam().executables;
+    probe.others = GetParam().others;
+    std::string refusal;
+    EXPECT_EQ(findProgram(GetParam().asked, {"/board", "/host"}, probe, &refusal),
+              GetParam().found);
+    EXPECT_EQ(refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindProgramCase,
+    ::testing::Values(
+        // the module started as "ZUNK" asks for "ZUNKx.exe"
+        CaseCase{"ZUNKx.exe", {"/host/zunkx"}, {}, "/host/zunkx", ""},
+        // the whole DOS name in other case beats the name without ".exe"
+        CaseCase{"ZUNKX.EXE", {"/host/zunkx", "/host/zunkx.exe"}, {}, "/host/zunkx.exe", ""},
+        // exact names before names in other case, in each folder
+        CaseCase{"Tool", {"/board/tool", "/board/Tool"}, {}, "/board/Tool", ""},
+        // an earlier folder's name in other case beats a later exact one
+        CaseCase{"TOOL", {"/board/tool", "/host/TOOL"}, {}, "/board/tool", ""},
+        // a file that cannot be executed does not count
+        CaseCase{"TOOL", {"/host/tool"}, {"/board/Tool"}, "/host/tool", ""},
+        // two that fit and none exact: none runs, and the search stops there
+        CaseCase{"TOOL",
+                 {"/board/tool", "/board/Tool", "/host/TOOL"},
+                 {},
+                 std::nullopt,
+                 "in /board/ 2 files are TOOL in other letter case (/board/Tool, /board/tool)"},
+        // a path is looked up in its own folder only
+        CaseCase{"/host/ZUNKX.exe", {"/host/zunkx", "/board/zunkx"}, {}, "/host/zunkx", ""},
+        CaseCase{"missing", {"/host/tool"}, {}, std::nullopt, ""}));
 
 TEST(FindProgram, SplitsPath) {
     EXPECT_EQ(splitSearchPath("/a::/b"), (std::vector<std::string>{"/a", ".", "/b"}));

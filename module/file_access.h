@@ -26,4 +26,10 @@ class FileAccess {
 // The platform's implementation (stateless; lives for the whole process).
 FileAccess& platformFileAccess();
 
+// The regular file that platformFileAccess().openForReading(name) opens,
+// by the same rule: its path (`name`, or `name` with the one match in other
+// letter case as its last part) into `path`, room for `size` bytes.  False
+// when it would open none, or the path does not fit.  Allocates nothing.
+bool platformPathToOpen(const char* name, char* path, int size);
+
 }  // namespace ringcheck

@@ -92,25 +92,42 @@ bool findUniqueCaseMatch(const char* folderPart, int folderLength, const char* b
     return true;
 }
 
+// `name` when it is there, else the one match in other letter case; false
+// when it is missing with no single match, or is there but no regular file.
+bool resolveName(const char* name, char (&path)[kPathSize]) {
+    struct stat info {};
+    if (::stat(name, &info) == 0) {
+        const std::size_t length = std::strlen(name);
+        if (!S_ISREG(info.st_mode) || length >= sizeof path) {
+            return false;
+        }
+        std::memcpy(path, name, length + 1);
+        return true;
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    // DOS names carry no case: look for the same name in other case.
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash == nullptr ? name : slash + 1;
+    const int folderLength = static_cast<int>(base - name);
+    if (*base == '\0' || folderLength >= kPathSize) {
+        return false;
+    }
+    if (!findUniqueCaseMatch(name, folderLength, base, path)) {
+        return false;
+    }
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 class PosixFileAccess final : public FileAccess {
   public:
     int openForReading(const char* name) override {
-        int error = 0;
-        const int fd = openRegularFile(name, error);
-        if (fd >= 0 || error != ENOENT) {
-            return fd;
-        }
-        // DOS names carry no case: look for the same name in other case.
-        const char* slash = std::strrchr(name, '/');
-        const char* base = slash == nullptr ? name : slash + 1;
-        const int folderLength = static_cast<int>(base - name);
-        if (*base == '\0' || folderLength >= kPathSize) {
-            return -1;
-        }
         char path[kPathSize];
-        if (!findUniqueCaseMatch(name, folderLength, base, path)) {
+        if (!resolveName(name, path)) {
             return -1;
         }
+        int error = 0;
         return openRegularFile(path, error);
     }
 
@@ -135,6 +152,19 @@ PosixFileAccess posixFileAccess;
 
 FileAccess& platformFileAccess() {
     return posixFileAccess;
+}
+
+bool platformPathToOpen(const char* name, char* path, int size) {
+    char resolved[kPathSize];
+    if (!resolveName(name, resolved)) {
+        return false;
+    }
+    const std::size_t length = std::strlen(resolved);
+    if (size <= 0 || length >= static_cast<std::size_t>(size)) {
+        return false;
+    }
+    std::memcpy(path, resolved, length + 1);
+    return true;
 }
 
 }  // namespace ringcheck

@@ -8,7 +8,7 @@ namespace {
 constexpr int kKeyLength = 5;
 
 void readPiece(ModuleState& state) {
-    state.textFile.readLine(state.lineBuffer, kLinePieceChars);
+    readMessagePiece(state.textFile, state.lineBuffer);
 }
 
 void writeCharacters(HostServices& host, const char* from, const char* to) {
@@ -33,18 +33,57 @@ const char* findChar(const char* text, char wanted) {
     return nullptr;
 }
 
+MacroValue valueOfLetter(char letter) {
+    switch (letter) {
+        case 'V':
+            return MacroValue::kVoiceNumber;
+        case 'D':
+            return MacroValue::kDataNumber;
+        case 'N':
+            return MacroValue::kName;
+        default:
+            return MacroValue::kNothing;
+    }
+}
+
 }  // namespace
+
+int readMessagePiece(TextFile& file, char* piece) {
+    return file.readLine(piece, kLinePieceChars);
+}
+
+bool beginsWithKey(const char* line, const char* key) {
+    return prefixEqualIgnoringCase(line, key, kKeyLength);
+}
+
+bool isKeyLineOf(const TextFile& file, const char* piece, const char* key) {
+    // The end comes first: a key on a last line without line end is not
+    // found.
+    return !file.atEnd() && beginsWithKey(piece, key);
+}
+
+bool endsMessageBlock(const char* piece) {
+    return piece[0] == '*';
+}
+
+Macro findMacro(const char* line) {
+    Macro macro;
+    macro.open = findChar(line, '<');
+    if (macro.open == nullptr) {
+        return macro;
+    }
+    macro.value = valueOfLetter(macro.open[1]);
+    // The first ">" from the letter on closes the macro; one before the "<"
+    // is ordinary text.
+    macro.close = findChar(macro.open + 1, '>');
+    return macro;
+}
 
 void seekMessage(ModuleState& state, const char* key) {
     state.textFile.rewind();
     for (;;) {
         readPiece(state);
-        // The end comes first: a key on a last line without line end is
-        // not found.
-        if (state.textFile.atEnd()) {
-            return;
-        }
-        if (prefixEqualIgnoringCase(state.lineBuffer, key, kKeyLength)) {
+        if (state.textFile.atEnd() || isKeyLineOf(state.textFile, state.lineBuffer, key)) {
             return;
         }
     }
@@ -54,7 +93,7 @@ void showMessage(ModuleState& state) {
     for (;;) {
         state.lineBuffer[0] = '\0';
         readPiece(state);
-        const bool terminator = state.lineBuffer[0] == '*';
+        const bool terminator = endsMessageBlock(state.lineBuffer);
         if (!terminator) {
             showMessageLine(state);
         }
@@ -68,33 +107,30 @@ void showMessageLine(ModuleState& state) {
     HostServices& host = *state.host;
     const char* line = state.lineBuffer;
     const char* end = endOf(line);
-    const char* open = findChar(line, '<');
-    if (open == nullptr) {
+    const Macro macro = findMacro(line);
+    if (macro.open == nullptr) {
         writeCharacters(host, line, end);
         return;
     }
-    writeCharacters(host, line, open);
+    writeCharacters(host, line, macro.open);
     const UserRecord& record = state.storedRecord;
-    switch (open[1]) {
-        case 'V':
+    switch (macro.value) {
+        case MacroValue::kVoiceNumber:
             host.termPrintf("%s", record.voiceNumber);
             break;
-        case 'D':
+        case MacroValue::kDataNumber:
             host.termPrintf("%s", record.dataNumber);
             break;
-        case 'N':
+        case MacroValue::kName:
             host.termPrintf("%s", record.name);
             break;
-        default:
+        case MacroValue::kNothing:
             break;
     }
-    // The first ">" from the letter on closes the macro; one before the "<"
-    // is ordinary text.
-    const char* close = findChar(open + 1, '>');
-    if (close == nullptr) {
+    if (macro.close == nullptr) {
         return;
     }
-    writeCharacters(host, close + 1, end);
+    writeCharacters(host, macro.close + 1, end);
 }
 
 }  // namespace ringcheck

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"SecondPieceStarEndsBlock",
                     "MSG05\n" + std::string(78, 'a') + "*rest\nmore\n*\n", "MSG05",
                     std::string(78, 'a')},
+        // A block that runs to a DOS editor's Ctrl-Z: the Ctrl-Z is not shown.
+        DisplayCase{"CtrlZNeverShown", "MSG05\r\nlast\r\n\x1a", "MSG05", "last\n"},
         DisplayCase{"SecondPieceIsKeyLine", "x" + std::string(77, 'a') + "MSG05\nfound\n*\n",
                     "MSG05", "found\n"}),
     [](const auto& info) { return std::string(info.param.name); });

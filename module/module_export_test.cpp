@@ -9,6 +9,7 @@
 #include "module/module_entry.h"
 #include "module/testing/scripted_host.h"
 #include "module/testing/temp_folder.h"
+#include "tests/support/programs.h"
 
 namespace ringcheck {
 namespace {
@@ -35,6 +36,26 @@ class LoadedModule : public ::testing::Test {
 TEST_F(LoadedModule, ExportsOnlyTheEntry) {
     EXPECT_EQ(::dlsym(handle, "_ZN9ringcheck10moduleMainERNS_12HostServicesEsPKPKc"), nullptr);
     EXPECT_EQ(::dlsym(handle, "_ZN9ringcheck10drawBannerERNS_11ModuleStateE"), nullptr);
+    // The direct start's entry and loader name stay inside the file.
+    EXPECT_EQ(::dlsym(handle, "zunk_direct_start"), nullptr);
+    EXPECT_EQ(::dlsym(handle, "zunk_program_interpreter"), nullptr);
+}
+
+// Started as a program, the file names itself and ends with 1 (it used to
+// crash with a segmentation fault); loading it above is unaffected.
+TEST(ModuleFileStartedDirectly, PrintsOneLineAndExitsWithOne) {
+    test_support::TempDir folder;
+    pid_t pid = test_support::startProgram({ZUNK_MODULE_FILE, "ignored"}, {}, folder.file("out"),
+                                           folder.file("err"));
+    ASSERT_GT(pid, 0);
+    test_support::Ended ended = test_support::waitProgram(pid, 20);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_EQ(test_support::readFile(folder.file("out")),
+              "zunk.so: Ringcheck 1.00, the call-back module of a BBS host; it runs inside "
+              "bbs-host (bbs-host zunk), not on its own\n");
+    EXPECT_EQ(test_support::readFile(folder.file("err")), "");
 }
 
 TEST_F(LoadedModule, RunsAWholeCallBack) {

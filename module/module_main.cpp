@@ -5,6 +5,7 @@
 #include "module/bounded_text.h"
 #include "module/code_and_dial.h"
 #include "module/consent_gates.h"
+#include "module/dialer_command.h"
 #include "module/endings.h"
 #include "module/flag_list.h"
 #include "module/module_state.h"
@@ -29,10 +30,7 @@ void takeArguments(ModuleState& state, std::int16_t argc, const char* const argv
     }
     // Only a name that passes the name test is ever used for the dialer,
     // and "zunk" plus "x.exe" always fits.
-    if (!copyText(state.dialerName, sizeof state.dialerName, state.moduleName) ||
-        !appendText(state.dialerName, sizeof state.dialerName, "x.exe")) {
-        state.dialerName[0] = '\0';
-    }
+    composeDialerName(state.dialerName, sizeof state.dialerName, state.moduleName);
 }
 
 void startUpAndStages(ModuleState& state) {

@@ -30,6 +30,46 @@ struct ModuleSettings {
     char setLevel[10];    // SETLEVEL: on success only
 };
 
+// One key of the set: its name, the size of its buffer (terminator
+// included), its default and where its buffer lies in ModuleSettings.
+// Sizes and defaults live here only; the lookups and the board checker
+// both take them from this table.
+struct SettingField {
+    const char* key;
+    int size;
+    const char* fallback;
+    char* (*buffer)(ModuleSettings& settings);
+};
+
+// The keys, in the order of ModuleSettings' buffers.
+enum class Setting {
+    kBbsName,
+    kTestFlags,
+    kDelay,
+    kAttempts,
+    kModemRes,
+    kModemInit,
+    kResponse,
+    kDialCmd,
+    kAtmptFlags,
+    kNetNumber,
+    kBoolAnswer,
+    kSysopArea,
+    kNoNumbers,
+    kSetFlags,
+    kSetLevel,
+};
+inline constexpr int kSettingCount = 15;
+
+// Every key, in the order of `Setting`.
+extern const SettingField kSettingFields[kSettingCount];
+
+// The field of `setting`.
+const SettingField& settingField(Setting setting);
+
+// Every buffer holding its key's default.
+void setDefaults(ModuleSettings& settings);
+
 // Looks `key` up in the settings set "zunk" into `buffer` of `size` bytes;
 // when the host reports it absent, copies `fallback` (which must fit)
 // instead.  The buffer is always terminated within `size` bytes, also when

@@ -41,6 +41,14 @@ bool cannotBeDialled(const char* number) {
 
 }  // namespace
 
+NumberVerdict judgeNumber(char* number, const ModuleSettings& settings) {
+    removeNetPrefix(number, settings.netNumber);
+    if (matchesForbiddenPrefix(number, settings.noNumbers)) {
+        return NumberVerdict::kForbidden;
+    }
+    return cannotBeDialled(number) ? NumberVerdict::kUndiallable : NumberVerdict::kDial;
+}
+
 bool matchesForbiddenPrefix(const char* number, const char* prefixes) {
     const char* start = prefixes;
     while (*start != '\0') {
@@ -87,8 +95,8 @@ void chooseNumber(ModuleState& state) {
 
 void screenNumber(ModuleState& state) {
     HostServices& host = *state.host;
-    removeNetPrefix(state.number, state.settings.netNumber);
-    if (matchesForbiddenPrefix(state.number, state.settings.noNumbers)) {
+    const NumberVerdict verdict = judgeNumber(state.number, state.settings);
+    if (verdict == NumberVerdict::kForbidden) {
         host.setColor(7);
         show(state, "MSG18");
         host.setColor(7);
@@ -102,7 +110,7 @@ void screenNumber(ModuleState& state) {
         endWithHangUp(state);
     }
     host.setColor(2);
-    if (cannotBeDialled(state.number)) {
+    if (verdict == NumberVerdict::kUndiallable) {
         host.setColor(1);
         show(state, "MSG05");
         host.waitKey();

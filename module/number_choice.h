@@ -18,6 +18,15 @@ void chooseNumber(ModuleState& state);
 // shows "MSG05" in colour 1, waits for a key and takes the quiet end.
 void screenNumber(ModuleState& state);
 
+// What the screening makes of a number, its messages and endings apart.
+enum class NumberVerdict { kDial, kForbidden, kUndiallable };
+
+// Takes the NETNUMBER prefix and the one character after it off `number`
+// in place, as screenNumber does, and tells what follows: kForbidden for
+// a NONUMBERS prefix, kUndiallable for a number left empty or holding a
+// blank, a tab or another control character, kDial otherwise.
+NumberVerdict judgeNumber(char* number, const ModuleSettings& settings);
+
 // True when `number` begins with one of the space-separated prefixes of
 // `prefixes`; a prefix starts with whatever character stands at its start,
 // so two spaces in a row make the next prefix begin with a space.

@@ -48,14 +48,22 @@ bool TextFile::fill() {
 }
 
 int TextFile::nextByte() {
-    if (!fill()) {
-        return -1;
+    const int c = peekByte();
+    if (c >= 0) {
+        ++start_;
     }
-    return static_cast<unsigned char>(buffer_[start_++]);
+    return c;
 }
 
 int TextFile::peekByte() {
     if (!fill()) {
+        return -1;
+    }
+    // Ctrl-Z ends the file, as DOS text mode read it: DOS editors left one
+    // at the end, and nothing after it is part of the text.
+    if (buffer_[start_] == kEndOfFileMark) {
+        start_ = filled_;
+        atEnd_ = true;
         return -1;
     }
     return static_cast<unsigned char>(buffer_[start_]);

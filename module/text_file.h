@@ -1,6 +1,7 @@
 #pragma once
 // The text data file, read line by line as DOS text mode would: a carriage
-// return right before a line feed is dropped.  A fixed buffer only, so
+// return right before a line feed is dropped, and a Ctrl-Z (0x1A) ends the
+// file.  A fixed buffer only, so
 // reading never touches the heap.  Trivially destructible: a run's ending
 // may jump past it, so closing is always explicit (`close`).
 
@@ -32,6 +33,8 @@ class TextFile {
     bool atEnd() const { return atEnd_; }
 
   private:
+    static constexpr char kEndOfFileMark = '\x1a';
+
     // Next byte, or -1 at the end; `peekByte` leaves it unread.
     int nextByte();
     int peekByte();

@@ -74,7 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // 77 characters and CR LF fit one piece: CR LF counts as one.
                       ReadCase{"CrLfAtPieceEnd",
                                std::string(77, 'y') + "\r\nz\n",
-                               {std::string(77, 'y') + "\n", "z\n"}}),
+                               {std::string(77, 'y') + "\n", "z\n"}},
+                      // A DOS editor's Ctrl-Z after the last line ends the file.
+                      ReadCase{"CtrlZAfterLastLine", "ab\r\n*\r\n\x1a", {"ab\n", "*\n"}},
+                      // Anywhere, even inside a line: what follows is not text.
+                      ReadCase{"CtrlZInsideLine",
+                               "ab\x1a"
+                               "cd\nef\n",
+                               {"ab"}},
+                      // A CR right before it stays, as no LF follows it.
+                      ReadCase{"CtrlZAfterCr", "ab\r\x1a\n", {"ab\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
@@ -98,6 +107,21 @@ TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
     file.close();
     EXPECT_EQ(files.opens, 2);
     EXPECT_EQ(files.closes, 2);  // reopening closed the first
+}
+
+TEST(TextFileEnd, CtrlZEndsTheFileUntilRewound) {
+    TempFolder folder;
+    folder.write("f.txt", "one\ntwo\x1a");
+    CountingFileAccess files;
+    TextFile file;
+    ASSERT_TRUE(file.open(files, (folder.path() + "/f.txt").c_str()));
+    std::vector<bool> ends;
+    EXPECT_EQ(pieces(file, 78, &ends), (std::vector<std::string>{"one\n", "two"}));
+    EXPECT_EQ(ends, (std::vector<bool>{false, true}));  // as a last line without its end
+    file.rewind();
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_EQ(pieces(file, 78), (std::vector<std::string>{"one\n", "two"}));
+    file.close();
 }
 
 TEST(TextFileEnd, ReadErrorCountsAsTheEnd) {
@@ -142,6 +166,15 @@ TEST_P(OpenIgnoringCase, FindsTheOneMatch) {
     TextFile file;
     const bool opened = file.open(files, GetParam().open);
     ASSERT_EQ(opened, GetParam().content != nullptr);
+    // The path the platform names for a name is the file it opens (each
+    // file holds its own name).
+    char path[64] = {};
+    ASSERT_EQ(platformPathToOpen(GetParam().open, path, sizeof path), opened);
+    if (opened) {
+        EXPECT_STREQ(path, GetParam().content);
+        // A path that does not fit its buffer is no path.
+        EXPECT_FALSE(platformPathToOpen(GetParam().open, path, 4));
+    }
     if (opened) {
         char line[80];
         file.readLine(line, 78);
@@ -172,6 +205,8 @@ TEST(OpenIgnoringCase, FifoIsNoFileAndDoesNotStall) {
     TextFile file;
     EXPECT_FALSE(file.open(files, fifo.c_str()));
     EXPECT_EQ(files.opens, 0);
+    char path[4096];
+    EXPECT_FALSE(platformPathToOpen(fifo.c_str(), path, sizeof path));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 namespace zunkx::testing {
 
 BiosTimeReading FakeBiosClock::readTime() {
+    bound_.count();
     BiosTimeReading reading;
     reading.cx = static_cast<std::uint16_t>(count_ >> 16);
     reading.dx = static_cast<std::uint16_t>(count_ & 0xFFFF);

@@ -1,10 +1,12 @@
 #pragma once
 // A BIOS clock for tests that advances as it is read, so that no test waits
-// in real time.
+// in real time.  Readings are bounded (tests/support/reading_bound.h): a
+// timer that never sees its deadline fails the test instead of spinning.
 
 #include <cstdint>
 
 #include "dialer/port/bios_clock.h"
+#include "tests/support/reading_bound.h"
 
 namespace zunkx::testing {
 
@@ -24,6 +26,8 @@ class FakeBiosClock : public BiosClock {
     void advance(std::uint32_t ticks);
     void setTicksPerReading(std::uint32_t ticks) { step_ = ticks; }
     int readings() const { return readings_; }
+    // Readings past `bound` fail the test (ClockRunaway).
+    void setReadingBound(long bound) { bound_.setBound(bound); }
     // Total ticks advanced since construction, across midnight.
     std::uint64_t elapsed() const { return elapsed_; }
 
@@ -32,6 +36,7 @@ class FakeBiosClock : public BiosClock {
     std::uint32_t step_;
     bool midnightPending_ = false;
     int readings_ = 0;
+    test_support::ReadingBound bound_{"the fake BIOS clock"};
     std::uint64_t elapsed_ = 0;
 };
 

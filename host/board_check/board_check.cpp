@@ -5,52 +5,23 @@
 #include <iterator>
 #include <optional>
 
-#include "host/board_check/dial_command_check.h"
 #include "host/board_check/settings_check.h"
 #include "host/board_check/text_file_check.h"
 #include "host/ini_text.h"
 #include "host/settings_file.h"
 #include "host/users_file.h"
+#include "module/bounded_text.h"
+#include "module/dialer_command.h"
+#include "module/file_access.h"
+#include "module/module_state.h"
+#include "module/number_choice.h"
+#include "module/text_file.h"
 
 namespace boardcheck {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return bbshost::sameNameIgnoringCase(a, b);
-}
-
-// The file the module opens for `name` from the board folder: the exact
-// name, else the one entry of its folder that matches without regard to
-// case (two or more count as none).  Empty when there is none.
-std::optional<fs::path> findTextFile(const fs::path& board, const std::string& name) {
-    const fs::path wanted = board / name;
-    std::error_code error;
-    if (fs::is_regular_file(wanted, error)) {
-        return wanted;
-    }
-    // The module looks for other letter case only when the exact name is
-    // not there at all: a folder or a device under it ends the search.
-    if (fs::exists(wanted, error)) {
-        return std::nullopt;
-    }
-    const fs::path folder = wanted.parent_path();
-    const std::string base = wanted.filename().string();
-    std::optional<fs::path> found;
-    int matches = 0;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_directory(error) && sameIgnoringCase(it->path().filename().string(), base)) {
-            found = it->path();
-            ++matches;
-        }
-    }
-    if (matches != 1 || !fs::is_regular_file(*found, error)) {
-        return std::nullopt;
-    }
-    return found;
-}
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const fs::path& path) {
@@ -70,29 +41,37 @@ Finding fromBoardError(const bbshost::BoardError& error) {
 }
 
 void checkTextDataFile(const fs::path& board, const std::string& name, Findings& findings) {
-    if (name.size() > kTextFileNameChars) {
+    // The name as the module takes its argument: refused, never cut.
+    char taken[sizeof ringcheck::ModuleState::textFileName];
+    if (!ringcheck::copyText(taken, sizeof taken, name.c_str())) {
         findings.push_back({name, 0,
-                            "the module takes text data file names of at most 19 characters "
-                            "and would not open this one"});
+                            "the module takes text data file names of at most " +
+                                std::to_string(sizeof taken - 1) +
+                                " characters and would not open this one"});
         return;
     }
-    const std::optional<fs::path> path = findTextFile(board, name);
-    if (!path) {
+    // The file the module opens, found by the module's own rule for
+    // letter case.
+    const std::string wanted = (board / taken).string();
+    char path[4096];
+    if (!ringcheck::platformPathToOpen(wanted.c_str(), path, sizeof path)) {
         findings.push_back({name, 0,
                             "the text data file is not in the board folder (or more than one "
                             "file has this name in other letter case): the module stops at "
                             "start-up"});
         return;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        findings.push_back({path->filename().string(), 0, "cannot be read"});
+    const std::string found = fs::path(path).filename().string();
+    ringcheck::TextFile file;
+    if (!file.open(ringcheck::platformFileAccess(), path)) {
+        findings.push_back({found, 0, "cannot be read"});
         return;
     }
-    checkTextFile(in, path->filename().string(), findings);
+    checkTextFile(file, found, findings);
+    file.close();
 }
 
-EffectiveSettings checkSettingsFile(const fs::path& board, Findings& findings) {
+ringcheck::ModuleSettings checkSettingsFile(const fs::path& board, Findings& findings) {
     const std::string fileName = "settings.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
@@ -113,24 +92,29 @@ EffectiveSettings checkSettingsFile(const fs::path& board, Findings& findings) {
     return checkSettings(settings, lines, fileName, findings);
 }
 
-void checkNumber(const std::string& module, const std::string& stored, const char* which,
-                 int recordNo, int line, const EffectiveSettings& settings,
-                 const std::string& fileName, Findings& findings) {
-    const std::optional<std::string> number = numberToDial(stored, settings);
-    if (!number) {
+// Measures the dialer command for one stored number, when the module's
+// screening would let it be dialled at all.
+void checkNumber(const char* dialerName, const char* stored, const char* which, int recordNo,
+                 int line, const ringcheck::ModuleSettings& settings, const std::string& fileName,
+                 Findings& findings) {
+    char number[sizeof ringcheck::ModuleState::number];
+    ringcheck::copyText(number, sizeof number, stored);
+    if (ringcheck::judgeNumber(number, settings) != ringcheck::NumberVerdict::kDial) {
         return;
     }
-    const std::size_t length = dialerCommandLength(module, *number, settings);
-    if (length > kDialerCommandRoom) {
+    constexpr int kRoom = sizeof ringcheck::ModuleState::menuData - 1;
+    const int length = ringcheck::dialerCommandLength(dialerName, number, settings);
+    if (length > kRoom) {
         findings.push_back({fileName, line,
                             "user " + std::to_string(recordNo) + ": the dialer command for the " +
                                 which + " number would be " + std::to_string(length) +
-                                " characters; the module has room for 79 and would not dial"});
+                                " characters; the module has room for " + std::to_string(kRoom) +
+                                " and would not dial"});
     }
 }
 
 void checkUsersFile(const fs::path& board, const std::string& module,
-                    const EffectiveSettings& settings, Findings& findings) {
+                    const ringcheck::ModuleSettings& settings, Findings& findings) {
     const std::string fileName = "users.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
@@ -147,6 +131,8 @@ void checkUsersFile(const fs::path& board, const std::string& module,
         findings.push_back(fromBoardError(*parseError));
         return;
     }
+    char dialerName[sizeof ringcheck::ModuleState::dialerName];
+    ringcheck::composeDialerName(dialerName, sizeof dialerName, module.c_str());
     // Sections come in file order both ways: the n-th section line is the
     // n-th record.
     std::vector<bbshost::IniLine> lines;
@@ -177,9 +163,9 @@ void checkUsersFile(const fs::path& board, const std::string& module,
                 dataLine = lines[j].number;
             }
         }
-        checkNumber(module, record.voiceNumber, "voice", recordNo, voiceLine, settings, fileName,
-                    findings);
-        checkNumber(module, record.dataNumber, "data", recordNo, dataLine, settings, fileName,
+        checkNumber(dialerName, record.voiceNumber, "voice", recordNo, voiceLine, settings,
+                    fileName, findings);
+        checkNumber(dialerName, record.dataNumber, "data", recordNo, dataLine, settings, fileName,
                     findings);
     }
 }
@@ -194,9 +180,9 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         findings.push_back({boardDir, 0, "is not a folder"});
         return findings;
     }
-    const std::string moduleName = module != nullptr ? module : kDefaultModule;
-    checkTextDataFile(board, arg != nullptr ? arg : kDefaultTextFile, findings);
-    const EffectiveSettings settings = checkSettingsFile(board, findings);
+    const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;
+    checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
+    const ringcheck::ModuleSettings settings = checkSettingsFile(board, findings);
     checkUsersFile(board, moduleName, settings, findings);
     return findings;
 }

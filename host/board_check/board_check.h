@@ -3,13 +3,15 @@
 // the module would for every caller, and reports what would go wrong,
 // without running the module or calling anyone.
 //
-//   text data file   ARG, or "ZUNK.DAT", found without regard to letter case
-//                    in the board folder (see text_file_check.h)
+//   text data file   ARG, or "ZUNK.DAT", opened as the module opens it
+//                    (module/file_access.h) and read through the module's
+//                    own lookup (see text_file_check.h)
 //   settings.ini     read by the host's own parser; the [zunk] set checked
 //                    as in settings_check.h
 //   users.ini        read by the host's own parser; each record's voice and
-//                    data number measured in the dialer command
-//                    (dial_command_check.h)
+//                    data number screened and measured in the dialer command
+//                    by the module's own functions (module/number_choice.h,
+//                    module/dialer_command.h)
 //
 // Each finding is one line, "FILE:LINE: what the module would do", or
 // "FILE: ..." for the file as a whole.
@@ -21,14 +23,9 @@
 
 namespace boardcheck {
 
-// The module name when none is given, and the text data file's default.
-inline constexpr const char* kDefaultModule = "zunk";
-inline constexpr const char* kDefaultTextFile = "ZUNK.DAT";
-// The longest text data file name the module takes.
-inline constexpr std::size_t kTextFileNameChars = 19;
-
 // Every finding for the board in `boardDir`; `module` and `arg` as the
-// module would be started (null for the defaults).
+// module would be started (null for the module's defaults, "zunk" and
+// "ZUNK.DAT").
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg);
 
 // Writes each finding on its own line to `report`, then a last line with

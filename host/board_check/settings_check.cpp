@@ -83,47 +83,24 @@ int lineOfKey(const std::vector<bbshost::IniLine>& lines, const std::string& key
 
 }  // namespace
 
-const std::vector<SettingSpec>& settingSpecs() {
-    static const std::vector<SettingSpec> specs = {
-        {"BBSNAME", 35, "ProBoard BBS"}, {"TESTFLAGS", 40, ""},   {"DELAY", 10, "15"},
-        {"ATTEMPTS", 10, "3"},           {"MODEMRES", 20, "ATZ"}, {"MODEMINIT", 20, "ATE0V1X4H0"},
-        {"RESPONSE", 10, "OK"},          {"DIALCMD", 10, "ATDP"}, {"ATMPTFLAGS", 40, ""},
-        {"NETNUMBER", 20, ""},           {"BOOLANSWER", 3, "yn"}, {"SYSOPAREA", 5, "0"},
-        {"NONUMBERS", 40, ""},           {"SETFLAGS", 40, ""},    {"SETLEVEL", 10, "0"},
-    };
-    return specs;
-}
-
-std::string EffectiveSettings::value(const std::string& key) const {
-    for (const auto& [name, text] : values) {
-        if (name == key) {
-            return text;
-        }
-    }
-    return "";
-}
-
-EffectiveSettings defaultSettings() {
-    EffectiveSettings effective;
-    for (const SettingSpec& spec : settingSpecs()) {
-        effective.values.emplace_back(spec.key, spec.fallback);
-    }
+ringcheck::ModuleSettings defaultSettings() {
+    ringcheck::ModuleSettings effective{};
+    ringcheck::setDefaults(effective);
     return effective;
 }
 
-EffectiveSettings checkSettings(const bbshost::SettingsFile& settings,
-                                const std::vector<bbshost::IniLine>& lines,
-                                const std::string& fileName, Findings& findings) {
-    EffectiveSettings effective;
-    for (const SettingSpec& spec : settingSpecs()) {
-        const std::string key = spec.key;
+ringcheck::ModuleSettings checkSettings(const bbshost::SettingsFile& settings,
+                                        const std::vector<bbshost::IniLine>& lines,
+                                        const std::string& fileName, Findings& findings) {
+    ringcheck::ModuleSettings effective = defaultSettings();
+    for (const ringcheck::SettingField& field : ringcheck::kSettingFields) {
+        const std::string key = field.key;
         const std::string* found = bbshost::findSetting(settings, kSetName, key);
         if (found == nullptr) {
-            effective.values.emplace_back(key, spec.fallback);
             continue;
         }
         const int line = lineOfKey(lines, key);
-        const std::size_t room = static_cast<std::size_t>(spec.size - 1);
+        const std::size_t room = static_cast<std::size_t>(field.size - 1);
         std::string kept = *found;
         if (kept.size() > room) {
             kept.resize(room);
@@ -139,7 +116,10 @@ EffectiveSettings checkSettings(const bbshost::SettingsFile& settings,
         if (goesToDialer(key)) {
             checkDialerValue(key, kept, fileName, line, findings);
         }
-        effective.values.emplace_back(key, kept);
+        // As the host's lookup hands it over: at most size - 1 characters.
+        char* buffer = field.buffer(effective);
+        kept.copy(buffer, room);
+        buffer[kept.size()] = '\0';
     }
     return effective;
 }

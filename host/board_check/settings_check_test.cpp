@@ -13,13 +13,14 @@ struct SettingsCase {
 
 class SettingsCheck : public ::testing::TestWithParam<SettingsCase> {
   protected:
-    EffectiveSettings run(const std::string& text, std::vector<std::string>& found) {
+    ringcheck::ModuleSettings run(const std::string& text, std::vector<std::string>& found) {
         bbshost::SettingsFile settings;
         EXPECT_FALSE(bbshost::parseSettings(text, "settings.ini", settings));
         std::vector<bbshost::IniLine> lines;
         bbshost::splitIniLines(text, "settings.ini", lines);
         Findings findings;
-        EffectiveSettings effective = checkSettings(settings, lines, "settings.ini", findings);
+        ringcheck::ModuleSettings effective =
+            checkSettings(settings, lines, "settings.ini", findings);
         for (const Finding& finding : findings) {
             found.push_back(formatFinding(finding));
         }
@@ -92,19 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {"settings.ini:4: DELAY holds a blank"}}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
-TEST(EffectiveSettings, AbsentKeysTakeTheirDefaultsAndLongOnesAreCut) {
+TEST(CheckedSettings, AbsentKeysTakeTheirDefaultsAndLongOnesAreCut) {
     bbshost::SettingsFile settings;
     const std::string text = "[zunk]\nMODEMRES=AT&F\nDIALCMD=ATDT12345678\n";
     ASSERT_FALSE(bbshost::parseSettings(text, "settings.ini", settings));
     std::vector<bbshost::IniLine> lines;
     bbshost::splitIniLines(text, "settings.ini", lines);
     Findings findings;
-    const EffectiveSettings effective = checkSettings(settings, lines, "settings.ini", findings);
-    EXPECT_EQ(effective.value("MODEMRES"), "AT&F");
-    EXPECT_EQ(effective.value("MODEMINIT"), "ATE0V1X4H0");
-    EXPECT_EQ(effective.value("DIALCMD"), "ATDT12345");
-    EXPECT_EQ(effective.value("DELAY"), "15");
-    EXPECT_EQ(effective.value("NETNUMBER"), "");
+    const ringcheck::ModuleSettings effective =
+        checkSettings(settings, lines, "settings.ini", findings);
+    EXPECT_STREQ(effective.modemRes, "AT&F");
+    EXPECT_STREQ(effective.modemInit, "ATE0V1X4H0");
+    EXPECT_STREQ(effective.dialCmd, "ATDT12345");
+    EXPECT_STREQ(effective.delay, "15");
+    EXPECT_STREQ(effective.netNumber, "");
 }
 
 }  // namespace

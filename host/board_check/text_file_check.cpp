@@ -4,63 +4,41 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "module/message_display.h"
+
 namespace boardcheck {
 
 namespace {
 
-// The module's line reader: a piece is at most 78 characters and ends after
-// a line feed; a CR right before an LF is dropped.  `hitEnd` tells that the
-// read met the end of the file, which is what the module tests before it
-// compares a key.
+// Reads the file through the module's own piece reader and keeps count of
+// the lines the pieces belong to: a piece ends its line after a line feed,
+// or when the read met the end of the file.
 class PieceReader {
   public:
-    explicit PieceReader(std::istream& in) : buffer_(in.rdbuf()) {}
+    explicit PieceReader(ringcheck::TextFile& file) : file_(file) {}
 
     // False once nothing is left.  `line` is the 1-based line the piece
     // belongs to; `lineChars` and `pieces` describe that whole line once
     // the piece that ends it has been read (`lineDone`).
     bool next(std::string& piece) {
-        piece.clear();
-        hitEnd_ = false;
         line_ = nextLine_;
-        if (buffer_ == nullptr) {
-            hitEnd_ = true;
-            return false;
-        }
-        while (piece.size() < static_cast<std::size_t>(kPieceChars)) {
-            int c = buffer_->sbumpc();
-            if (c == EOF) {
-                hitEnd_ = true;
-                break;
-            }
-            if (c == '\r') {
-                // The module looks behind a CR for its LF, and that look
-                // alone meets the end of the file when the CR is last.
-                const int after = buffer_->sgetc();
-                if (after == EOF) {
-                    hitEnd_ = true;
-                } else if (after == '\n') {
-                    c = buffer_->sbumpc();
-                }
-            }
-            piece += static_cast<char>(c);
-            if (c == '\n') {
-                break;
-            }
-        }
+        char text[ringcheck::kLinePieceChars + 1];
+        const int count = ringcheck::readMessagePiece(file_, text);
+        piece.assign(text, static_cast<std::size_t>(count));
         const bool endsLine = !piece.empty() && piece.back() == '\n';
-        if (piece.empty() && hitEnd_) {
+        if (piece.empty()) {
             // The end of the file also ends a line that had no line end.
             lineDone_ = piecesInLine_ > 0;
             return false;
         }
         ++piecesInLine_;
         lineChars_ += piece.size() - (endsLine ? 1 : 0);
-        lineDone_ = endsLine || hitEnd_;
+        lineDone_ = endsLine || hitEnd();
         return true;
     }
 
-    bool hitEnd() const { return hitEnd_; }
+    const ringcheck::TextFile& file() const { return file_; }
+    bool hitEnd() const { return file_.atEnd(); }
     int line() const { return line_; }
     bool lineDone() const { return lineDone_; }
     std::uint64_t lineChars() const { return lineChars_; }
@@ -78,8 +56,7 @@ class PieceReader {
     }
 
   private:
-    std::streambuf* buffer_;
-    bool hitEnd_ = false;
+    ringcheck::TextFile& file_;
     int line_ = 1;
     int nextLine_ = 1;
     std::uint64_t lineChars_ = 0;
@@ -91,25 +68,20 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// "MSG" (any case) and two digits at the start: the number, else -1.
-int keyNumberOf(const std::string& piece) {
-    if (piece.size() < 5) {
-        return -1;
-    }
-    const auto upper = [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    };
-    if (upper(piece[0]) != 'M' || upper(piece[1]) != 'S' || upper(piece[2]) != 'G' ||
-        !isDigit(piece[3]) || !isDigit(piece[4])) {
-        return -1;
-    }
-    return (piece[3] - '0') * 10 + (piece[4] - '0');
-}
-
 std::string keyName(int number) {
     char name[8];
     std::snprintf(name, sizeof name, "MSG%02d", number);
     return name;
+}
+
+// The number of the key "MSG" and two digits that `piece` begins with, as
+// the lookup compares keys; -1 when it begins with none.
+int keyNumberOf(const std::string& piece) {
+    if (piece.size() < 5 || !isDigit(piece[3]) || !isDigit(piece[4])) {
+        return -1;
+    }
+    const int number = (piece[3] - '0') * 10 + (piece[4] - '0');
+    return ringcheck::beginsWithKey(piece.c_str(), keyName(number).c_str()) ? number : -1;
 }
 
 bool shownKey(int number) {
@@ -119,7 +91,7 @@ bool shownKey(int number) {
 // One piece as the display writes it: the first macro replaced, a NUL
 // ending the text.
 void checkShownPiece(std::string piece, const std::string& fileName, int line, Findings& findings) {
-    const bool fullPiece = piece.size() == static_cast<std::size_t>(kPieceChars);
+    const bool fullPiece = piece.size() == static_cast<std::size_t>(ringcheck::kLinePieceChars);
     const std::size_t nul = piece.find('\0');
     if (nul != std::string::npos) {
         findings.push_back({fileName, line,
@@ -127,11 +99,11 @@ void checkShownPiece(std::string piece, const std::string& fileName, int line, F
                             "characters is not shown"});
         piece.resize(nul);
     }
-    const std::size_t open = piece.find('<');
-    if (open == std::string::npos) {
+    const ringcheck::Macro macro = ringcheck::findMacro(piece.c_str());
+    if (macro.open == nullptr) {
         return;
     }
-    const char letter = open + 1 < piece.size() ? piece[open + 1] : '\0';
+    const char letter = macro.open[1];
     // A lone "<" right before the line end is the way to keep the cursor
     // on a prompt's line: the display then leaves the line end out.
     if (letter == '\n') {
@@ -147,13 +119,13 @@ void checkShownPiece(std::string piece, const std::string& fileName, int line, F
         }
         return;
     }
-    if (letter != 'V' && letter != 'D' && letter != 'N') {
+    if (macro.value == ringcheck::MacroValue::kNothing) {
         findings.push_back({fileName, line,
                             "macro \"<" + printable(std::string(1, letter)) +
                                 "\" has an unknown letter: only V, D and N (upper case) are "
                                 "replaced, so it shows as nothing"});
     }
-    if (piece.find('>', open + 1) == std::string::npos) {
+    if (macro.close == nullptr) {
         findings.push_back({fileName, line,
                             "macro without \">\": the rest of the line and its line end are "
                             "not shown"});
@@ -171,7 +143,7 @@ void checkLineLength(const PieceReader& reader, bool keyLine, const std::string&
                             "key line of " + length +
                                 " characters: the module reads 78 at a time and shows the rest "
                                 "as the block's first line"});
-    } else if (reader.lineChars() > static_cast<std::uint64_t>(kPieceChars)) {
+    } else if (reader.lineChars() > static_cast<std::uint64_t>(ringcheck::kLinePieceChars)) {
         findings.push_back({fileName, reader.line(),
                             "line of " + length +
                                 " characters: the module reads it in pieces of 78, each shown "
@@ -181,8 +153,8 @@ void checkLineLength(const PieceReader& reader, bool keyLine, const std::string&
 
 }  // namespace
 
-void checkTextFile(std::istream& in, const std::string& fileName, Findings& findings) {
-    PieceReader reader(in);
+void checkTextFile(ringcheck::TextFile& file, const std::string& fileName, Findings& findings) {
+    PieceReader reader(file);
     std::array<int, kLastMessage + 1> firstLine{};
     int keyOnLastLine = -1;  // a key the lookup cannot find: the last line, no line end
     bool inBlock = false;
@@ -194,8 +166,8 @@ void checkTextFile(std::istream& in, const std::string& fileName, Findings& find
     while (reader.next(piece)) {
         const int line = reader.line();
         const int number = keyNumberOf(piece);
-        // The lookup tests the end of the file before it compares the key.
-        const bool keyPiece = number >= 0 && !reader.hitEnd();
+        const bool keyPiece = number >= 0 && ringcheck::isKeyLineOf(reader.file(), piece.c_str(),
+                                                                    keyName(number).c_str());
         if (number >= 0 && reader.hitEnd()) {
             keyOnLastLine = number;
         }
@@ -204,7 +176,7 @@ void checkTextFile(std::istream& in, const std::string& fileName, Findings& find
         }
 
         if (inBlock) {
-            if (piece[0] == '*') {
+            if (ringcheck::endsMessageBlock(piece.c_str())) {
                 inBlock = false;
             } else {
                 if (number >= 0 && !runOnReported) {

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "host/board_check/test_board.h"
+#include "module/file_access.h"
 
 namespace boardcheck {
 namespace {
 
 using testing::allBlocks;
 
+// The findings for `text` as the board's ZUNK.DAT, opened as the module
+// opens it.
 std::vector<std::string> check(const std::string& text) {
-    std::istringstream in(text);
+    const testing::TestBoard board;
+    board.write("ZUNK.DAT", text);
+    ringcheck::TextFile file;
+    EXPECT_TRUE(file.open(ringcheck::platformFileAccess(), (board.path() + "/ZUNK.DAT").c_str()));
     Findings findings;
-    checkTextFile(in, "ZUNK.DAT", findings);
+    checkTextFile(file, "ZUNK.DAT", findings);
+    file.close();
     std::vector<std::string> lines;
     for (const Finding& finding : findings) {
         lines.push_back(formatFinding(finding));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -13,16 +14,28 @@
 #include "host/process_exit.h"
 #include "host/program_command.h"
 #include "host/program_runner.h"
+#include "tests/support/reading_bound.h"
 
 namespace bbshost::testing {
 
-// Time stands still unless a wait moves it on.
+// Time stands still unless a wait moves it on.  Readings are bounded
+// (tests/support/reading_bound.h): a loop that never waits fails the test
+// instead of spinning.
 class FakeClock : public Clock {
   public:
-    std::int64_t monotonicMillis() override { return now; }
-    std::time_t wallTime() override { return wall; }
+    std::int64_t monotonicMillis() override {
+        bound_.count();
+        return now;
+    }
+    std::time_t wallTime() override {
+        bound_.count();
+        return wall;
+    }
     std::int64_t now = 1000000;
     std::time_t wall = 1766400000;  // a fixed date
+
+  private:
+    test_support::ReadingBound bound_{"the fake host clock"};
 };
 
 // The caller's side: bytes queued to come in, everything sent captured.
@@ -51,6 +64,8 @@ class FakeLine : public CallerLine {
         if (endOfInput) {
             return {ReadStatus::kGone, 0};
         }
+        // Each empty read is a wait on the clock, bounded like a reading.
+        waits_.count();
         clock_.now += timeoutMillis < 0 ? 3600000 : timeoutMillis;
         return {ReadStatus::kTimeout, 0};
     }
@@ -69,6 +84,7 @@ class FakeLine : public CallerLine {
 
   private:
     FakeClock& clock_;
+    test_support::ReadingBound waits_{"the fake caller line's waits"};
 };
 
 class FakeRunner : public ProgramRunner {
@@ -76,8 +92,12 @@ class FakeRunner : public ProgramRunner {
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
                 const std::string& outputPath) override {
         runs.push_back({path, argv, outputPath});
+        if (!output.empty()) {
+            std::ofstream(outputPath, std::ios::app) << output;
+        }
         return outcome;
     }
+    std::string output;  // what the program writes to its output
     struct Run {
         std::string path;
         std::vector<std::string> argv;
@@ -93,7 +113,21 @@ class FakeProbe : public FileProbe {
         asked.push_back(path);
         return executables.count(path) != 0;
     }
+    // The names of `executables` and `others` whose folder is `folder`.
+    std::vector<std::string> entries(const std::string& folder) override {
+        std::vector<std::string> names;
+        for (const auto* files : {&executables, &others}) {
+            for (const std::string& path : *files) {
+                if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                    path.find('/', folder.size()) == std::string::npos) {
+                    names.push_back(path.substr(folder.size()));
+                }
+            }
+        }
+        return names;
+    }
     std::set<std::string> executables;
+    std::set<std::string> others;  // files that are not executable
     std::vector<std::string> asked;
 };
 

@@ -149,9 +149,10 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int e = errno;
-        failure->error = e == ENOENT || e == ENOTDIR               ? LineError::LockFolderMissing
-                         : e == EACCES || e == EPERM || e == EROFS ? LineError::LockFolderUnwritable
-                                                                   : LineError::LockFailed;
+        failure->error = e == ENOENT || e == ENOTDIR ? LineError::kLockFolderMissing
+                         : e == EACCES || e == EPERM || e == EROFS
+                             ? LineError::kLockFolderUnwritable
+                             : LineError::kLockFailed;
         failure->sysErrno = e;
         return false;
     }
@@ -160,7 +161,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
     ::close(fd);
     if (!written) {
         ::unlink(tempPath.c_str());
-        failure->error = LineError::LockFailed;
+        failure->error = LineError::kLockFailed;
         failure->sysErrno = writeErrno == 0 ? EIO : writeErrno;
         return false;
     }
@@ -172,7 +173,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             return true;
         }
         if (errno != EEXIST) {
-            failure->error = LineError::LockFailed;
+            failure->error = LineError::kLockFailed;
             failure->sysErrno = errno;
             ::unlink(tempPath.c_str());
             return false;
@@ -182,7 +183,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             continue;  // removed meanwhile; try again
         }
         if (holder == kUnreadable) {
-            failure->error = LineError::LockFailed;
+            failure->error = LineError::kLockFailed;
             failure->sysErrno = errno;
             ::unlink(tempPath.c_str());
             return false;
@@ -197,7 +198,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
         }
         if (processLives(holder)) {
             ::unlink(tempPath.c_str());
-            failure->error = LineError::LockedByOther;
+            failure->error = LineError::kLockedByOther;
             failure->holderPid = holder;
             return false;
         }
@@ -205,7 +206,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
         ::unlink(lockPath.c_str());
     }
     ::unlink(tempPath.c_str());
-    failure->error = LineError::LockFailed;
+    failure->error = LineError::kLockFailed;
     failure->sysErrno = EEXIST;
     return false;
 }

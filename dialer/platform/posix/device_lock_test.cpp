@@ -85,7 +85,7 @@ TEST_F(UucpLockTest, LiveHolderRefuses) {
     writeFile(lockPath, "         1\n");  // init is always alive
     UucpLock lock;
     EXPECT_FALSE(acquire(lock));
-    EXPECT_EQ(failure.error, LineError::LockedByOther);
+    EXPECT_EQ(failure.error, LineError::kLockedByOther);
     EXPECT_EQ(failure.holderPid, 1);
     EXPECT_EQ(readFile(lockPath), "         1\n");
 }
@@ -168,7 +168,7 @@ TEST_F(UucpLockTest, GrandparentsLockIsAcceptedAndAnUnrelatedOneRefused) {
         if (taken) {
             return lock.path().empty() ? 0 : 1;  // used, never made
         }
-        return f.error == LineError::LockedByOther ? 3 : 2;
+        return f.error == LineError::kLockedByOther ? 3 : 2;
     };
     EXPECT_EQ(inGrandchild(tryLock), 0);
     EXPECT_EQ(std::atol(readFile(lockPath).c_str()), ::getpid());
@@ -192,7 +192,7 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
     ASSERT_EQ(::symlink(target.c_str(), lockPath.c_str()), 0);
     UucpLock lock;
     EXPECT_FALSE(acquire(lock));
-    EXPECT_EQ(failure.error, LineError::LockFailed);
+    EXPECT_EQ(failure.error, LineError::kLockFailed);
     EXPECT_EQ(failure.sysErrno, ELOOP);
     struct stat st {};
     EXPECT_EQ(::lstat(lockPath.c_str(), &st), 0);
@@ -203,7 +203,7 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
 TEST_F(UucpLockTest, MissingLockFolderIsNamed) {
     UucpLock lock;
     EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), {}, &failure));
-    EXPECT_EQ(failure.error, LineError::LockFolderMissing);
+    EXPECT_EQ(failure.error, LineError::kLockFolderMissing);
     EXPECT_EQ(failure.lockDir, dir + "/missing");
 }
 
@@ -216,7 +216,7 @@ TEST_F(UucpLockTest, UnwritableLockFolderIsNamed) {
     }
     UucpLock lock;
     EXPECT_FALSE(lock.acquire(folder, "/dev/ttyS7", ::getpid(), {}, &failure));
-    EXPECT_EQ(failure.error, LineError::LockFolderUnwritable);
+    EXPECT_EQ(failure.error, LineError::kLockFolderUnwritable);
     EXPECT_EQ(failure.lockDir, folder);
     ::rmdir((dir + "/closed").c_str());
 }

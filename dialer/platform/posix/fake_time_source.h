@@ -1,6 +1,8 @@
 #pragma once
 // Test doubles for the real driver: a clock that moves only when waited on,
-// so no test sleeps, and a Diagnostics that keeps what it was told.
+// so no test sleeps, and a Diagnostics that keeps what it was told.  The
+// clock's readings and waits are bounded (tests/support/reading_bound.h): a
+// loop that never waits for time to pass fails the test instead of spinning.
 
 #include <poll.h>
 
@@ -11,6 +13,7 @@
 
 #include "dialer/platform/posix/diagnostics.h"
 #include "dialer/platform/posix/time_source.h"
+#include "tests/support/reading_bound.h"
 
 namespace zunkx::testing {
 
@@ -21,14 +24,19 @@ class FakeTimeSource final : public TimeSource {
     explicit FakeTimeSource(std::int64_t wall = 0, std::int64_t monotonic = 1'000'000'000)
         : wall_(wall), now_(monotonic) {}
 
-    std::int64_t monotonicNs() override { return now_; }
+    std::int64_t monotonicNs() override {
+        bound_.count();
+        return now_;
+    }
     std::int64_t localNsSinceMidnight() override {
+        bound_.count();
         ++wallReadings;
         return wall_;
     }
     // Looks at the descriptor without waiting; with nothing to report the
     // time jumps to `untilNs`, as if the wait had run out.
     short waitFor(int fd, short events, std::int64_t untilNs) override {
+        bound_.count();
         waits.push_back(untilNs);
         if (beforeWait) {
             beforeWait();
@@ -41,6 +49,7 @@ class FakeTimeSource final : public TimeSource {
         return 0;
     }
     void sleepUntil(std::int64_t untilNs) override {
+        bound_.count();
         sleeps.push_back(untilNs);
         advanceTo(untilNs);
     }
@@ -62,6 +71,7 @@ class FakeTimeSource final : public TimeSource {
     }
     std::int64_t wall_;
     std::int64_t now_;
+    test_support::ReadingBound bound_{"the fake time source"};
 };
 
 class CapturingDiagnostics final : public Diagnostics {

@@ -6,21 +6,21 @@
 namespace zunkx {
 
 enum class LineError {
-    NoSuchPort,            // a negative port number in DX
-    DeviceMissing,         // stat failed; sysErrno says why
-    NotATerminal,          // not a character device, or isatty refused it
-    LockedByOther,         // a UUCP lock held by a live process; holderPid names it
-    LockFolderMissing,     // the lock folder (lockDir) does not exist
-    LockFolderUnwritable,  // the lock folder (lockDir) may not be written; sysErrno says why
-    LockFailed,            // the lock file could not be made; sysErrno says why
-    InUse,                 // another program holds flock on the device
-    OpenFailed,            // open failed; sysErrno says why
-    ConfigureFailed,       // raw 8N1 could not be set; sysErrno says why
-    UnknownRate            // the locked rate (`rate`) is no speed a line can run at
+    kNoSuchPort,            // a negative port number in DX
+    kDeviceMissing,         // stat failed; sysErrno says why
+    kNotATerminal,          // not a character device, or isatty refused it
+    kLockedByOther,         // a UUCP lock held by a live process; holderPid names it
+    kLockFolderMissing,     // the lock folder (lockDir) does not exist
+    kLockFolderUnwritable,  // the lock folder (lockDir) may not be written; sysErrno says why
+    kLockFailed,            // the lock file could not be made; sysErrno says why
+    kInUse,                 // another program holds flock on the device
+    kOpenFailed,            // open failed; sysErrno says why
+    kConfigureFailed,       // raw 8N1 could not be set; sysErrno says why
+    kUnknownRate            // the locked rate (`rate`) is no speed a line can run at
 };
 
 struct LineFailure {
-    LineError error = LineError::OpenFailed;
+    LineError error = LineError::kOpenFailed;
     int sysErrno = 0;
     long holderPid = 0;
     long rate = 0;            // for UnknownRate

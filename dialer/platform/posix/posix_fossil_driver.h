@@ -123,7 +123,7 @@ class PosixFossilDriver final : public FossilDriver {
         bool drainFailureReported = false;
         bool dtrFailureReported = false;
     };
-    enum class ReadResult { Byte, Nothing, HungUp };
+    enum class ReadResult { kByte, kNothing, kHungUp };
 
     // FOSSIL_PORTn's whole value, or /dev/ttySn.
     std::string portSetting(int port) const;

@@ -89,7 +89,7 @@ class DriverTest : public ::testing::Test {
 
     PosixFossilDriver& opened() {
         PosixFossilDriver& d = make();
-        EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), kFossilSignature);
+        EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);
         return d;
     }
 
@@ -125,7 +125,7 @@ class DriverTest : public ::testing::Test {
     }
 
     std::uint16_t write(PosixFossilDriver& d, const std::string& text) {
-        FossilRegisters r = regs(FossilFunction::WriteBlock);
+        FossilRegisters r = regs(FossilFunction::kWriteBlock);
         r.cx = static_cast<std::uint16_t>(text.size());
         r.buffer = reinterpret_cast<const std::uint8_t*>(text.data());
         return d.call(r);
@@ -176,7 +176,7 @@ TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
 TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
     modemSends("OK\r\n");
     PosixFossilDriver& d = opened();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
 }
 
 struct RefusalCase {
@@ -197,12 +197,12 @@ TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
     }
     env["FOSSIL_PORT0"] = device;
     PosixFossilDriver& d = make();
-    EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), 0u);
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0].rfind(device + c.message, 0), 0u) << diagnostics.messages[0];
     // Refused, the port takes no other call.
     EXPECT_EQ(write(d, "ATZ\r"), 0u);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     if (c.lock != nullptr) {
         // Someone else's lock stays.
         std::ifstream in(dir + "/LCK..null");
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
     std::ofstream(dir + "/LCK..null") << "         1\n";
     env["FOSSIL_PORT0"] = "/dev/null";
-    make().call(regs(FossilFunction::Initialise));
+    make().call(regs(FossilFunction::kInitialise));
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0],
               "/dev/null: in use by process 1 (lock " + dir + "/LCK..null)");
@@ -239,7 +239,7 @@ TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
 }
 
 TEST_F(DriverTest, NegativePortIsRefused) {
-    EXPECT_EQ(make().call(regs(FossilFunction::Initialise, 0, 0xFFFF)), 0u);
+    EXPECT_EQ(make().call(regs(FossilFunction::kInitialise, 0, 0xFFFF)), 0u);
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0], "FOSSIL port -1: no such FOSSIL port");
 }
@@ -257,7 +257,7 @@ class DriverSpeed : public DriverTest, public ::testing::WithParamInterface<Spee
 TEST_P(DriverSpeed, SetsSpeedAndFormat) {
     const SpeedCase& c = GetParam();
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, c.al));
+    d.call(regs(FossilFunction::kSetSpeed, c.al));
     termios t = lineSettings();
     EXPECT_EQ(cfgetospeed(&t), c.speed);
     EXPECT_EQ(cfgetispeed(&t), c.speed);
@@ -277,11 +277,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverSpeed,
 
 TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, 0xA3));
-    d.call(regs(FossilFunction::SetDtr, 0));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
     termios low = lineSettings();
     EXPECT_EQ(cfgetospeed(&low), static_cast<speed_t>(B0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     termios high = lineSettings();
     EXPECT_EQ(cfgetospeed(&high), static_cast<speed_t>(B2400));
     EXPECT_TRUE(diagnostics.messages.empty());
@@ -289,19 +289,19 @@ TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
 
 TEST_F(DriverTest, RaisingDtrDiscardsWhatTheModemSaidMeanwhile) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 0));
     // Said while DTR was low, one byte of it already peeked.
     modemSends("NO CARRIER\r\nOK\r\n");
-    ASSERT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Eu);
-    d.call(regs(FossilFunction::SetDtr, 1));
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    ASSERT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Eu);
+    d.call(regs(FossilFunction::kSetDtr, 1));
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
 }
 
 TEST_F(DriverTest, FirstWriteAfterARiseWaitsTillTheModemIsQuiet) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetDtr, 0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     const std::int64_t rise = time.monotonicNs();
     // The modem's answer to the rise comes late, after any short settle.
     time.advance(300'000'000);
@@ -313,19 +313,19 @@ TEST_F(DriverTest, FirstWriteAfterARiseWaitsTillTheModemIsQuiet) {
     // before the command went, and that late "OK" is gone.
     ASSERT_FALSE(time.waits.empty());
     EXPECT_GE(time.monotonicNs() - rise, PosixDriverSettings{}.settleNs);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     // The reply to the command is kept, and the next write does not wait.
     modemSends("OK\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Fu);
     time.waits.clear();
     EXPECT_EQ(write(d, "AT\r"), 3u);
     EXPECT_TRUE(time.waits.empty());
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Bu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Bu);
 }
 
 TEST_F(DriverTest, QuietWaitAfterARiseIsBounded) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     // A modem that never stops talking: a byte comes every 50 ms.
     int chatter = 0;
     time.beforeWait = [&] {
@@ -364,9 +364,9 @@ TEST_P(DriverEnding, GivesTheLineBackAsFoundApartFromTheSpeed) {
     ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
     const termios found = lineSettings();
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, 0xA3));
-    d.call(regs(FossilFunction::SetDtr, 0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     d.closePorts(GetParam().ending);
     termios after = lineSettings();
     EXPECT_EQ(after.c_cflag & CRTSCTS, found.c_cflag & CRTSCTS);
@@ -394,18 +394,18 @@ TEST_F(DriverTest, LockedRateHoldsWhateverSpeedIsAsked) {
     env["FOSSIL_PORT0"] = link + "@115200";
     PosixFossilDriver& d = make();
     EXPECT_EQ(d.deviceForPort(0), link);
-    ASSERT_EQ(d.call(regs(FossilFunction::Initialise)), kFossilSignature);
+    ASSERT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);
     termios t = lineSettings();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
     // 2400 8N2 asked: the format is taken, the rate is not.
-    d.call(regs(FossilFunction::SetSpeed, 0xA7));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA7));
     t = lineSettings();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
     EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B115200));
     EXPECT_NE(t.c_cflag & CSTOPB, 0u);
     // DTR raised the POSIX way comes back at the locked rate.
-    d.call(regs(FossilFunction::SetDtr, 0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     t = lineSettings();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
     EXPECT_TRUE(diagnostics.messages.empty());
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverPortName,
 TEST_F(DriverTest, UnknownLockedRateIsRefusedUntouched) {
     const termios before = lineSettings();
     env["FOSSIL_PORT0"] = link + "@12345";
-    EXPECT_EQ(make().call(regs(FossilFunction::Initialise)), 0u);
+    EXPECT_EQ(make().call(regs(FossilFunction::kInitialise)), 0u);
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0],
               link + ": cannot lock the rate at 12345 bps: no such line speed");
@@ -448,9 +448,9 @@ TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
     t.c_cflag |= HUPCL;
     ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, 0xA3));
-    d.call(regs(FossilFunction::SetDtr, 0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     driver.reset();
     // No earlier settings come back on close: HUPCL stays clear and DTR up.
     termios after = lineSettings();
@@ -461,42 +461,42 @@ TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
 TEST_F(DriverTest, PeekLeavesTheByteAndReceiveTakesIt) {
     PosixFossilDriver& d = opened();
     modemSends("OK");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Bu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Bu);
     // A reply in a second piece.
     modemSends("\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x000Du);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x000Du);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x000Du);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x000Du);
 }
 
 TEST_F(DriverTest, ByteFFIsACharacterNotNothing) {
     PosixFossilDriver& d = opened();
     modemSends("\xFF\xFF");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x00FFu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x00FFu);
 }
 
 TEST_F(DriverTest, EmptyPeekWaitsForTheNextTickBoundary) {
     PosixFossilDriver& d = opened();
     std::int64_t boundary = ticks.nextBoundaryNs();
     time.waits.clear();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     ASSERT_EQ(time.waits.size(), 1u);
     EXPECT_EQ(time.waits[0], boundary);
     // The next peek waits for the boundary after that one.
     std::int64_t next = ticks.nextBoundaryNs();
     EXPECT_GT(next, boundary);
-    d.call(regs(FossilFunction::Peek));
+    d.call(regs(FossilFunction::kPeek));
     EXPECT_EQ(time.waits.back(), next);
 }
 
 TEST_F(DriverTest, ReceiveWithNothingIsBounded) {
     PosixFossilDriver& d = opened();
     std::int64_t start = time.monotonicNs();
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
     EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.receiveBoundNs);
 }
 
@@ -509,12 +509,12 @@ TEST_F(DriverTest, HungUpLineIsNothingWaitingAndNeverSpins) {
     for (int i = 0; i < 5; ++i) {
         std::int64_t before = time.monotonicNs();
         std::int64_t boundary = ticks.nextBoundaryNs();
-        EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+        EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
         // Every call on the dead line waits out the rest of its tick.
         EXPECT_EQ(time.monotonicNs(), boundary);
         EXPECT_GT(time.monotonicNs(), before);
     }
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
     // Writes are dropped, as a UART drops them with no modem, and said once.
     EXPECT_EQ(write(d, "ATZ\r"), 4u);
     EXPECT_EQ(write(d, "\r"), 1u);
@@ -554,7 +554,7 @@ TEST_F(DriverTest, FullLineTakesPartThenNothingAndWaitsForRoom) {
 TEST_F(DriverTest, FlushOutputReturnsOnceSent) {
     PosixFossilDriver& d = opened();
     write(d, "AT\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::FlushOutput)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kFlushOutput)), 0u);
     EXPECT_EQ(modemReceives(3), "AT\r");
 }
 
@@ -568,7 +568,7 @@ TEST_F(DriverTest, FlushOutputWaitsTickByTickUntilTheQueueIsEmpty) {
     PosixFossilDriver& d = opened();
     time.sleeps.clear();
     std::int64_t start = time.monotonicNs();
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(time.sleeps.size(), 3u);
     EXPECT_LT(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
     EXPECT_TRUE(diagnostics.messages.empty());
@@ -582,7 +582,7 @@ TEST_F(DriverTest, FlushOutputOfALineThatNeverSendsEndsAtItsBound) {
     PosixFossilDriver& d = opened();
     time.sleeps.clear();
     std::int64_t start = time.monotonicNs();
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
     // Once a tick, not a spin: 3 s hold about 55 ticks.
     EXPECT_GE(time.sleeps.size(), 54u);
@@ -590,17 +590,17 @@ TEST_F(DriverTest, FlushOutputOfALineThatNeverSendsEndsAtItsBound) {
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0], link + ": output not sent after 3 s; going on");
     // Said once, however often it happens.
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(diagnostics.messages.size(), 1u);
 }
 
 TEST_F(DriverTest, CallsOnAPortNotOpenedDoNothingAndNeverSpin) {
     PosixFossilDriver& d = make();
     std::int64_t boundary = ticks.nextBoundaryNs();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     EXPECT_EQ(time.monotonicNs(), boundary);
     EXPECT_EQ(write(d, "AT\r"), 0u);
-    EXPECT_EQ(d.call(regs(FossilFunction::SetDtr, 0)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kSetDtr, 0)), 0u);
     termios t = lineSettings();
     EXPECT_NE(cfgetospeed(&t), static_cast<speed_t>(B0));
 }
@@ -683,26 +683,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailureMessage,
     ::testing::Values(
         // The user may not open the device: name the group that may.
-        MessageCase{LineError::OpenFailed, EACCES, "dialout",
+        MessageCase{LineError::kOpenFailed, EACCES, "dialout",
                     "Permission denied (zunkx needs read and write access: add its user to "
                     "group dialout)"},
         // Other open failures are told as they are.
-        MessageCase{LineError::OpenFailed, EBUSY, "dialout", "Device or resource busy"},
+        MessageCase{LineError::kOpenFailed, EBUSY, "dialout", "Device or resource busy"},
         // The lock folder is not writable, or a lock in it not readable.
-        MessageCase{LineError::LockFailed, EACCES, "",
+        MessageCase{LineError::kLockFailed, EACCES, "",
                     "cannot lock /var/lock/LCK..ttyUSB0: Permission denied (zunkx's user must "
                     "be able to write the lock folder and read the locks in it; ZUNKX_LOCK_DIR "
                     "names another)"},
         // The lock folder is missing.
-        MessageCase{LineError::LockFolderMissing, ENOENT, "",
+        MessageCase{LineError::kLockFolderMissing, ENOENT, "",
                     "cannot lock: the lock folder /var/lock does not exist (create it, or name "
                     "another in ZUNKX_LOCK_DIR)"},
         // The lock folder may not be written.
-        MessageCase{LineError::LockFolderUnwritable, EACCES, "",
+        MessageCase{LineError::kLockFolderUnwritable, EACCES, "",
                     "cannot lock: the lock folder /var/lock is not writable: Permission denied "
                     "(zunkx's user must be able to write it, or ZUNKX_LOCK_DIR names another)"},
         // Any other failure to make the lock is told as it is.
-        MessageCase{LineError::LockFailed, EEXIST, "",
+        MessageCase{LineError::kLockFailed, EEXIST, "",
                     "cannot lock /var/lock/LCK..ttyUSB0: File exists"}));
 
 }  // namespace
