@@ -120,6 +120,17 @@ std::string PosixFossilDriver::deviceForPort(int port) const {
     return parsePortName(portSetting(port)).device;
 }
 
+std::string PosixFossilDriver::deviceOrigin(int port) const {
+    std::string name = "FOSSIL_PORT" + std::to_string(port);
+    const char* value = settings_.getEnv ? settings_.getEnv(name.c_str()) : nullptr;
+    if (value == nullptr || value[0] == '\0') {
+        return name + " is not set";
+    }
+    const long rate = parsePortName(value).lockedRate;
+    return "set by " + name +
+           (rate != 0 ? ", rate locked at " + std::to_string(rate) + " bps" : "");
+}
+
 PosixFossilDriver::Port* PosixFossilDriver::openPort(int port) {
     auto it = ports_.find(port);
     return it == ports_.end() ? nullptr : it->second.get();
@@ -194,6 +205,10 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
             return refuse(LineError::kUnknownRate, 0);
         }
     }
+    // A sysop reading the output of a dial that failed must not have to
+    // guess which line it was, nor why that one.
+    diagnostics_.note("FOSSIL port " + std::to_string(port) + " is " + p->device + " (" +
+                      deviceOrigin(port) + ")");
     // Checked before anything opens the device: opening a busy line could
     // disturb the call on it.
     struct stat st {};

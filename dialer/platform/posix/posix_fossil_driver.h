@@ -102,6 +102,9 @@ class PosixFossilDriver final : public FossilDriver {
     // The device that port `port` uses (FOSSIL_PORTn without a locked rate,
     // or /dev/ttySn).
     std::string deviceForPort(int port) const;
+    // Where that device came from: "set by FOSSIL_PORTn", or "FOSSIL_PORTn
+    // is not set" for the /dev/ttySn default.
+    std::string deviceOrigin(int port) const;
 
     // How the dialer ends: with the call it made up, or with none.
     enum class Ending { kCallUp, kCallDown };
