@@ -8,3 +8,6 @@ ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
 
 ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
 ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
+
+# DOOR.SYS: the door's reading and write-back.
+ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)

@@ -1,0 +1,166 @@
+#include "host/door/door_sys.h"
+
+namespace bbshost::door {
+
+namespace {
+
+constexpr std::uint32_t kFlagA = 0x80000000u;
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A field's text for a message: quoted, and short enough for one line.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kShown = 20;
+    if (text.size() > kShown) {
+        return "\"" + std::string(text.substr(0, kShown)) + "...\"";
+    }
+    return "\"" + std::string(text) + "\"";
+}
+
+bool parseWhole(std::string_view text, long high, long& value) {
+    text = trimBlanks(text);
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    long parsed = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        parsed = parsed * 10 + (c - '0');
+    }
+    if (parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+struct NumberField {
+    int line;
+    const char* name;
+    long high;
+};
+
+struct TextField {
+    int line;
+    const char* name;
+};
+
+}  // namespace
+
+std::uint32_t flagsOfLine(std::string_view line) {
+    std::uint32_t flags = 0;
+    for (char c : line) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        if (c >= 'A' && c <= 'Z') {
+            flags |= kFlagA >> (c - 'A');
+        }
+    }
+    return flags;
+}
+
+std::string doorSysBytes(const DoorSys& file) {
+    std::string bytes;
+    for (const DoorSys::Line& line : file.lines) {
+        bytes += line.text;
+        bytes += line.end;
+    }
+    return bytes;
+}
+
+std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
+                                          DoorSys& file, DoorCaller& caller) {
+    if (bytes.size() > kMaxDropFileBytes) {
+        return DropFileError{fileName, 0, DropFileProblem::kTooLarge, "",
+                             "(" + std::to_string(bytes.size()) + " bytes; at most " +
+                                 std::to_string(kMaxDropFileBytes) + ")"};
+    }
+    DoorSys read;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t feed = bytes.find('\n', start);
+        DoorSys::Line line;
+        if (feed == std::string_view::npos) {
+            line.text = std::string(bytes.substr(start));
+            start = bytes.size();
+        } else {
+            std::size_t end = feed;
+            if (end > start && bytes[end - 1] == '\r') {
+                --end;
+            }
+            line.text = std::string(bytes.substr(start, end - start));
+            line.end = std::string(bytes.substr(end, feed + 1 - end));
+            start = feed + 1;
+        }
+        if (line.text.find('\0') != std::string::npos) {
+            return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
+                                 DropFileProblem::kNulByte, "this line", ""};
+        }
+        read.lines.push_back(std::move(line));
+    }
+    if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
+        return DropFileError{
+            fileName, static_cast<int>(read.lines.size()) + 1, DropFileProblem::kMissingLine, "",
+            "(it has " + std::to_string(read.lines.size()) + " lines; the door reads up to line " +
+                std::to_string(kUserNumberLine) + ", the user number)"};
+    }
+    auto lineText = [&](int number) -> const std::string& { return read.lines[number - 1].text; };
+
+    DoorCaller taken;
+    static const TextField kTexts[] = {{kNameLine, "the caller's name"},
+                                       {kVoiceLine, "the voice number"},
+                                       {kDataLine, "the data number"}};
+    std::string* textTargets[] = {&taken.name, &taken.voiceNumber, &taken.dataNumber};
+    for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+        const std::string& text = lineText(kTexts[i].line);
+        for (char c : text) {
+            unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F) {
+                return DropFileError{fileName, kTexts[i].line, DropFileProblem::kControlCharacter,
+                                     kTexts[i].name, ""};
+            }
+        }
+        if (text.size() > kMaxTextField) {
+            return DropFileError{fileName, kTexts[i].line, DropFileProblem::kTooLong,
+                                 kTexts[i].name,
+                                 "(" + std::to_string(text.size()) + " characters)"};
+        }
+        *textTargets[i] = text;
+    }
+
+    static const NumberField kNumbers[] = {{kNodeLine, "the node number", 65535},
+                                           {kLevelLine, "the security level", 65535},
+                                           {kMinutesLine, "the minutes left", 999999},
+                                           {kUserNumberLine, "the user number", 999999999}};
+    long values[std::size(kNumbers)] = {};
+    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
+        const std::string& text = lineText(kNumbers[i].line);
+        if (!parseWhole(text, kNumbers[i].high, values[i])) {
+            return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
+                                 std::string(kNumbers[i].name) + " " + quoted(text),
+                                 "from 0 to " + std::to_string(kNumbers[i].high)};
+        }
+    }
+    taken.node = values[0];
+    taken.level = static_cast<std::uint16_t>(values[1]);
+    taken.minutesLeft = values[2];
+    taken.userNumber = values[3];
+    taken.flags = flagsOfLine(lineText(kFlagsLine));
+
+    file = std::move(read);
+    caller = std::move(taken);
+    return std::nullopt;
+}
+
+}  // namespace bbshost::door

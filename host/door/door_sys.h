@@ -1,0 +1,81 @@
+#pragma once
+// DOOR.SYS as BBS packages write it for a door: 31 lines in the older form,
+// 52 in the newer, each ended by CR LF (or LF for a door marked native).
+// The door reads these lines:
+//
+//   4   node number                 15  security level, 0 to 65535
+//   10  caller's name               19  minutes left
+//   12  voice telephone number      23  flag set 1: any letters A-Z in it
+//   13  data telephone number       26  user number
+//
+// Line 14 holds the caller's password in clear.  It is kept, with every line
+// the door does not read, byte for byte for the write-back, and never goes
+// into a message, a log line or another file.
+//
+// Pure functions over a byte buffer, so the reader can be fuzzed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/door/drop_file_error.h"
+
+namespace bbshost::door {
+
+inline constexpr int kNodeLine = 4;
+inline constexpr int kNameLine = 10;
+inline constexpr int kVoiceLine = 12;
+inline constexpr int kDataLine = 13;
+inline constexpr int kPasswordLine = 14;
+inline constexpr int kLevelLine = 15;
+inline constexpr int kMinutesLine = 19;
+inline constexpr int kFlagsLine = 23;
+inline constexpr int kUserNumberLine = 26;
+
+// A drop file is a few hundred bytes; anything far larger is no drop file.
+inline constexpr std::size_t kMaxDropFileBytes = 64 * 1024;
+// The caller's record holds 79 characters a text field.
+inline constexpr std::size_t kMaxTextField = 79;
+
+// The file as read: every line with its own line end ("\r\n", "\n", or ""
+// for a last line without one), so that it can be written back unchanged.
+struct DoorSys {
+    struct Line {
+        std::string text;
+        std::string end;
+    };
+    std::vector<Line> lines;
+};
+
+// What the door takes from the file.
+struct DoorCaller {
+    std::string name;
+    std::string voiceNumber;
+    std::string dataNumber;
+    std::uint16_t level = 0;
+    long minutesLeft = 0;
+    // Flag A is bit 31, as in the caller's record; only A-Z can come from
+    // line 23, so bits 5-0 (flags 1-6) stay clear.
+    std::uint32_t flags = 0;
+    long userNumber = 0;
+    long node = 0;
+};
+
+// Reads `bytes` (the file named `fileName` in messages).  A NUL byte
+// anywhere, a missing line up to 26, a control character or more than 79
+// characters in the name or a number, or a numeric line that is no number
+// in its range gives the error with the line; `file` and `caller` are then
+// left as they were.  Lines after 26 may be missing: they are kept as found.
+std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
+                                          DoorSys& file, DoorCaller& caller);
+
+// Line 23's letters as flag bits: any letter A-Z, in either case, anywhere
+// in the line, sets its flag; every other character is ignored.
+std::uint32_t flagsOfLine(std::string_view line);
+
+// The file's bytes again, exactly as read.
+std::string doorSysBytes(const DoorSys& file);
+
+}  // namespace bbshost::door

@@ -1,0 +1,62 @@
+#include "host/door/drop_file_error.h"
+
+namespace bbshost::door {
+
+const char* dropFileProblemText(DropFileProblem problem) {
+    switch (problem) {
+        case DropFileProblem::kNotFound:
+            return "no such file, in any letter case";
+        case DropFileProblem::kAmbiguousName:
+            return "two or more files have this name in other letter cases";
+        case DropFileProblem::kNotRegularFile:
+            return "not a regular file";
+        case DropFileProblem::kCannotRead:
+            return "cannot be read";
+        case DropFileProblem::kTooLarge:
+            return "too large for a drop file";
+        case DropFileProblem::kNulByte:
+            return "holds a NUL byte, so it is no text file";
+        case DropFileProblem::kMissingLine:
+            return "the file ends before this line";
+        case DropFileProblem::kControlCharacter:
+            return "holds a control character";
+        case DropFileProblem::kTooLong:
+            return "is longer than 79 characters";
+        case DropFileProblem::kNotANumber:
+            return "is not a whole number";
+        case DropFileProblem::kCannotWrite:
+            return "cannot be written back";
+    }
+    return "has an unknown problem";
+}
+
+namespace {
+
+void appendHarmless(std::string& text, const std::string& part) {
+    for (char c : part) {
+        unsigned char u = static_cast<unsigned char>(c);
+        text += (u < 0x20 || u == 0x7F) ? '?' : c;
+    }
+}
+
+}  // namespace
+
+std::string describeDropFileError(const DropFileError& error) {
+    std::string text = error.file;
+    if (error.line > 0) {
+        text += ":" + std::to_string(error.line);
+    }
+    text += ": ";
+    if (!error.subject.empty()) {
+        appendHarmless(text, error.subject);
+        text += " ";
+    }
+    text += dropFileProblemText(error.problem);
+    if (!error.detail.empty()) {
+        text += " ";
+        appendHarmless(text, error.detail);
+    }
+    return text;
+}
+
+}  // namespace bbshost::door

@@ -1,0 +1,40 @@
+#pragma once
+// A drop file the door cannot use: which file, which line, and why.  The
+// reader hands one of these back instead of guessing, and the file is then
+// left exactly as the BBS wrote it.
+
+#include <string>
+
+namespace bbshost::door {
+
+enum class DropFileProblem {
+    kNotFound,          // no file of that name, in any letter case
+    kAmbiguousName,     // two or more files match the name in other letter cases
+    kNotRegularFile,    // a folder, FIFO or device of that name
+    kCannotRead,        // exists but cannot be read (detail: strerror)
+    kTooLarge,          // larger than any drop file a BBS writes
+    kNulByte,           // a NUL byte: not a text file
+    kMissingLine,       // the file ends before a line the door reads
+    kControlCharacter,  // a control character in a text field the door reads
+    kTooLong,           // a text field longer than the caller's record holds
+    kNotANumber,        // a numeric field that is no number in its range
+    kCannotWrite,       // the write-back failed (detail: strerror)
+};
+
+// The problem as a phrase: "is not a number from 0 to 65535".
+const char* dropFileProblemText(DropFileProblem problem);
+
+struct DropFileError {
+    std::string file;  // the path as found
+    int line = 0;      // 1-based; 0 for the file as a whole
+    DropFileProblem problem = DropFileProblem::kCannotRead;
+    std::string subject;  // what the line holds: "the security level \"abc\""; never the password
+    std::string detail;   // after the problem: "from 0 to 65535", "(Permission denied)"
+};
+
+// One line: "/bbs/node1/DOOR.SYS:15: the security level \"abc\" is not a whole
+// number from 0 to 65535".  Control characters show as "?", so a field's
+// bytes can never start a second line.
+std::string describeDropFileError(const DropFileError& error);
+
+}  // namespace bbshost::door
