@@ -11,6 +11,10 @@ struct Options {
     int user = 0;
     int port = 1;
     long speed = 0;
+    bool speedGiven = false;  // --speed was given (with --line it defaults to the line's)
+    // --line DEVICE: the caller is on this modem line ("-": standard input),
+    // not at the local terminal.
+    std::optional<std::string> line;
     bool cp437 = false;
     int minutes = 60;
     bool help = false;

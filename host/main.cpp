@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
@@ -17,6 +19,7 @@
 #include "host/clear_attempt.h"
 #include "host/command_line.h"
 #include "host/file_io.h"
+#include "host/modem_line_setup.h"
 #include "host/module_loader.h"
 #include "host/posix_caller_line.h"
 #include "host/termination_signals.h"
@@ -34,10 +37,10 @@ int refuse(const std::string& message) {
 // session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
   public:
-    explicit RealExit(PosixCallerLine& line) : line_(line) {}
+    explicit RealExit(std::function<void()> restoreLine) : restoreLine_(std::move(restoreLine)) {}
     void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
-        line_.restore();
+        restoreLine_();
         std::cout.flush();
         if (host_ != nullptr) {
             std::cerr << host_->summary();
@@ -46,7 +49,7 @@ class RealExit : public ProcessExit {
     }
 
   private:
-    PosixCallerLine& line_;
+    std::function<void()> restoreLine_;
     const BbsHost* host_ = nullptr;
 };
 
@@ -123,13 +126,35 @@ int runSession(int argc, char** argv) {
     }
 
     installTerminationHandlers();
-    PosixCallerLine line(STDIN_FILENO, STDOUT_FILENO);
-    if (!line.enterRawMode()) {
-        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
-                  << "; keys need Enter\n";
+    // The caller: on a modem line with --line, else at this terminal.
+    std::unique_ptr<SerialCallerLine> modemLine;
+    std::unique_ptr<PosixCallerLine> terminal;
+    CallerLine* line = nullptr;
+    if (options.line) {
+        std::string lineError;
+        modemLine = openModemLine(*options.line, options.port, lineError);
+        if (!modemLine) {
+            return refuse(lineError);
+        }
+        line = modemLine.get();
+    } else {
+        terminal = std::make_unique<PosixCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+        if (!terminal->enterRawMode()) {
+            std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
+                      << "; keys need Enter\n";
+        }
+        line = terminal.get();
     }
+    auto restoreLine = [&] {
+        if (modemLine) {
+            modemLine->restore();
+        }
+        if (terminal) {
+            terminal->restore();
+        }
+    };
     // The caller's output in whole writes, not one per character.
-    BufferedCallerLine output(line);
+    BufferedCallerLine output(*line);
     SystemClock clock;
     TimeKeeper time(clock, options.minutes);
     KeyReader keys(output, clock);
@@ -137,12 +162,15 @@ int runSession(int argc, char** argv) {
     EventLog log("bbs.log", clock);
     PosixProgramRunner runner;
     PosixFileProbe probe;
-    RealExit exit(line);
+    RealExit exit(restoreLine);
 
     SessionInfo session;
     session.recordNo = options.user;
     session.port = options.port;
     session.speed = options.speed;
+    if (modemLine && !options.speedGiven) {
+        session.speed = modemLine->bitRate();
+    }
     session.programFolders = {board};
     if (!hostFolder.empty()) {
         session.programFolders.push_back(hostFolder);
@@ -167,7 +195,8 @@ int runSession(int argc, char** argv) {
         log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
     }
     int status = host.finishSession();
-    line.restore();
+    output.flush();
+    restoreLine();
     std::cerr << host.summary();
     return status;
 }
