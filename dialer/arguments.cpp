@@ -6,22 +6,22 @@ namespace zunkx {
 
 const char* argumentErrorMessage(ArgumentError error) {
     switch (error) {
-        case ArgumentError::None:
+        case ArgumentError::kNone:
             return "";
-        case ArgumentError::TooFewArguments:
+        case ArgumentError::kTooFewArguments:
             return "zunkx: nine arguments needed: portNumber lineSpeed phoneNumber dialTimeout "
                    "resetCommand initCommand dialPrefix okResponse dialAttempts\n";
-        case ArgumentError::PhoneNumberTooLong:
+        case ArgumentError::kPhoneNumberTooLong:
             return "zunkx: phone number longer than 79 characters; nothing dialled\n";
-        case ArgumentError::ControlCharacterInPhoneNumber:
+        case ArgumentError::kControlCharacterInPhoneNumber:
             return "zunkx: phone number holds a control character; nothing dialled\n";
-        case ArgumentError::ResetCommandTooLong:
+        case ArgumentError::kResetCommandTooLong:
             return "zunkx: reset command longer than 18 characters; nothing dialled\n";
-        case ArgumentError::InitCommandTooLong:
+        case ArgumentError::kInitCommandTooLong:
             return "zunkx: init command longer than 18 characters; nothing dialled\n";
-        case ArgumentError::DialPrefixTooLong:
+        case ArgumentError::kDialPrefixTooLong:
             return "zunkx: dial prefix longer than 19 characters; nothing dialled\n";
-        case ArgumentError::OkResponseTooLong:
+        case ArgumentError::kOkResponseTooLong:
             return "zunkx: ok response longer than 99 characters; nothing dialled\n";
     }
     return "zunkx: bad command line\n";
@@ -88,37 +88,37 @@ bool copyCommand(char* target, std::size_t capacity, const char* source) {
 
 ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& settings) {
     if (argc < kArgumentCount + 1 || argv == nullptr) {
-        return ArgumentError::TooFewArguments;
+        return ArgumentError::kTooFewArguments;
     }
     for (int i = 1; i <= kArgumentCount; ++i) {
         if (argv[i] == nullptr) {
-            return ArgumentError::TooFewArguments;
+            return ArgumentError::kTooFewArguments;
         }
     }
     settings = DialerSettings{};
     settings.portNumber = decimalValue(argv[1]);
     settings.lineSpeed = decimalValue(argv[2]);
     if (!copyArgument(settings.phoneNumber, sizeof settings.phoneNumber, argv[3])) {
-        return ArgumentError::PhoneNumberTooLong;
+        return ArgumentError::kPhoneNumberTooLong;
     }
     if (holdsControlCharacter(settings.phoneNumber)) {
-        return ArgumentError::ControlCharacterInPhoneNumber;
+        return ArgumentError::kControlCharacterInPhoneNumber;
     }
     settings.dialTimeout = decimalValue(argv[4]);
     if (!copyCommand(settings.resetCommand, sizeof settings.resetCommand, argv[5])) {
-        return ArgumentError::ResetCommandTooLong;
+        return ArgumentError::kResetCommandTooLong;
     }
     if (!copyCommand(settings.initCommand, sizeof settings.initCommand, argv[6])) {
-        return ArgumentError::InitCommandTooLong;
+        return ArgumentError::kInitCommandTooLong;
     }
     if (!copyArgument(settings.dialPrefix, sizeof settings.dialPrefix, argv[7])) {
-        return ArgumentError::DialPrefixTooLong;
+        return ArgumentError::kDialPrefixTooLong;
     }
     if (!copyArgument(settings.okResponse, sizeof settings.okResponse, argv[8])) {
-        return ArgumentError::OkResponseTooLong;
+        return ArgumentError::kOkResponseTooLong;
     }
     settings.dialAttempts = decimalValue(argv[9]);
-    return ArgumentError::None;
+    return ArgumentError::kNone;
 }
 
 }  // namespace zunkx

@@ -25,14 +25,14 @@ struct DialerSettings {
 };
 
 enum class ArgumentError {
-    None,
-    TooFewArguments,
-    PhoneNumberTooLong,
-    ControlCharacterInPhoneNumber,
-    ResetCommandTooLong,
-    InitCommandTooLong,
-    DialPrefixTooLong,
-    OkResponseTooLong,
+    kNone,
+    kTooFewArguments,
+    kPhoneNumberTooLong,
+    kControlCharacterInPhoneNumber,
+    kResetCommandTooLong,
+    kInitCommandTooLong,
+    kDialPrefixTooLong,
+    kOkResponseTooLong,
 };
 
 // One line for the person who ran the dialer, ending in "\n".

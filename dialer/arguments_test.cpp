@@ -61,7 +61,7 @@ class ReadArguments : public ::testing::Test {
 };
 
 TEST_F(ReadArguments, ConvertsAndCopiesEverySetting) {
-    ASSERT_EQ(read(), ArgumentError::None);
+    ASSERT_EQ(read(), ArgumentError::kNone);
     EXPECT_EQ(settings.portNumber, 1);
     EXPECT_EQ(settings.lineSpeed, 2400);
     EXPECT_STREQ(settings.phoneNumber, "5551234");
@@ -75,10 +75,10 @@ TEST_F(ReadArguments, ConvertsAndCopiesEverySetting) {
 
 TEST_F(ReadArguments, NeedsNineAndIgnoresTheTenth) {
     words.push_back("extra");
-    EXPECT_EQ(read(), ArgumentError::None);
+    EXPECT_EQ(read(), ArgumentError::kNone);
     words.resize(9);
-    EXPECT_EQ(read(), ArgumentError::TooFewArguments);
-    EXPECT_EQ(readArguments(0, nullptr, settings), ArgumentError::TooFewArguments);
+    EXPECT_EQ(read(), ArgumentError::kTooFewArguments);
+    EXPECT_EQ(readArguments(0, nullptr, settings), ArgumentError::kTooFewArguments);
 }
 
 struct LengthCase {
@@ -91,7 +91,7 @@ class ArgumentLength : public ReadArguments, public ::testing::WithParamInterfac
 
 TEST_P(ArgumentLength, AcceptsTheCapacityAndRefusesOneMore) {
     words[GetParam().position] = std::string(GetParam().longestAccepted, 'A');
-    EXPECT_EQ(read(), ArgumentError::None);
+    EXPECT_EQ(read(), ArgumentError::kNone);
     words[GetParam().position] += 'A';
     EXPECT_EQ(read(), GetParam().tooLong);
     EXPECT_NE(std::string(argumentErrorMessage(GetParam().tooLong)).find("longer than"),
@@ -100,18 +100,18 @@ TEST_P(ArgumentLength, AcceptsTheCapacityAndRefusesOneMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Capacities, ArgumentLength,
-    ::testing::Values(LengthCase{3, 79, ArgumentError::PhoneNumberTooLong},
-                      LengthCase{5, 18, ArgumentError::ResetCommandTooLong},  // CR follows
-                      LengthCase{6, 18, ArgumentError::InitCommandTooLong},   // CR follows
-                      LengthCase{7, 19, ArgumentError::DialPrefixTooLong},
-                      LengthCase{8, 99, ArgumentError::OkResponseTooLong}));
+    ::testing::Values(LengthCase{3, 79, ArgumentError::kPhoneNumberTooLong},
+                      LengthCase{5, 18, ArgumentError::kResetCommandTooLong},  // CR follows
+                      LengthCase{6, 18, ArgumentError::kInitCommandTooLong},   // CR follows
+                      LengthCase{7, 19, ArgumentError::kDialPrefixTooLong},
+                      LengthCase{8, 99, ArgumentError::kOkResponseTooLong}));
 
 class PhoneControlCharacter : public ReadArguments,
                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PhoneControlCharacter, IsRefused) {
     words[3] = GetParam();
-    EXPECT_EQ(read(), ArgumentError::ControlCharacterInPhoneNumber);
+    EXPECT_EQ(read(), ArgumentError::kControlCharacterInPhoneNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PhoneControlCharacter,
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, PhoneControlCharacter,
 
 TEST_F(ReadArguments, PhoneNumberMayHoldDialModifiers) {
     words[3] = "9,W555-1234;";
-    EXPECT_EQ(read(), ArgumentError::None);
+    EXPECT_EQ(read(), ArgumentError::kNone);
     EXPECT_STREQ(settings.phoneNumber, "9,W555-1234;");
 }
 

@@ -46,15 +46,15 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
                TraceOutput& trace, TraceOutput& diagnostics) {
     DialerSettings settings;
     const ArgumentError error = readArguments(argc, argv, settings);
-    if (error != ArgumentError::None) {
+    if (error != ArgumentError::kNone) {
         diagnostics.emit(argumentErrorMessage(error));
-        return code(ExitCode::BadCommandLine);
+        return code(ExitCode::kBadCommandLine);
     }
     trace.emit(kBanner);
 
     const auto port = static_cast<std::int16_t>(settings.portNumber - 1);
     if (settings.lineSpeed == 0) {
-        return code(ExitCode::LocalCaller);
+        return code(ExitCode::kLocalCaller);
     }
     const std::int16_t dialTimeout = boundedDialTimeout(settings.dialTimeout);
 
@@ -65,7 +65,7 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
 
     // Port: open it, set the line, and drop whatever call is up.
     if (!serial.portInit(port)) {
-        return code(ExitCode::NoFossilDriver);
+        return code(ExitCode::kNoFossilDriver);
     }
     serial.portSetSpeed(port, settings.lineSpeed);
     serial.portFlushOutput(port);
@@ -76,11 +76,11 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
     const std::int16_t dialAttempts = modem.attemptsLeft();
     modem.setAttemptsLeft(kModemAttempts);
     if (!modem.sendAndWait(port, settings.resetCommand, settings.okResponse, kModemReplySeconds)) {
-        return code(ExitCode::ModemNotReady);
+        return code(ExitCode::kModemNotReady);
     }
     timer.pauseTenths(10);
     if (!modem.sendAndWait(port, settings.initCommand, settings.okResponse, kModemReplySeconds)) {
-        return code(ExitCode::ModemNotReady);
+        return code(ExitCode::kModemNotReady);
     }
 
     // Dialling.
@@ -94,11 +94,11 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
     if (modem.sendAndWait(port, dialLine, expected, dialTimeout)) {
         // The call stays up: no hang-up, DTR raised, port left initialised.
         timer.pauseTenths(10);
-        return code(ExitCode::Connected);
+        return code(ExitCode::kConnected);
     }
     serial.portHangUp(port);
     timer.pauseTenths(10);
-    return code(ExitCode::DialFailed);
+    return code(ExitCode::kDialFailed);
 }
 
 }  // namespace zunkx

@@ -4,12 +4,12 @@
 namespace zunkx {
 
 enum class ExitCode : int {
-    Connected = 0,        // "CONNECT" after the dial; call left up, DTR raised
-    ModemNotReady = 95,   // reset or init got no `okResponse` in 3 attempts
-    NoFossilDriver = 96,  // the driver did not answer initialisation
-    DialFailed = 97,      // no "CONNECT" in `dialAttempts` attempts; hung up
-    LocalCaller = 98,     // line speed 0: caller at the console; port untouched
-    BadCommandLine = 99,  // arguments missing or refused; nothing done
+    kConnected = 0,        // "CONNECT" after the dial; call left up, DTR raised
+    kModemNotReady = 95,   // reset or init got no `okResponse` in 3 attempts
+    kNoFossilDriver = 96,  // the driver did not answer initialisation
+    kDialFailed = 97,      // no "CONNECT" in `dialAttempts` attempts; hung up
+    kLocalCaller = 98,     // line speed 0: caller at the console; port untouched
+    kBadCommandLine = 99,  // arguments missing or refused; nothing done
 };
 
 }  // namespace zunkx

@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zunkx::DialerSettings settings;
     const zunkx::ArgumentError error =
         zunkx::readArguments(static_cast<int>(argv.size() - 1), argv.data(), settings);
-    if (*zunkx::argumentErrorMessage(error) == '\0' && error != zunkx::ArgumentError::None) {
+    if (*zunkx::argumentErrorMessage(error) == '\0' && error != zunkx::ArgumentError::kNone) {
         std::abort();  // every refusal has its message
     }
-    if (error != zunkx::ArgumentError::None) {
+    if (error != zunkx::ArgumentError::kNone) {
         return 0;
     }
     if (argv.size() - 1 < zunkx::kArgumentCount) {

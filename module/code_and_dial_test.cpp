@@ -137,30 +137,30 @@ TEST_P(DialerLevel, MapsToItsOutcome) {
     // The attempt is marked in every outcome.
     EXPECT_EQ(host.liveUser.flags, 1u << 30);
     EXPECT_EQ(state.callbackCode, 41);
-    EXPECT_EQ(files.closes, GetParam().end == RunEnd::Returned ? 0 : 1);
+    EXPECT_EQ(files.closes, GetParam().end == RunEnd::kReturned ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ExitCodes, DialerLevel,
     ::testing::Values(
-        LevelCase{0, RunEnd::Returned, ""},  // called back: verification follows
-        LevelCase{98, RunEnd::Quiet,
+        LevelCase{0, RunEnd::kReturned, ""},  // called back: verification follows
+        LevelCase{98, RunEnd::kQuiet,
                   "[c1]Local operation not possible. Press any key to continue.\n<key>[c7]{end}"},
-        LevelCase{96, RunEnd::HangUp, "[c1]Fossil driver not loaded.{hangUp}"},
+        LevelCase{96, RunEnd::kHangUp, "[c1]Fossil driver not loaded.{hangUp}"},
         LevelCase{
-            97, RunEnd::HangUp,
+            97, RunEnd::kHangUp,
             "[c1]{log0:Ringcheck failed for user Joe}Ringcheck failed for user Joe\n{hangUp}"},
-        LevelCase{95, RunEnd::HangUp,
+        LevelCase{95, RunEnd::kHangUp,
                   "[c1]Modem initialisation error. Didn't respond\n"
                   "{log0:Modem initialisation error. Didn't respond}{hangUp}"},
-        LevelCase{99, RunEnd::HangUp,
+        LevelCase{99, RunEnd::kHangUp,
                   "[c1]Error 99 while shelling dialing program\n"
                   "{log0:Error while shelling dialing program. Errorlevel 99}{hangUp}"},
         // A level past 16 bits is never mistaken for 0.
-        LevelCase{65536, RunEnd::HangUp,
+        LevelCase{65536, RunEnd::kHangUp,
                   "[c1]Error 65536 while shelling dialing program\n"
                   "{log0:Error while shelling dialing program. Errorlevel 65536}{hangUp}"},
-        LevelCase{-1, RunEnd::HangUp,
+        LevelCase{-1, RunEnd::kHangUp,
                   "[c1]Error -1 while shelling dialing program\n"
                   "{log0:Error while shelling dialing program. Errorlevel -1}{hangUp}"}));
 
@@ -170,7 +170,7 @@ TEST_F(ModuleFixture, CodeScreenInOrder) {
     loadHostSettings();
     std::strcpy(state.number, "5551234");
     std::strcpy(state.dialerName, "zunkx.exe");
-    EXPECT_EQ(runStages(state, showCodeAndDial), RunEnd::Returned);
+    EXPECT_EQ(runStages(state, showCodeAndDial), RunEnd::kReturned);
     EXPECT_EQ(host.trace,
               "[c7]Your code:\n[c3]\n38\n\n[c6]note it\n<key>[c7]calling\n"
               "{menu7:*N*H*Q*W*Y*Szunkx.exe *P *B 5551234 15 ATZ ATE0V1X4H0 ATDP OK 3}"

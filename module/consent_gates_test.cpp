@@ -43,7 +43,7 @@ TEST_P(LowerCaseAnswer, CountsAsTheUpperCaseKey) {
     std::strcpy(state.number, "0190123");
     state.callbackCode = 41;
 
-    EXPECT_EQ(runStages(state, row.stage), RunEnd::HangUp);
+    EXPECT_EQ(runStages(state, row.stage), RunEnd::kHangUp);
 
     EXPECT_EQ(host.menuCalls, row.notes);
     EXPECT_TRUE(host.answers.empty());

@@ -16,11 +16,11 @@ RunEnd runStages(ModuleState& state, void (*stages)(ModuleState&)) {
     switch (setjmp(state.endJump)) {
         case 0:
             stages(state);
-            return RunEnd::Returned;
+            return RunEnd::kReturned;
         case kQuietJump:
-            return RunEnd::Quiet;
+            return RunEnd::kQuiet;
         default:
-            return RunEnd::HangUp;
+            return RunEnd::kHangUp;
     }
 }
 

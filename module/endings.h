@@ -8,9 +8,9 @@
 namespace ringcheck {
 
 // How a call of runStages came back.
-enum class RunEnd { Returned, Quiet, HangUp };
+enum class RunEnd { kReturned, kQuiet, kHangUp };
 
-// Calls `stages(state)` with the endings armed: gives Returned when it
+// Calls `stages(state)` with the endings armed: gives kReturned when it
 // came back by itself, else the ending it took.  The jump target lives
 // in `state.endJump`.
 RunEnd runStages(ModuleState& state, void (*stages)(ModuleState&));

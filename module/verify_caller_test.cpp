@@ -75,7 +75,7 @@ TEST_P(VerifyCaller, GrantsOrRefuses) {
     openTextFile("MSG12\nright\n*\nMSG11\nbye\n*\n");
     loadHostSettings();
 
-    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
+    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::kHangUp);
 
     EXPECT_TRUE(host.answers.empty());
     EXPECT_EQ(host.liveUser.level, row.levelAfter);
@@ -122,7 +122,7 @@ TEST_F(ModuleFixture, NegativeLevelAppliesBelowAHighStoredLevel) {
     state.callbackCode = 41;
     openTextFile("");
     loadHostSettings();
-    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
+    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::kHangUp);
     EXPECT_EQ(host.liveUser.level, 65436);
 }
 
@@ -145,7 +145,7 @@ TEST_F(ModuleFixture, SuccessLooksUpEachSettingBeforeItsStep) {
                       static_cast<unsigned>(host.liveUser.level));
         host.trace += "{setting:" + key + live;
     };
-    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
+    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::kHangUp);
     const std::string from = "[c7]\n\nright\n";
     const std::size_t at = host.trace.find(from);
     ASSERT_NE(at, std::string::npos) << host.trace;
@@ -168,7 +168,7 @@ TEST_F(ModuleFixture, StoredRecordWrittenUnchanged) {
     state.callbackCode = 41;
     openTextFile("");
     loadHostSettings();
-    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::HangUp);
+    EXPECT_EQ(runStages(state, verifyCaller), RunEnd::kHangUp);
     ASSERT_EQ(host.recordsWritten.size(), 1u);
     EXPECT_EQ(host.recordsWritten[0].flags, kB);
     EXPECT_EQ(host.recordsWritten[0].level, 50);

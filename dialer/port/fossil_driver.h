@@ -10,13 +10,13 @@ namespace zunkx {
 
 // The FOSSIL functions that the port layer uses.
 enum class FossilFunction : std::uint8_t {
-    SetSpeed = 0x00,       // AL = line control byte
-    ReceiveWait = 0x02,    // AX = character, AH = 00h
-    Initialise = 0x04,     // BX = 0000h; AX = 1954h when present
-    SetDtr = 0x06,         // AL = 00h lower, 01h raise
-    FlushOutput = 0x08,    // returns when the transmit buffer has gone out
-    Peek = 0x0C,           // AX = FFFFh when nothing waits
-    WriteBlock = 0x19,     // CX bytes at ES:DI; AX = bytes taken
+    kSetSpeed = 0x00,     // AL = line control byte
+    kReceiveWait = 0x02,  // AX = character, AH = 00h
+    kInitialise = 0x04,   // BX = 0000h; AX = 1954h when present
+    kSetDtr = 0x06,       // AL = 00h lower, 01h raise
+    kFlushOutput = 0x08,  // returns when the transmit buffer has gone out
+    kPeek = 0x0C,         // AX = FFFFh when nothing waits
+    kWriteBlock = 0x19,   // CX bytes at ES:DI; AX = bytes taken
 };
 
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
@@ -33,7 +33,7 @@ struct FossilRegisters {
 };
 
 class FossilDriver {
-public:
+  public:
     virtual ~FossilDriver() = default;
     // Performs the function in AH and answers AX.
     virtual std::uint16_t call(const FossilRegisters& regs) = 0;

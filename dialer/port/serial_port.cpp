@@ -42,23 +42,23 @@ std::uint16_t SerialPort::callDriver(FossilFunction function, std::int16_t port,
 bool SerialPort::portInit(std::int16_t port) {
     FossilRegisters regs;
     regs.bx = 0x0000;
-    return callDriver(FossilFunction::Initialise, port, regs) == kFossilSignature;
+    return callDriver(FossilFunction::kInitialise, port, regs) == kFossilSignature;
 }
 
 void SerialPort::portSetSpeed(std::int16_t port, std::int16_t bps) {
     FossilRegisters regs;
     regs.al = lineControlFor(bps);
-    callDriver(FossilFunction::SetSpeed, port, regs);
+    callDriver(FossilFunction::kSetSpeed, port, regs);
 }
 
 void SerialPort::portFlushOutput(std::int16_t port) {
-    callDriver(FossilFunction::FlushOutput, port, FossilRegisters{});
+    callDriver(FossilFunction::kFlushOutput, port, FossilRegisters{});
 }
 
 void SerialPort::portSetDtr(std::int16_t port, bool raise) {
     FossilRegisters regs;
     regs.al = raise ? 0x01 : 0x00;
-    callDriver(FossilFunction::SetDtr, port, regs);
+    callDriver(FossilFunction::kSetDtr, port, regs);
 }
 
 bool SerialPort::portWrite(std::int16_t port, const char* text) {
@@ -71,7 +71,7 @@ bool SerialPort::portWrite(std::int16_t port, const char* text) {
         // CX is 16 bits; a longer text goes in several blocks.
         regs.cx = remaining > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(remaining);
         regs.buffer = next;
-        std::uint16_t taken = callDriver(FossilFunction::WriteBlock, port, regs);
+        std::uint16_t taken = callDriver(FossilFunction::kWriteBlock, port, regs);
         // A driver claiming more than it was offered must not move us past
         // the end of the text.
         if (taken > regs.cx) {
@@ -95,11 +95,11 @@ bool SerialPort::portWrite(std::int16_t port, const char* text) {
 }
 
 std::uint16_t SerialPort::portPeek(std::int16_t port) {
-    return callDriver(FossilFunction::Peek, port, FossilRegisters{});
+    return callDriver(FossilFunction::kPeek, port, FossilRegisters{});
 }
 
 std::uint16_t SerialPort::portReceive(std::int16_t port) {
-    return callDriver(FossilFunction::ReceiveWait, port, FossilRegisters{});
+    return callDriver(FossilFunction::kReceiveWait, port, FossilRegisters{});
 }
 
 void SerialPort::portHangUp(std::int16_t port) {

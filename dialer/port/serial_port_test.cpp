@@ -139,7 +139,7 @@ TEST_F(SerialPortTest, WriteGivesUpAfterTenSecondsWithoutProgress) {
     EXPECT_GE(clock.elapsed(), 182u);
     EXPECT_LE(clock.elapsed(), 190u);
     EXPECT_TRUE(driver.written().empty());
-    EXPECT_EQ(driver.countCalls(FossilFunction::Peek), 0);
+    EXPECT_EQ(driver.countCalls(FossilFunction::kPeek), 0);
 }
 
 TEST_F(SerialPortTest, SlowDriverThatKeepsTakingBytesIsWaitedFor) {

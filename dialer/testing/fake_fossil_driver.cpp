@@ -55,19 +55,19 @@ std::uint16_t FakeFossilDriver::call(const FossilRegisters& regs) {
     record.regs = regs;
     record.tick = clock_ != nullptr ? clock_->elapsed() : 0;
     switch (static_cast<FossilFunction>(regs.ah)) {
-        case FossilFunction::Initialise:
+        case FossilFunction::kInitialise:
             record.answer = initAnswer_;
             break;
-        case FossilFunction::WriteBlock:
+        case FossilFunction::kWriteBlock:
             record.answer = write(regs, record.taken);
             break;
-        case FossilFunction::Peek:
+        case FossilFunction::kPeek:
             record.answer = peek();
             break;
-        case FossilFunction::ReceiveWait:
+        case FossilFunction::kReceiveWait:
             record.answer = receive();
             break;
-        case FossilFunction::SetSpeed:
+        case FossilFunction::kSetSpeed:
             // Port status: DCD and the transmit-buffer bits, as a driver gives.
             record.answer = 0x6080;
             break;
@@ -155,9 +155,9 @@ std::vector<std::string> FakeFossilDriver::transcript() const {
     std::uint8_t runAh = 0;  // 19h or 02h while a run is open
     bool writeDone = false;  // the last 19h call took all it was offered
     auto closeRun = [&] {
-        if (runAh == static_cast<std::uint8_t>(FossilFunction::WriteBlock)) {
+        if (runAh == static_cast<std::uint8_t>(FossilFunction::kWriteBlock)) {
             steps.push_back("write \"" + escapeBytes(run) + "\"");
-        } else if (runAh == static_cast<std::uint8_t>(FossilFunction::ReceiveWait)) {
+        } else if (runAh == static_cast<std::uint8_t>(FossilFunction::kReceiveWait)) {
             steps.push_back("read \"" + run + "\"");
         }
         run.clear();
@@ -165,34 +165,34 @@ std::vector<std::string> FakeFossilDriver::transcript() const {
     };
     for (const FossilCall& c : calls_) {
         const auto function = static_cast<FossilFunction>(c.regs.ah);
-        if (function == FossilFunction::Peek) {
+        if (function == FossilFunction::kPeek) {
             continue;
         }
         // A write run goes on only while the text is not all taken.
-        if (c.regs.ah != runAh || (function == FossilFunction::WriteBlock && writeDone)) {
+        if (c.regs.ah != runAh || (function == FossilFunction::kWriteBlock && writeDone)) {
             closeRun();
         }
         char text[32];
         switch (function) {
-            case FossilFunction::Initialise:
+            case FossilFunction::kInitialise:
                 steps.push_back("init");
                 break;
-            case FossilFunction::SetSpeed:
+            case FossilFunction::kSetSpeed:
                 std::snprintf(text, sizeof text, "speed %02X", c.regs.al);
                 steps.push_back(text);
                 break;
-            case FossilFunction::FlushOutput:
+            case FossilFunction::kFlushOutput:
                 steps.push_back("flush");
                 break;
-            case FossilFunction::SetDtr:
+            case FossilFunction::kSetDtr:
                 steps.push_back(c.regs.al == 0 ? "dtr low" : "dtr high");
                 break;
-            case FossilFunction::WriteBlock:
+            case FossilFunction::kWriteBlock:
                 runAh = c.regs.ah;
                 run += c.taken;
                 writeDone = c.answer >= c.regs.cx;
                 break;
-            case FossilFunction::ReceiveWait:
+            case FossilFunction::kReceiveWait:
                 runAh = c.regs.ah;
                 if ((c.answer & 0xFF00) != 0) {
                     std::snprintf(text, sizeof text, "\\x{%04X}", c.answer);

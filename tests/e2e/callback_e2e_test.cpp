@@ -254,6 +254,13 @@ TEST_F(Callback, AnUndialableNumberEndsQuietly) {
     answer("Press any key to continue", "x");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(readFile(board + "/programs.log"), "");
+    // bbs.log alone tells the sysop why.
+    EXPECT_NE(log().find("session ended: the module ended, caller online; the caller last saw "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("\"Sorry, that number is empty or cannot be dialled.\""),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, ACallerHoldingTheTestFlagsSeesNothing) {
@@ -261,7 +268,11 @@ TEST_F(Callback, ACallerHoldingTheTestFlagsSeesNothing) {
     startCall(nullptr);
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(session.transcript().find("Ringcheck 1.00"), std::string::npos);
-    EXPECT_NE(log().find("session ended: the module ended, caller online"), std::string::npos);
+    EXPECT_NE(log().find("session ended: the module ended, caller online; nothing was shown to "
+                         "the caller"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("level 100, flags AV\n"), std::string::npos) << log();
 }
 
 TEST_F(Callback, TheModuleUnderAnotherNameRefusesToRun) {
@@ -271,6 +282,10 @@ TEST_F(Callback, TheModuleUnderAnotherNameRefusesToRun) {
     answer("Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(session.transcript().find("Ringcheck 1.00"), std::string::npos);
+    EXPECT_NE(log().find("the caller last saw \"Sorry, this pex file MUST have the name "
+                         "ZUNK.PEX!!\" \"Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, AMissingTextDataFileIsReported) {
@@ -278,6 +293,11 @@ TEST_F(Callback, AMissingTextDataFileIsReported) {
     startCall(nullptr);
     answer("Ringcheck textdata file missing. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
+    EXPECT_NE(log().find("session ended: the module ended, caller online; the caller last saw "
+                         "\"Ringcheck 1.00 RINGCHECK DEMO BBS\" \"Ringcheck textdata file "
+                         "missing. Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, TheLocalConsoleCannotBeCalledBack) {
@@ -286,6 +306,13 @@ TEST_F(Callback, TheLocalConsoleCannotBeCalledBack) {
     answer("Local operation not possible. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_NE(readFile(board + "/programs.log").find(" exit code 98\n"), std::string::npos);
+    EXPECT_NE(log().find("/zunkx ended with exit code 98; its last line: \"Ringcheck 1.00\""),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("the caller last saw"), std::string::npos) << log();
+    EXPECT_NE(log().find("\"Local operation not possible. Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
     // The attempt flag stays set: the dialer was started.
     EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos);
 }
@@ -320,6 +347,14 @@ TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
               std::string::npos);
     EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos) << userRecord();
     EXPECT_NE(userRecord().find("level=100\n"), std::string::npos) << userRecord();
+    // bbs.log alone tells what the dialer did and what the caller saw.
+    EXPECT_NE(log().find(std::string("/zunkx ended with exit code ") + failure.exitCode + "; "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("session ended: the module hung up; the caller last saw "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find(failure.screen), std::string::npos) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(

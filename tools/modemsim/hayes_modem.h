@@ -22,6 +22,19 @@ struct ModemScript {
     bool closeOnDial = false;  // the device goes away when ATD arrives
     std::string preludeLine;   // a line sent before every result, if not empty
     std::string dtrRiseReply;  // a result sent when DTR rises, if not empty
+    // On an exchange: ATD asks the exchange for the number, ATA answers a
+    // ring, "+++" with guard times escapes to online command mode, ATH and
+    // ATO act on the call. The scripted dial results are not used.
+    bool switched = false;
+    int guardMs = 1000;  // the escape's guard time (S12), in milliseconds
+};
+
+// Where the modem's DTE side stands.
+enum class ModemMode {
+    Command,        // on hook (or ringing): bytes are commands
+    Waiting,        // ATD or ATA sent, the call not up yet: a byte aborts
+    Online,         // connected: bytes are data for the far end
+    OnlineCommand,  // connected, escaped with "+++": bytes are commands
 };
 
 // What the caller must do after feeding one byte.
@@ -30,37 +43,70 @@ struct ModemAction {
     std::string reply;         // a result to send (after the dial delay for ATD)
     bool isDial = false;       // the reply answers ATD
     bool closeDevice = false;  // close the line now (scripted end)
+    // Requests to the exchange (switched modems only).
+    bool dial = false;        // ATD: call `number`
+    std::string number;       // the digits dialled ("*" and "#" kept)
+    bool answer = false;      // ATA
+    bool hangUpCall = false;  // ATH online, ATZ online, or a key while waiting
+    std::string data;         // online: bytes for the far end
 };
 
 class HayesModem {
   public:
     explicit HayesModem(ModemScript script);
 
-    // One byte from the DTE.
-    ModemAction receive(std::uint8_t byte);
+    // One byte from the DTE, at `nowMs` on a monotonic clock (used only
+    // for the escape's guard times).
+    ModemAction receive(std::uint8_t byte, std::int64_t nowMs = 0);
+    // Time passing: the "OK" of an escape once its closing guard time is
+    // over, else nothing.
+    std::string poll(std::int64_t nowMs);
+    // The earliest time poll() has something to do, or -1.
+    std::int64_t dueMs() const { return escapeDueMs_; }
 
     // DTR dropped: the modem goes on-hook and back to command mode.
     void hangUp();
     // DTR raised: what the modem sends unasked, empty for nothing.
     std::string dtrRaised() const;
 
-    bool online() const { return online_; }
+    // What the exchange tells a switched modem; each returns the result to
+    // send to the DTE.
+    std::string ring();                                     // a ring ("RING")
+    std::string connected(long speed, std::int64_t nowMs);  // the call is up
+    std::string callEnded(const std::string& text);         // "NO CARRIER", "BUSY", ...
+
+    bool online() const { return mode_ == ModemMode::Online || mode_ == ModemMode::OnlineCommand; }
     bool echoOn() const { return echo_; }
+    ModemMode mode() const { return mode_; }
+    // Bytes the DTE sends now would be taken as commands.
+    bool inCommandMode() const {
+        return mode_ == ModemMode::Command || mode_ == ModemMode::OnlineCommand;
+    }
+    // S0: answer by itself after this many rings, 0 never.
+    int autoAnswerRings() const { return registers_[0]; }
 
   private:
-    ModemAction execute(const std::string& line);
+    ModemAction execute(const std::string& body, std::int64_t nowMs);
+    ModemAction receiveOnline(std::uint8_t byte, std::int64_t nowMs);
     std::string result(const std::string& text) const;
 
     ModemScript script_;
     bool echo_;
     bool verbose_ = true;
     bool quiet_ = false;
-    bool online_ = false;
     bool overflow_ = false;
     std::string line_;
     int resetsSeen_ = 0;
     int commandsSeen_ = 0;
     std::size_t dialsSeen_ = 0;
+    ModemMode mode_ = ModemMode::Command;
+    long speed_ = 0;
+    int registers_[256] = {};
+    // The escape: "+" bytes seen after a guard time, the time of the last
+    // online byte, and when the "OK" is due (-1: no escape pending).
+    int pluses_ = 0;
+    std::int64_t lastDataMs_ = 0;
+    std::int64_t escapeDueMs_ = -1;
 };
 
 }  // namespace modemsim

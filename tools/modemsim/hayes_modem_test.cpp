@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"OnlineIgnoresCommands", withEcho(false), "ATD1\rATZ\r",
                      "\r\nCONNECT 2400\r\n"},
         // A fax-class command is accepted whole.
-        DialogueCase{"FaxClass", withEcho(false), "AT+FCLASS=1\r", "\r\nOK\r\n"}),
+        DialogueCase{"FaxClass", withEcho(false), "AT+FCLASS=1\r", "\r\nOK\r\n"},
+        // What mgetty sends while it sets a modem up, each answered OK.
+        DialogueCase{"MgettySetUp", withEcho(false),
+                     "ATQ0V1H0\rAT\rATI\rAT+FCLASS=2.0\rAT+FCLASS=0\rATS0=0\r",
+                     "\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n"},
+        // A register keeps what was set and tells it.
+        DialogueCase{"RegisterQuery", withEcho(false), "ATS0=3\rATS0?\r",
+                     "\r\nOK\r\n\r\n3\r\n\r\nOK\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HayesModem, HangUpReturnsToCommandMode) {
@@ -121,6 +128,30 @@ TEST(HayesModem, CloseOnDialEndsWithoutReply) {
     bool closed = false;
     EXPECT_EQ(feed(modem, "ATDP1\r", &closed), "");
     EXPECT_TRUE(closed);
+}
+
+TEST(HayesModem, SwitchedDialAsksTheExchangeForTheDigits) {
+    ModemScript s;
+    s.echo = false;
+    s.switched = true;
+    HayesModem modem(s);
+    ModemAction dial;
+    for (char c : std::string("ATDT555-0101\r")) {
+        dial = modem.receive(static_cast<std::uint8_t>(c));
+    }
+    EXPECT_TRUE(dial.dial);
+    EXPECT_EQ(dial.number, "5550101");
+    EXPECT_EQ(dial.reply, "");  // the exchange answers
+    EXPECT_EQ(modem.mode(), ModemMode::Waiting);
+    EXPECT_EQ(modem.connected(2400, 0), "\r\nCONNECT 2400\r\n");
+    EXPECT_EQ(modem.mode(), ModemMode::Online);
+}
+
+TEST(HayesModem, ScriptedModemKnowsNoAnswerOrReturn) {
+    ModemScript s;
+    s.echo = false;
+    HayesModem modem(s);
+    EXPECT_EQ(feed(modem, "ATA\rATO\r"), "\r\nERROR\r\n\r\nERROR\r\n");
 }
 
 TEST(HayesModem, OverlongCommandIsAnError) {

@@ -13,6 +13,8 @@
 #include <deque>
 #include <string>
 
+#include "tools/modemsim/append_log.h"
+#include "tools/modemsim/exchange_runner.h"
 #include "tools/modemsim/hayes_modem.h"
 #include "tools/modemsim/modem_options.h"
 #include "tools/modemsim/pty_line.h"
@@ -31,32 +33,6 @@ std::int64_t monotonicNs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// An append-only log file; silent when no path was given.
-class Log {
-  public:
-    bool open(const std::string& path) {
-        if (path.empty()) {
-            return true;
-        }
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        return fd_ >= 0;
-    }
-    void put(const std::string& data) {
-        if (fd_ >= 0) {
-            ssize_t ignored = ::write(fd_, data.data(), data.size());
-            (void)ignored;
-        }
-    }
-    ~Log() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 struct Reply {
     std::int64_t dueNs;
     std::string text;
@@ -69,7 +45,7 @@ class Simulator {
     int run() {
         std::string error;
         if (!rx_.open(options_.rxLog) || !events_.open(options_.eventLog) ||
-            !timing_.open(options_.timingLog)) {
+            !timing_.open(options_.timingLog) || !commands_.open(options_.commandLog)) {
             std::fprintf(stderr, "modemsim: cannot open a log: %s\n", std::strerror(errno));
             return 2;
         }
@@ -127,7 +103,10 @@ class Simulator {
             for (ssize_t i = 0; i < got; ++i) {
                 gotInput_ = true;
                 rx_.put(std::string(1, static_cast<char>(buffer[i])));
-                modemsim::ModemAction a = modem_.receive(buffer[i]);
+                if (modem_.inCommandMode()) {
+                    commands_.put(std::string(1, static_cast<char>(buffer[i])));
+                }
+                modemsim::ModemAction a = modem_.receive(buffer[i], monotonicNs() / 1'000'000);
                 out_ += a.echo;
                 if (a.closeDevice) {
                     flush();
@@ -206,7 +185,7 @@ class Simulator {
     const modemsim::Options& options_;
     modemsim::HayesModem modem_;
     modemsim::PtyLine line_;
-    Log rx_, events_, timing_;
+    modemsim::AppendLog rx_, events_, timing_, commands_;
     std::deque<Reply> replies_;
     std::deque<std::pair<std::int64_t, std::string>> marks_;
     std::string out_;
@@ -230,6 +209,9 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    if (options.exchange) {
+        return modemsim::runExchange(options, stopRequested);
+    }
     Simulator simulator(options);
     return simulator.run();
 }

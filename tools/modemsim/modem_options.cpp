@@ -17,10 +17,31 @@ bool toCount(const char* text, int* value) {
     return true;
 }
 
+// Where the options of one modem go: the single modem's, or those of the
+// exchange's latest --modem.
+struct ModemTarget {
+    std::string* rxLog;
+    std::string* eventLog;
+    std::string* commandLog;
+    ModemScript* script;
+};
+
+// NUMBER:LINK, the number of digits (and "*", "#", "-") only.
+bool splitModem(const std::string& text, ExchangeLine* line) {
+    const std::size_t colon = text.find(':');
+    if (colon == 0 || colon == std::string::npos || colon + 1 == text.size()) {
+        return false;
+    }
+    line->number = text.substr(0, colon);
+    line->link = text.substr(colon + 1);
+    return line->number.find_first_not_of("0123456789*#-") == std::string::npos;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
     bool firstDialResult = true;
+    ModemTarget target{&o->rxLog, &o->eventLog, &o->commandLog, &o->script};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char** out) {
@@ -31,27 +52,65 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             *out = argv[++i];
             return true;
         };
+        // Options that only the single scripted modem knows.
+        const bool singleOnly = arg == "--link" || arg == "--timing-log" ||
+                                arg == "--dial-result" || arg == "--dial-delay-ms" ||
+                                arg == "--close-on-dial" || arg == "--dtr-rise-delay-ms";
+        if (singleOnly && o->exchange) {
+            *error = arg + " is not for --exchange (each --modem NUMBER:LINK has its own line)";
+            return false;
+        }
         const char* v = nullptr;
-        if (arg == "--link" || arg == "--rx-log" || arg == "--event-log" || arg == "--timing-log" ||
-            arg == "--dial-result" || arg == "--ok-text" || arg == "--prelude-line" ||
-            arg == "--dtr-rise-reply") {
+        if (arg == "--exchange") {
+            if (!o->link.empty()) {
+                *error = "--exchange is not for --link (each --modem NUMBER:LINK has its own line)";
+                return false;
+            }
+            o->exchange = true;
+        } else if (arg == "--modem") {
+            ExchangeLine line;
+            if (!value(&v)) {
+                return false;
+            }
+            if (!o->exchange) {
+                *error = "--modem needs --exchange before it";
+                return false;
+            }
+            if (!splitModem(v, &line)) {
+                *error = std::string("--modem needs NUMBER:LINK, not ") + v;
+                return false;
+            }
+            for (const ExchangeLine& other : o->lines) {
+                if (other.number == line.number || other.link == line.link) {
+                    *error = std::string("--modem ") + v + " has the number or link of another";
+                    return false;
+                }
+            }
+            o->lines.push_back(line);
+            ExchangeLine& added = o->lines.back();
+            target = {&added.rxLog, &added.eventLog, &added.commandLog, &added.script};
+        } else if (arg == "--link" || arg == "--rx-log" || arg == "--event-log" ||
+                   arg == "--timing-log" || arg == "--command-log" || arg == "--dial-result" ||
+                   arg == "--ok-text" || arg == "--prelude-line" || arg == "--dtr-rise-reply") {
             if (!value(&v)) {
                 return false;
             }
             if (arg == "--link") {
                 o->link = v;
             } else if (arg == "--rx-log") {
-                o->rxLog = v;
+                *target.rxLog = v;
             } else if (arg == "--event-log") {
-                o->eventLog = v;
+                *target.eventLog = v;
+            } else if (arg == "--command-log") {
+                *target.commandLog = v;
             } else if (arg == "--timing-log") {
                 o->timingLog = v;
             } else if (arg == "--ok-text") {
-                o->script.okText = v;
+                target.script->okText = v;
             } else if (arg == "--prelude-line") {
-                o->script.preludeLine = v;
+                target.script->preludeLine = v;
             } else if (arg == "--dtr-rise-reply") {
-                o->script.dtrRiseReply = v;
+                target.script->dtrRiseReply = v;
             } else {
                 if (firstDialResult) {
                     o->script.dialResults.clear();
@@ -60,7 +119,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
                 o->script.dialResults.push_back(v);
             }
         } else if (arg == "--dial-delay-ms" || arg == "--dtr-rise-delay-ms" ||
-                   arg == "--reset-fails" || arg == "--command-fails") {
+                   arg == "--reset-fails" || arg == "--command-fails" || arg == "--ring-ms" ||
+                   arg == "--no-answer-ms" || arg == "--guard-ms") {
             int n = 0;
             if (!value(&v) || !toCount(v, &n)) {
                 *error = arg + " needs a count";
@@ -71,24 +131,37 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             } else if (arg == "--dtr-rise-delay-ms") {
                 o->dtrRiseDelayMs = n;
             } else if (arg == "--reset-fails") {
-                o->script.resetFails = n;
+                target.script->resetFails = n;
+            } else if (arg == "--command-fails") {
+                target.script->commandFails = n;
+            } else if (arg == "--ring-ms") {
+                o->timing.ringMs = n;
+            } else if (arg == "--no-answer-ms") {
+                o->timing.noAnswerMs = n;
             } else {
-                o->script.commandFails = n;
+                target.script->guardMs = n;
             }
         } else if (arg == "--not-ready") {
-            o->script.notReady = true;
+            target.script->notReady = true;
         } else if (arg == "--echo") {
-            o->script.echo = true;
+            target.script->echo = true;
         } else if (arg == "--no-echo") {
-            o->script.echo = false;
+            target.script->echo = false;
         } else if (arg == "--lf-only") {
-            o->script.lfOnly = true;
+            target.script->lfOnly = true;
         } else if (arg == "--close-on-dial") {
             o->script.closeOnDial = true;
         } else {
             *error = "unknown option " + arg;
             return false;
         }
+    }
+    if (o->exchange) {
+        if (o->lines.size() < 2) {
+            *error = "--exchange needs two or more --modem NUMBER:LINK";
+            return false;
+        }
+        return true;
     }
     if (o->link.empty()) {
         *error = "--link PATH is required";

@@ -49,6 +49,25 @@ TEST(ModemOptions, DefaultsAreAPlainModem) {
     EXPECT_EQ(o.dtrRiseDelayMs, 0);
 }
 
+TEST(ModemOptions, ExchangeOptionsGoToTheModemBeforeThem) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--exchange", "--ring-ms", "500", "--modem", "555-0100:/tmp/bbs",
+                       "--event-log", "/tmp/bbs.events", "--no-echo", "--modem", "5550101:/tmp/c",
+                       "--command-log", "/tmp/c.commands"},
+                      &o, &error))
+        << error;
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_EQ(o.timing.ringMs, 500);
+    EXPECT_EQ(o.lines[0].number, "555-0100");
+    EXPECT_EQ(o.lines[0].link, "/tmp/bbs");
+    EXPECT_EQ(o.lines[0].eventLog, "/tmp/bbs.events");
+    EXPECT_FALSE(o.lines[0].script.echo);
+    EXPECT_EQ(o.lines[1].commandLog, "/tmp/c.commands");
+    EXPECT_TRUE(o.lines[1].script.echo);
+    EXPECT_EQ(o.eventLog, "");
+}
+
 struct BadCase {
     std::vector<std::string> args;
     std::string error;
@@ -71,7 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
                               "--reset-fails needs a count"},
                       BadCase{{"--link", "x", "--reset-fails", "-1"},  // negative
                               "--reset-fails needs a count"},
-                      BadCase{{"--link", "x", "--loud"}, "unknown option --loud"}));  // unknown
+                      BadCase{{"--link", "x", "--loud"}, "unknown option --loud"},  // unknown
+                      // An exchange of one modem calls nobody.
+                      BadCase{{"--exchange", "--modem", "1:/tmp/a"},
+                              "--exchange needs two or more --modem NUMBER:LINK"},
+                      // A modem needs a number and a link.
+                      BadCase{{"--exchange", "--modem", "/tmp/a"},
+                              "--modem needs NUMBER:LINK, not /tmp/a"},
+                      // Two modems with one number.
+                      BadCase{{"--exchange", "--modem", "1:/tmp/a", "--modem", "1:/tmp/b"},
+                              "--modem 1:/tmp/b has the number or link of another"},
+                      // A scripted dial result means nothing on an exchange.
+                      BadCase{{"--exchange", "--dial-result", "BUSY"},
+                              "--dial-result is not for --exchange (each --modem NUMBER:LINK "
+                              "has its own line)"},
+                      // --modem outside an exchange.
+                      BadCase{{"--modem", "1:/tmp/a"}, "--modem needs --exchange before it"}));
 
 }  // namespace
 }  // namespace modemsim

@@ -1,6 +1,8 @@
 #include "tools/modemsim/pty_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -52,9 +54,42 @@ void PtyLine::close() {
     }
 }
 
+void PtyLine::releaseSlave() {
+    if (slave_ >= 0) {
+        ::close(slave_);
+        slave_ = -1;
+    }
+}
+
+bool PtyLine::deviceOpen() const {
+    pollfd pfd{master_, POLLIN, 0};
+    return master_ >= 0 && ::poll(&pfd, 1, 0) >= 0 && !(pfd.revents & (POLLHUP | POLLERR));
+}
+
+bool PtyLine::ignoresCarrier() const {
+    termios t{};
+    return tcgetattr(termiosFd(), &t) != 0 || (t.c_cflag & CLOCAL) != 0;
+}
+
+bool PtyLine::signalForeground(int signal) const {
+    // A pty master may only send SIGINT, SIGQUIT and SIGTSTP (TIOCSIG), so
+    // the signal goes by kill() to the groups the master names.
+    pid_t group = 0;
+    pid_t session = 0;
+    bool sent = false;
+    if (master_ >= 0 && ioctl(master_, TIOCGPGRP, &group) == 0 && group > 0) {
+        sent = ::kill(-group, signal) == 0;
+    }
+    if (master_ >= 0 && ioctl(master_, TIOCGSID, &session) == 0 && session > 0 &&
+        session != group) {
+        sent = ::kill(session, signal) == 0 || sent;
+    }
+    return sent;
+}
+
 long PtyLine::speedBps() const {
     termios t{};
-    if (slave_ < 0 || tcgetattr(slave_, &t) != 0) {
+    if (termiosFd() < 0 || tcgetattr(termiosFd(), &t) != 0) {
         return 0;
     }
     switch (cfgetospeed(&t)) {
@@ -74,6 +109,10 @@ long PtyLine::speedBps() const {
             return 19200;
         case B38400:
             return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
         case B0:
             return 0;
         default:
@@ -83,7 +122,7 @@ long PtyLine::speedBps() const {
 
 bool PtyLine::dtrRaised() const {
     int bits = 0;
-    if (slave_ >= 0 && ioctl(slave_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_DTR)) {
+    if (termiosFd() >= 0 && ioctl(termiosFd(), TIOCMGET, &bits) == 0 && !(bits & TIOCM_DTR)) {
         return false;
     }
     return speedBps() != 0;

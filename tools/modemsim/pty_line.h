@@ -21,6 +21,19 @@ class PtyLine {
     bool open(std::string* error);
     void close();
 
+    // Closes the modem's own hold on the slave, so that the master sees a
+    // hang-up whenever no program has the device open. The line's settings
+    // are then read through the master.
+    void releaseSlave();
+    // A program has the slave open (the master sees no hang-up).
+    bool deviceOpen() const;
+    // CLOCAL as the DTE left it: set, the DTE ignores the carrier.
+    bool ignoresCarrier() const;
+    // Sends `signal` to the slave's foreground process group and its
+    // session leader, as a tty hang-up does when the carrier drops. False
+    // when the slave is nobody's controlling terminal.
+    bool signalForeground(int signal) const;
+
     int master() const { return master_; }
     const std::string& slaveName() const { return slaveName_; }
 
@@ -31,6 +44,7 @@ class PtyLine {
     long speedBps() const;
 
   private:
+    int termiosFd() const { return slave_ >= 0 ? slave_ : master_; }
     int master_ = -1;
     int slave_ = -1;
     std::string slaveName_;

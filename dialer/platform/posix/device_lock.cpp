@@ -109,7 +109,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
     std::snprintf(content, sizeof content, "%10ld\n", static_cast<long>(self));
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        failure->error = LineError::LockFailed;
+        failure->error = LineError::kLockFailed;
         failure->sysErrno = errno;
         return false;
     }
@@ -118,7 +118,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
     ::close(fd);
     if (!written) {
         ::unlink(tempPath.c_str());
-        failure->error = LineError::LockFailed;
+        failure->error = LineError::kLockFailed;
         failure->sysErrno = writeErrno == 0 ? EIO : writeErrno;
         return false;
     }
@@ -130,7 +130,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             return true;
         }
         if (errno != EEXIST) {
-            failure->error = LineError::LockFailed;
+            failure->error = LineError::kLockFailed;
             failure->sysErrno = errno;
             ::unlink(tempPath.c_str());
             return false;
@@ -140,7 +140,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             continue;  // removed meanwhile; try again
         }
         if (holder == kUnreadable) {
-            failure->error = LineError::LockFailed;
+            failure->error = LineError::kLockFailed;
             failure->sysErrno = errno;
             ::unlink(tempPath.c_str());
             return false;
@@ -151,7 +151,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
         }
         if (processLives(holder)) {
             ::unlink(tempPath.c_str());
-            failure->error = LineError::LockedByOther;
+            failure->error = LineError::kLockedByOther;
             failure->holderPid = holder;
             return false;
         }
@@ -159,7 +159,7 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
         ::unlink(lockPath.c_str());
     }
     ::unlink(tempPath.c_str());
-    failure->error = LineError::LockFailed;
+    failure->error = LineError::kLockFailed;
     failure->sysErrno = EEXIST;
     return false;
 }

@@ -39,8 +39,8 @@ class UucpLock {
     // removed and the lock tried again. A lock held by `self` or by `parent`
     // (the program that started us may have locked the line for us) is
     // accepted and left to its owner. Any other live holder gives false with
-    // LockedByOther; a lock that cannot be made, or an existing one that
-    // cannot be read (never taken for stale), gives false with LockFailed.
+    // kLockedByOther; a lock that cannot be made, or an existing one that
+    // cannot be read (never taken for stale), gives false with kLockFailed.
     bool acquire(const std::string& lockDir, const std::string& resolvedPath, pid_t self,
                  pid_t parent, LineFailure* failure);
 

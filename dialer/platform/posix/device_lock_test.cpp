@@ -82,7 +82,7 @@ TEST_F(UucpLockTest, LiveHolderRefuses) {
     writeFile(lockPath, "         1\n");  // init is always alive
     UucpLock lock;
     EXPECT_FALSE(acquire(lock));
-    EXPECT_EQ(failure.error, LineError::LockedByOther);
+    EXPECT_EQ(failure.error, LineError::kLockedByOther);
     EXPECT_EQ(failure.holderPid, 1);
     EXPECT_EQ(readFile(lockPath), "         1\n");
 }
@@ -125,7 +125,7 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
     ASSERT_EQ(::symlink(target.c_str(), lockPath.c_str()), 0);
     UucpLock lock;
     EXPECT_FALSE(acquire(lock));
-    EXPECT_EQ(failure.error, LineError::LockFailed);
+    EXPECT_EQ(failure.error, LineError::kLockFailed);
     EXPECT_EQ(failure.sysErrno, ELOOP);
     struct stat st {};
     EXPECT_EQ(::lstat(lockPath.c_str(), &st), 0);
@@ -136,7 +136,7 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
 TEST_F(UucpLockTest, MissingLockDirectoryFailsWithItsReason) {
     UucpLock lock;
     EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), 0, &failure));
-    EXPECT_EQ(failure.error, LineError::LockFailed);
+    EXPECT_EQ(failure.error, LineError::kLockFailed);
     EXPECT_EQ(failure.sysErrno, ENOENT);
 }
 

@@ -6,18 +6,18 @@
 namespace zunkx {
 
 enum class LineError {
-    NoSuchPort,      // a negative port number in DX
-    DeviceMissing,   // stat failed; sysErrno says why
-    NotATerminal,    // not a character device, or isatty refused it
-    LockedByOther,   // a UUCP lock held by a live process; holderPid names it
-    LockFailed,      // the lock file could not be made; sysErrno says why
-    InUse,           // another program holds flock on the device
-    OpenFailed,      // open failed; sysErrno says why
-    ConfigureFailed  // raw 8N1 could not be set; sysErrno says why
+    kNoSuchPort,      // a negative port number in DX
+    kDeviceMissing,   // stat failed; sysErrno says why
+    kNotATerminal,    // not a character device, or isatty refused it
+    kLockedByOther,   // a UUCP lock held by a live process; holderPid names it
+    kLockFailed,      // the lock file could not be made; sysErrno says why
+    kInUse,           // another program holds flock on the device
+    kOpenFailed,      // open failed; sysErrno says why
+    kConfigureFailed  // raw 8N1 could not be set; sysErrno says why
 };
 
 struct LineFailure {
-    LineError error = LineError::OpenFailed;
+    LineError error = LineError::kOpenFailed;
     int sysErrno = 0;
     long holderPid = 0;
     std::string lockPath;     // for the lock errors

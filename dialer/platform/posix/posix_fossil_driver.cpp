@@ -85,31 +85,31 @@ std::uint16_t PosixFossilDriver::call(const FossilRegisters& regs) {
     ticks_.noteDriverCall();
     const int port = static_cast<std::int16_t>(regs.dx);
     const auto function = static_cast<FossilFunction>(regs.ah);
-    if (function == FossilFunction::Initialise) {
+    if (function == FossilFunction::kInitialise) {
         return initialise(port);
     }
     Port* p = openPort(port);
     switch (function) {
-        case FossilFunction::Peek:
-        case FossilFunction::ReceiveWait:
+        case FossilFunction::kPeek:
+        case FossilFunction::kReceiveWait:
             if (p == nullptr) {
                 sleepToNextTick();
                 return kNothingWaiting;
             }
-            return function == FossilFunction::Peek ? peek(*p) : receive(*p);
-        case FossilFunction::SetSpeed:
+            return function == FossilFunction::kPeek ? peek(*p) : receive(*p);
+        case FossilFunction::kSetSpeed:
             return p == nullptr ? 0 : setSpeed(*p, regs.al);
-        case FossilFunction::SetDtr:
+        case FossilFunction::kSetDtr:
             if (p != nullptr) {
                 setDtr(*p, regs.al != 0);
             }
             return 0;
-        case FossilFunction::FlushOutput:
+        case FossilFunction::kFlushOutput:
             if (p != nullptr) {
                 drain(*p);
             }
             return 0;
-        case FossilFunction::WriteBlock:
+        case FossilFunction::kWriteBlock:
             return p == nullptr ? 0 : write(*p, regs);
         default:
             return 0;
@@ -136,16 +136,16 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
         return 0;
     };
     if (port < 0) {
-        return refuse(LineError::NoSuchPort, 0);
+        return refuse(LineError::kNoSuchPort, 0);
     }
     // Checked before anything opens the device: opening a busy line could
     // disturb the call on it.
     struct stat st {};
     if (::stat(p->device.c_str(), &st) != 0) {
-        return refuse(LineError::DeviceMissing, errno);
+        return refuse(LineError::kDeviceMissing, errno);
     }
     if (!S_ISCHR(st.st_mode)) {
-        return refuse(LineError::NotATerminal, 0);
+        return refuse(LineError::kNotATerminal, 0);
     }
     const std::string resolved = resolvedPath(p->device);
     const bool pty = isPseudoTerminal(resolved);
@@ -157,16 +157,16 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     if (p->fd < 0) {
         const int e = errno;
         failure.deviceGroup = groupName(st.st_gid);
-        return refuse(LineError::OpenFailed, e);
+        return refuse(LineError::kOpenFailed, e);
     }
     if (!::isatty(p->fd)) {
-        return refuse(LineError::NotATerminal, 0);
+        return refuse(LineError::kNotATerminal, 0);
     }
     if (!pty && !takeFlock(p->fd)) {
-        return refuse(LineError::InUse, 0);
+        return refuse(LineError::kInUse, 0);
     }
     if (int e = serial_line::setRaw8N1(p->fd); e != 0) {
-        return refuse(LineError::ConfigureFailed, e);
+        return refuse(LineError::kConfigureFailed, e);
     }
     speed_t current = serial_line::outputSpeed(p->fd);
     if (current != B0) {
@@ -232,15 +232,15 @@ PosixFossilDriver::ReadResult PosixFossilDriver::readOne(Port& p, std::uint8_t* 
     for (;;) {
         ssize_t n = ::read(p.fd, byte, 1);
         if (n == 1) {
-            return ReadResult::Byte;
+            return ReadResult::kByte;
         }
         if (n == 0) {
-            return ReadResult::HungUp;
+            return ReadResult::kHungUp;
         }
         if (errno == EINTR) {
             continue;
         }
-        return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::Nothing : ReadResult::HungUp;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::kNothing : ReadResult::kHungUp;
     }
 }
 
@@ -254,21 +254,21 @@ std::uint16_t PosixFossilDriver::peek(Port& p) {
     }
     std::uint8_t byte = 0;
     ReadResult r = readOne(p, &byte);
-    if (r == ReadResult::Nothing) {
+    if (r == ReadResult::kNothing) {
         // Nothing can be seen before the next tick except a byte: wait for
         // either, so a reply is noticed at once and no core is burnt.
         short events = time_.waitFor(p.fd, POLLIN, ticks_.nextBoundaryNs());
         if (events & POLLIN) {
             r = readOne(p, &byte);
         } else if (events & kHangUpEvents) {
-            r = ReadResult::HungUp;
+            r = ReadResult::kHungUp;
         }
     }
-    if (r == ReadResult::Byte) {
+    if (r == ReadResult::kByte) {
         p.lookAhead = byte;
         return byte;
     }
-    if (r == ReadResult::HungUp) {
+    if (r == ReadResult::kHungUp) {
         sleepToNextTick();
     }
     return kNothingWaiting;
@@ -284,10 +284,10 @@ std::uint16_t PosixFossilDriver::receive(Port& p) {
     for (;;) {
         std::uint8_t byte = 0;
         ReadResult r = readOne(p, &byte);
-        if (r == ReadResult::Byte) {
+        if (r == ReadResult::kByte) {
             return byte;
         }
-        if (r == ReadResult::HungUp) {
+        if (r == ReadResult::kHungUp) {
             sleepToNextTick();
             return kNothingWaiting;
         }

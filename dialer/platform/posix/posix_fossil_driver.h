@@ -100,7 +100,7 @@ class PosixFossilDriver final : public FossilDriver {
         bool drainFailureReported = false;
         bool dtrFailureReported = false;
     };
-    enum class ReadResult { Byte, Nothing, HungUp };
+    enum class ReadResult { kByte, kNothing, kHungUp };
 
     std::uint16_t initialise(int port);
     std::uint16_t peek(Port& p);

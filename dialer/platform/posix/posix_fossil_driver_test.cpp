@@ -89,7 +89,7 @@ class DriverTest : public ::testing::Test {
 
     PosixFossilDriver& opened() {
         PosixFossilDriver& d = make();
-        EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), kFossilSignature);
+        EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);
         return d;
     }
 
@@ -125,7 +125,7 @@ class DriverTest : public ::testing::Test {
     }
 
     std::uint16_t write(PosixFossilDriver& d, const std::string& text) {
-        FossilRegisters r = regs(FossilFunction::WriteBlock);
+        FossilRegisters r = regs(FossilFunction::kWriteBlock);
         r.cx = static_cast<std::uint16_t>(text.size());
         r.buffer = reinterpret_cast<const std::uint8_t*>(text.data());
         return d.call(r);
@@ -176,7 +176,7 @@ TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
 TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
     modemSends("OK\r\n");
     PosixFossilDriver& d = opened();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
 }
 
 struct RefusalCase {
@@ -197,12 +197,12 @@ TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
     }
     env["FOSSIL_PORT0"] = device;
     PosixFossilDriver& d = make();
-    EXPECT_EQ(d.call(regs(FossilFunction::Initialise)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), 0u);
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0].rfind(device + c.message, 0), 0u) << diagnostics.messages[0];
     // Refused, the port takes no other call.
     EXPECT_EQ(write(d, "ATZ\r"), 0u);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     if (c.lock != nullptr) {
         // Someone else's lock stays.
         std::ifstream in(dir + "/LCK..null");
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
     std::ofstream(dir + "/LCK..null") << "         1\n";
     env["FOSSIL_PORT0"] = "/dev/null";
-    make().call(regs(FossilFunction::Initialise));
+    make().call(regs(FossilFunction::kInitialise));
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0],
               "/dev/null: in use by process 1 (lock " + dir + "/LCK..null)");
@@ -239,7 +239,7 @@ TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
 }
 
 TEST_F(DriverTest, NegativePortIsRefused) {
-    EXPECT_EQ(make().call(regs(FossilFunction::Initialise, 0, 0xFFFF)), 0u);
+    EXPECT_EQ(make().call(regs(FossilFunction::kInitialise, 0, 0xFFFF)), 0u);
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0], "FOSSIL port -1: no such FOSSIL port");
 }
@@ -257,7 +257,7 @@ class DriverSpeed : public DriverTest, public ::testing::WithParamInterface<Spee
 TEST_P(DriverSpeed, SetsSpeedAndFormat) {
     const SpeedCase& c = GetParam();
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, c.al));
+    d.call(regs(FossilFunction::kSetSpeed, c.al));
     termios t = lineSettings();
     EXPECT_EQ(cfgetospeed(&t), c.speed);
     EXPECT_EQ(cfgetispeed(&t), c.speed);
@@ -277,11 +277,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverSpeed,
 
 TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, 0xA3));
-    d.call(regs(FossilFunction::SetDtr, 0));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
     termios low = lineSettings();
     EXPECT_EQ(cfgetospeed(&low), static_cast<speed_t>(B0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     termios high = lineSettings();
     EXPECT_EQ(cfgetospeed(&high), static_cast<speed_t>(B2400));
     EXPECT_TRUE(diagnostics.messages.empty());
@@ -289,19 +289,19 @@ TEST_F(DriverTest, DtrFallsBackToB0AndBackToTheSetSpeed) {
 
 TEST_F(DriverTest, RaisingDtrDiscardsWhatTheModemSaidMeanwhile) {
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 0));
     // Said while DTR was low, one byte of it already peeked.
     modemSends("NO CARRIER\r\nOK\r\n");
-    ASSERT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Eu);
+    ASSERT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Eu);
     time.sleeps.clear();
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     // It waited for the modem to settle (its answer to the rise included).
     ASSERT_EQ(time.sleeps.size(), 1u);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
     // What comes after the settle time is kept.
     modemSends("OK\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Fu);
 }
 
 TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
@@ -309,9 +309,9 @@ TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
     t.c_cflag |= HUPCL;
     ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
     PosixFossilDriver& d = opened();
-    d.call(regs(FossilFunction::SetSpeed, 0xA3));
-    d.call(regs(FossilFunction::SetDtr, 0));
-    d.call(regs(FossilFunction::SetDtr, 1));
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
     driver.reset();
     // No earlier settings come back on close: HUPCL stays clear and DTR up.
     termios after = lineSettings();
@@ -322,42 +322,42 @@ TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
 TEST_F(DriverTest, PeekLeavesTheByteAndReceiveTakesIt) {
     PosixFossilDriver& d = opened();
     modemSends("OK");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Fu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x004Bu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Fu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Bu);
     // A reply in a second piece.
     modemSends("\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x000Du);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x000Du);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x000Du);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x000Du);
 }
 
 TEST_F(DriverTest, ByteFFIsACharacterNotNothing) {
     PosixFossilDriver& d = opened();
     modemSends("\xFF\xFF");
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), 0x00FFu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x00FFu);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x00FFu);
 }
 
 TEST_F(DriverTest, EmptyPeekWaitsForTheNextTickBoundary) {
     PosixFossilDriver& d = opened();
     std::int64_t boundary = ticks.nextBoundaryNs();
     time.waits.clear();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     ASSERT_EQ(time.waits.size(), 1u);
     EXPECT_EQ(time.waits[0], boundary);
     // The next peek waits for the boundary after that one.
     std::int64_t next = ticks.nextBoundaryNs();
     EXPECT_GT(next, boundary);
-    d.call(regs(FossilFunction::Peek));
+    d.call(regs(FossilFunction::kPeek));
     EXPECT_EQ(time.waits.back(), next);
 }
 
 TEST_F(DriverTest, ReceiveWithNothingIsBounded) {
     PosixFossilDriver& d = opened();
     std::int64_t start = time.monotonicNs();
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
     EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.receiveBoundNs);
 }
 
@@ -370,12 +370,12 @@ TEST_F(DriverTest, HungUpLineIsNothingWaitingAndNeverSpins) {
     for (int i = 0; i < 5; ++i) {
         std::int64_t before = time.monotonicNs();
         std::int64_t boundary = ticks.nextBoundaryNs();
-        EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+        EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
         // Every call on the dead line waits out the rest of its tick.
         EXPECT_EQ(time.monotonicNs(), boundary);
         EXPECT_GT(time.monotonicNs(), before);
     }
-    EXPECT_EQ(d.call(regs(FossilFunction::ReceiveWait)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
     // Writes are dropped, as a UART drops them with no modem, and said once.
     EXPECT_EQ(write(d, "ATZ\r"), 4u);
     EXPECT_EQ(write(d, "\r"), 1u);
@@ -415,7 +415,7 @@ TEST_F(DriverTest, FullLineTakesPartThenNothingAndWaitsForRoom) {
 TEST_F(DriverTest, FlushOutputReturnsOnceSent) {
     PosixFossilDriver& d = opened();
     write(d, "AT\r");
-    EXPECT_EQ(d.call(regs(FossilFunction::FlushOutput)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kFlushOutput)), 0u);
     EXPECT_EQ(modemReceives(3), "AT\r");
 }
 
@@ -429,7 +429,7 @@ TEST_F(DriverTest, FlushOutputWaitsTickByTickUntilTheQueueIsEmpty) {
     PosixFossilDriver& d = opened();
     time.sleeps.clear();
     std::int64_t start = time.monotonicNs();
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(time.sleeps.size(), 3u);
     EXPECT_LT(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
     EXPECT_TRUE(diagnostics.messages.empty());
@@ -443,7 +443,7 @@ TEST_F(DriverTest, FlushOutputOfALineThatNeverSendsEndsAtItsBound) {
     PosixFossilDriver& d = opened();
     time.sleeps.clear();
     std::int64_t start = time.monotonicNs();
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(time.monotonicNs() - start, PosixDriverSettings{}.drainBoundNs);
     // Once a tick, not a spin: 3 s hold about 55 ticks.
     EXPECT_GE(time.sleeps.size(), 54u);
@@ -451,17 +451,17 @@ TEST_F(DriverTest, FlushOutputOfALineThatNeverSendsEndsAtItsBound) {
     ASSERT_EQ(diagnostics.messages.size(), 1u);
     EXPECT_EQ(diagnostics.messages[0], link + ": output not sent after 3 s; going on");
     // Said once, however often it happens.
-    d.call(regs(FossilFunction::FlushOutput));
+    d.call(regs(FossilFunction::kFlushOutput));
     EXPECT_EQ(diagnostics.messages.size(), 1u);
 }
 
 TEST_F(DriverTest, CallsOnAPortNotOpenedDoNothingAndNeverSpin) {
     PosixFossilDriver& d = make();
     std::int64_t boundary = ticks.nextBoundaryNs();
-    EXPECT_EQ(d.call(regs(FossilFunction::Peek)), kNothingWaiting);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     EXPECT_EQ(time.monotonicNs(), boundary);
     EXPECT_EQ(write(d, "AT\r"), 0u);
-    EXPECT_EQ(d.call(regs(FossilFunction::SetDtr, 0)), 0u);
+    EXPECT_EQ(d.call(regs(FossilFunction::kSetDtr, 0)), 0u);
     termios t = lineSettings();
     EXPECT_NE(cfgetospeed(&t), static_cast<speed_t>(B0));
 }
@@ -543,18 +543,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailureMessage,
     ::testing::Values(
         // The user may not open the device: name the group that may.
-        MessageCase{LineError::OpenFailed, EACCES, "dialout",
+        MessageCase{LineError::kOpenFailed, EACCES, "dialout",
                     "Permission denied (zunkx needs read and write access: add its user to "
                     "group dialout)"},
         // Other open failures are told as they are.
-        MessageCase{LineError::OpenFailed, EBUSY, "dialout", "Device or resource busy"},
+        MessageCase{LineError::kOpenFailed, EBUSY, "dialout", "Device or resource busy"},
         // The lock folder is not writable, or a lock in it not readable.
-        MessageCase{LineError::LockFailed, EACCES, "",
+        MessageCase{LineError::kLockFailed, EACCES, "",
                     "cannot lock /var/lock/LCK..ttyUSB0: Permission denied (zunkx's user must "
                     "be able to write the lock folder and read the locks in it; ZUNKX_LOCK_DIR "
                     "names another)"},
         // The lock folder is missing.
-        MessageCase{LineError::LockFailed, ENOENT, "",
+        MessageCase{LineError::kLockFailed, ENOENT, "",
                     "cannot lock /var/lock/LCK..ttyUSB0: No such file or directory"}));
 
 }  // namespace

@@ -89,7 +89,7 @@ int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed) {
 
 int setDtr(int fd, bool raise, speed_t restoreSpeed, DtrMethod* method) {
     int bits = TIOCM_DTR;
-    *method = DtrMethod::ModemControl;
+    *method = DtrMethod::kModemControl;
     if (ioctl(fd, raise ? TIOCMBIS : TIOCMBIC, &bits) == 0) {
         return 0;
     }
@@ -98,7 +98,7 @@ int setDtr(int fd, bool raise, speed_t restoreSpeed, DtrMethod* method) {
     }
     // No modem-control lines: the POSIX way, which the other end of a pty
     // can see through tcgetattr.
-    *method = DtrMethod::OutputSpeed;
+    *method = DtrMethod::kOutputSpeed;
     termios t{};
     if (tcgetattr(fd, &t) != 0) {
         return errno;

@@ -32,9 +32,9 @@ int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed);
 
 // How DTR was changed.
 enum class DtrMethod {
-    ModemControl,  // TIOCMBIS / TIOCMBIC
-    OutputSpeed    // the line has no modem control (a pty): B0 to drop,
-                   // `restoreSpeed` to raise
+    kModemControl,  // TIOCMBIS / TIOCMBIC
+    kOutputSpeed    // the line has no modem control (a pty): B0 to drop,
+                    // `restoreSpeed` to raise
 };
 
 // Lowers or raises DTR with the modem-control ioctls. Where the device has

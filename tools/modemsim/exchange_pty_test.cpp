@@ -1,0 +1,227 @@
+// The real `modemsim --exchange` on its ptys, driven by DTEs as programs
+// drive a serial line: open, write, read, output speed B0 for DTR, close,
+// and a DTE that watches the carrier as its controlling terminal.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+
+namespace {
+
+using test_support::readFile;
+using test_support::TempDir;
+
+constexpr double kBound = 10;  // seconds for any one reply
+
+// The exchange with a BBS modem (5550100) and a caller's modem (5550101).
+class ExchangePty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        bbsLink = dir.file("bbs");
+        callerLink = dir.file("caller");
+        pid = test_support::startProgram(
+            {MODEMSIM_PATH, "--exchange", "--ring-ms", "300", "--no-answer-ms", "1500", "--modem",
+             "5550100:" + bbsLink, "--event-log", dir.file("bbs.events"), "--command-log",
+             dir.file("bbs.commands"), "--modem", "555-0101:" + callerLink, "--event-log",
+             dir.file("caller.events")},
+            {}, dir.file("out"), dir.file("err"));
+        ASSERT_GT(pid, 0);
+        const auto start = std::chrono::steady_clock::now();
+        while (readFile(dir.file("out")).find("ready " + callerLink) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+                << "modemsim did not start: " << readFile(dir.file("err"));
+            ::usleep(20'000);
+        }
+    }
+    void TearDown() override {
+        for (int fd : fds) {
+            ::close(fd);
+        }
+        ::kill(pid, SIGTERM);
+        test_support::Ended ended = test_support::waitProgram(pid, 10);
+        EXPECT_TRUE(ended.finished);
+        EXPECT_EQ(ended.exitCode, 0);
+    }
+
+    // Opens a line at 2400 bps, as the dialer and a terminal program set it.
+    int openLine(const std::string& link) {
+        const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            fds.push_back(fd);
+            setDtr(fd, true);
+        }
+        return fd;
+    }
+    static bool put(int fd, const std::string& text) {
+        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // Reads from `fd` until `text` has arrived; what came is kept in `seen`.
+    static bool expect(int fd, const std::string& text, std::string* seen = nullptr) {
+        std::string got;
+        const auto start = std::chrono::steady_clock::now();
+        while (got.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kBound)) {
+                if (seen != nullptr) {
+                    *seen = got;
+                }
+                return false;
+            }
+            pollfd pfd{fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    got.append(buffer, static_cast<std::size_t>(n));
+                }
+            }
+        }
+        if (seen != nullptr) {
+            *seen = got;
+        }
+        return true;
+    }
+    // DTR as programs set it on a pty: output speed B0, then the speed back.
+    static void setDtr(int fd, bool raised) {
+        termios t{};
+        ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        ::cfsetospeed(&t, raised ? B2400 : B0);
+        ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
+    }
+    // The caller dials the BBS, which answers after its first ring.
+    void call(int bbs, int caller) {
+        ASSERT_TRUE(put(caller, "ATDT555-0100\r"));
+        ASSERT_TRUE(expect(bbs, "RING"));
+        ASSERT_TRUE(put(bbs, "ATA\r"));
+        ASSERT_TRUE(expect(bbs, "CONNECT 2400"));
+        ASSERT_TRUE(expect(caller, "CONNECT 2400"));
+    }
+
+    TempDir dir;
+    std::string bbsLink, callerLink;
+    pid_t pid = -1;
+    std::vector<int> fds;
+};
+
+TEST_F(ExchangePty, ACallCarriesBytesBothWaysUntilDtrDrops) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_GE(bbs, 0);
+    ASSERT_GE(caller, 0);
+    ASSERT_TRUE(put(bbs, "ATQ0V1H0\r"));  // mgetty's first command
+    ASSERT_TRUE(expect(bbs, "OK"));
+    ASSERT_NO_FATAL_FAILURE(call(bbs, caller));
+    ASSERT_TRUE(put(caller, "hello BBS"));
+    ASSERT_TRUE(expect(bbs, "hello BBS"));
+    ASSERT_TRUE(put(bbs, "hello caller"));
+    ASSERT_TRUE(expect(caller, "hello caller"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(bbs, false));
+    EXPECT_TRUE(expect(caller, "NO CARRIER"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(bbs, true));
+    ASSERT_TRUE(put(bbs, "AT\r"));
+    EXPECT_TRUE(expect(bbs, "OK"));
+    // Only the commands reached the BBS modem's command mode, no data.
+    EXPECT_EQ(readFile(dir.file("bbs.commands")), "ATQ0V1H0\rATA\rAT\r");
+    const std::string events = readFile(dir.file("bbs.events"));
+    EXPECT_NE(events.find("ring\nconnect 2400 with 5550101\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("dtr low\non hook\n"), std::string::npos) << events;
+}
+
+TEST_F(ExchangePty, ClosingTheDeviceEndsTheCall) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(call(bbs, caller));
+    ::close(bbs);
+    fds.erase(fds.begin());
+    EXPECT_TRUE(expect(caller, "NO CARRIER"));
+    std::string events;
+    const auto start = std::chrono::steady_clock::now();
+    while ((events = readFile(dir.file("bbs.events"))).find("closed\n") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        ::usleep(20'000);
+    }
+    EXPECT_NE(events.find("closed\non hook\n"), std::string::npos) << events;
+}
+
+TEST_F(ExchangePty, EscapeAndAthHangUp) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(call(bbs, caller));
+    ::usleep(1'200'000);  // the guard time before the escape is part of it
+    ASSERT_TRUE(put(caller, "+++"));
+    ASSERT_TRUE(expect(caller, "OK"));
+    ASSERT_TRUE(put(caller, "ATH\r"));
+    ASSERT_TRUE(expect(caller, "OK"));
+    EXPECT_TRUE(expect(bbs, "NO CARRIER"));
+}
+
+TEST_F(ExchangePty, AutoAnswerBusyAndNoAnswer) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_TRUE(put(bbs, "ATS0=2\r"));
+    ASSERT_TRUE(expect(bbs, "OK"));
+    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
+    std::string seen;
+    ASSERT_TRUE(expect(bbs, "CONNECT 2400", &seen));
+    EXPECT_EQ(seen, "\r\nRING\r\n\r\nRING\r\n\r\nCONNECT 2400\r\n");
+    ASSERT_TRUE(expect(caller, "CONNECT 2400"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
+    ASSERT_TRUE(expect(bbs, "NO CARRIER"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(caller, true));
+    ASSERT_TRUE(put(caller, "ATDT5550101\r"));  // its own number
+    EXPECT_TRUE(expect(caller, "BUSY"));
+    ASSERT_TRUE(put(caller, "ATDT5559999\r"));  // nobody's
+    EXPECT_TRUE(expect(caller, "NO ANSWER"));
+}
+
+// A DTE holding the line as its controlling terminal, CLOCAL clear, is hung
+// up when the far side drops the call: it gets SIGHUP.
+TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
+    const int caller = openLine(callerLink);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static volatile sig_atomic_t hungUp = 0;
+        ::signal(SIGHUP, [](int) { hungUp = 1; });
+        ::setsid();
+        const int line = ::open(bbsLink.c_str(), O_RDWR);  // becomes the controlling tty
+        termios t{};
+        ::tcgetattr(line, &t);
+        ::cfsetospeed(&t, B2400);
+        t.c_cflag &= ~CLOCAL;
+        ::tcsetattr(line, TCSANOW, &t);
+        const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
+        ::write(ready[1], set ? "r" : "-", 1);
+        for (int i = 0; i < 200 && !hungUp; ++i) {
+            ::usleep(50'000);
+        }
+        ::_exit(hungUp ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, 'r') << "the modem did not take ATS0=1";
+    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
+    ASSERT_TRUE(expect(caller, "CONNECT"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no SIGHUP came";
+    const std::string events = readFile(dir.file("bbs.events"));
+    EXPECT_NE(events.find("carrier lost, SIGHUP sent"), std::string::npos) << events;
+}
+
+}  // namespace
