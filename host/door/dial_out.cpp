@@ -39,9 +39,9 @@ bool pick(std::optional<long> given, const SettingsFile& settings, const char* k
         value = parsed;
     }
     if (value && (*value < low || *value > high)) {
-        error = std::string("the dial-out ") + what +
-                " wants a whole number from " + std::to_string(low) + " to " +
-                std::to_string(high) + ", not " + std::to_string(*value);
+        error = std::string("the dial-out ") + what + " wants a whole number from " +
+                std::to_string(low) + " to " + std::to_string(high) + ", not " +
+                std::to_string(*value);
         return false;
     }
     return true;

@@ -53,7 +53,9 @@ std::optional<BoardError> DoorRecords::store(int recordNo,
     }
     if (auto error = writeDoorSysBack(path_, file_, caller_, record.level, record.flags)) {
         // The detail comes as "(reason)"; the board error adds its own brackets.
-        std::string reason = error->detail.size() > 2 ? error->detail.substr(1, error->detail.size() - 2) : error->detail;
+        std::string reason = error->detail.size() > 2
+                                 ? error->detail.substr(1, error->detail.size() - 2)
+                                 : error->detail;
         return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, reason};
     }
     return std::nullopt;

@@ -39,10 +39,20 @@ void DoorSession::hostLog(const std::string& text) {
 }
 
 void DoorSession::programStarting(const ringcheck::UserRecord& caller) {
-    if (auto error = parts_.records.store(static_cast<int>(parts_.records.caller().userNumber),
-                                          caller)) {
+    if (auto error =
+            parts_.records.store(static_cast<int>(parts_.records.caller().userNumber), caller)) {
         hostLog("cannot write the drop file before the program runs: " +
                 describeBoardError(*error));
+    }
+    // The line is held open while the dialer has it, so that the call it
+    // leaves up is never let go of between the dialer's end and the door's
+    // turn (on a pty, the last close would end the call).
+    if (settings_.dialOut.configured() && !calledBack_ && !modem_) {
+        std::string error;
+        modem_ = parts_.openModem(settings_.dialOut.device, error);
+        if (!modem_) {
+            hostLog("cannot open the dial-out line: " + error);
+        }
     }
 }
 
@@ -51,16 +61,14 @@ void DoorSession::programEnded(int errorLevel) {
         return;
     }
     calledBack_ = true;
-    std::string error;
-    std::unique_ptr<CallerLine> modem = parts_.openModem(settings_.dialOut.device, error);
-    if (!modem) {
-        hostLog("the call-back connected, but the dial-out line cannot be opened: " + error +
-                "; the caller counts as gone");
+    if (!modem_) {
+        hostLog("the call-back connected, but the dial-out line " + settings_.dialOut.device +
+                " is not open; the caller counts as gone");
         parts_.line.handOver(std::make_unique<LostLine>());
         return;
     }
     hostLog("the call-back connected; the session goes on over " + settings_.dialOut.device);
-    parts_.line.handOver(std::move(modem));
+    parts_.line.handOver(std::move(modem_));
 }
 
 void DoorSession::recordWritten() {
@@ -91,13 +99,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
     }
     appendToFile(settings_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
-    hostLog("grant program " + joinWords(argv) + ": exit code " +
-            std::to_string(outcome.exitCode));
+    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode));
 }
 
 void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
     // Every end of a called-back session ends the modem call too.
     parts_.line.dropModemLine();
+    modem_.reset();
     if (verified_ && !settings_.grantCommand.empty()) {
         runGrant(caller);
     }

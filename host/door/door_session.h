@@ -3,11 +3,11 @@
 //   - before the dialer runs, DOOR.SYS is written with the caller's record
 //     as it stands, so the attempt flags are on disk even if the BBS kills
 //     the door while the modem dials;
-//   - when a program ends with 0 and a dial-out line is configured, the
-//     caller has been called back: the dialogue goes on over the modem
-//     line.  A modem line that cannot be opened then counts as a caller who
-//     is gone: the code is never asked for on the telnet session, which was
-//     not called back;
+//   - with a dial-out line configured, the door opens it before the dialer
+//     runs and holds it; when the program ends with 0 the caller has been
+//     called back, and the dialogue goes on over that line.  A line that
+//     could not be opened then counts as a caller who is gone: the code is
+//     never asked for on the telnet session, which was not called back;
 //   - at the end, after currentUser went into DOOR.SYS: the grant program
 //     when the module wrote the caller's record after a call-back (it does
 //     only for a right code), then hangup.now for a session that ends hung
@@ -66,6 +66,7 @@ class DoorSession : public SessionEvents {
 
     DoorSessionParts parts_;
     DoorSettings settings_;
+    std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;
 };
