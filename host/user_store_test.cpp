@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "host/testing/temp_folder.h"
 #include "host/users_file.h"
@@ -85,6 +86,44 @@ TEST(UserStore, ADosFileKeepsItsLineEnds) {
     EXPECT_EQ(folder.read("users.ini"),
               "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=7\r\nflags=\r\nvoice=\r\n"
               "data=\r\n\r\n[user 1]\r\nname=B\r\ncity=Here\r\n");
+}
+
+// The store keeps the file it read, but never past a change: what another
+// session or the sysop wrote is seen by the next load, and kept by the next
+// store, even when the file kept its size.
+TEST(UserStore, AChangedFileIsReadAgain) {
+    TempFolder folder;
+    folder.write("users.ini", "[user 0]\nname=A\nlevel=10\n\n[user 1]\nname=B\nlevel=10\n");
+    UserStore mine(folder.file("users.ini"));
+    UserStore other(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    ASSERT_FALSE(mine.load(1, record));
+    // Another session writes record 1, the file keeping its size.
+    ringcheck::UserRecord theirs;
+    ASSERT_FALSE(other.load(1, theirs));
+    theirs.level = 20;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.load(1, record));
+    EXPECT_EQ(record.level, 20);
+    // The sysop edits the file in place.
+    {
+        std::ofstream edit(folder.file("users.ini"), std::ios::in | std::ios::out);
+        edit.seekp(0, std::ios::end);
+        edit << "[user 2]\nname=Sysop's new caller\n";
+    }
+    ASSERT_FALSE(mine.load(2, record));
+    EXPECT_STREQ(record.name, "Sysop's new caller");
+    // Another write of record 1 after our last look; ours keeps it.
+    theirs.level = 30;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.load(0, record));
+    record.level = 99;
+    theirs.level = 40;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.store(0, record));
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 0]\nname=A\nlevel=99\nflags=\nvoice=\ndata=\n\n[user 1]\nname=B\nlevel=40\n"
+              "flags=\nvoice=\ndata=\n[user 2]\nname=Sysop's new caller\n");
 }
 
 // Several sessions, each its own process on its own record, writing over and
