@@ -22,6 +22,8 @@ struct Options {
     // The options named on the command line ("--port"), so a mode can tell
     // a value given from a default.
     std::vector<std::string> given;
+    // --clear-attempt USER: clear that caller's attempt flags and exit.
+    std::optional<int> clearAttempt;
     std::string module;
     std::optional<std::string> argument;
 };

@@ -15,6 +15,7 @@
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
 #include "host/buffered_caller_line.h"
+#include "host/clear_attempt.h"
 #include "host/command_line.h"
 #include "host/door/door_start.h"
 #include "host/door/modem_line.h"
@@ -76,6 +77,9 @@ int runSession(int argc, char** argv) {
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+    if (options.clearAttempt) {
+        return clearAttempt(options.board, *options.clearAttempt, std::cout, std::cerr);
     }
     if (options.check) {
         struct stat folder;

@@ -84,7 +84,10 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     ASSERT_TRUE(r.finished) << "zunkx did not end";
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
-    std::string errors = c.errors;
+    // Every run that gets as far as the port names it first.
+    const bool opensThePort = c.exitCode != 98 && c.exitCode != 99;
+    std::string errors =
+        (opensThePort ? "zunkx: FOSSIL port 0 is DEVICE (set by FOSSIL_PORT0)\n" : "") + c.errors;
     for (std::size_t at = errors.find("DEVICE"); at != std::string::npos;
          at = errors.find("DEVICE", at)) {
         errors.replace(at, 6, modem.link());
@@ -241,7 +244,8 @@ TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 96);
     EXPECT_EQ(readFile(dir.file("stdout")), kBanner);
-    std::string expected = "zunkx: " + device + c.message;
+    std::string expected = "zunkx: FOSSIL port 0 is " + device +
+                           " (set by FOSSIL_PORT0)\nzunkx: " + device + c.message;
     if (c.lock != nullptr) {
         expected += dir.file("LCK..null") + ")";
     }

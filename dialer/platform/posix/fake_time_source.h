@@ -71,7 +71,9 @@ class FakeTimeSource final : public TimeSource {
 class CapturingDiagnostics final : public Diagnostics {
   public:
     void report(std::string_view message) override { messages.emplace_back(message); }
+    void note(std::string_view message) override { notes.emplace_back(message); }
     std::vector<std::string> messages;
+    std::vector<std::string> notes;
 };
 
 }  // namespace zunkx::testing

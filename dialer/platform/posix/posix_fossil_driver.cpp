@@ -76,6 +76,12 @@ std::string PosixFossilDriver::deviceForPort(int port) const {
     return "/dev/ttyS" + std::to_string(port);
 }
 
+std::string PosixFossilDriver::deviceOrigin(int port) const {
+    std::string name = "FOSSIL_PORT" + std::to_string(port);
+    const char* value = settings_.getEnv ? settings_.getEnv(name.c_str()) : nullptr;
+    return value != nullptr && value[0] != '\0' ? "set by " + name : name + " is not set";
+}
+
 PosixFossilDriver::Port* PosixFossilDriver::openPort(int port) {
     auto it = ports_.find(port);
     return it == ports_.end() ? nullptr : it->second.get();
@@ -138,6 +144,10 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     if (port < 0) {
         return refuse(LineError::kNoSuchPort, 0);
     }
+    // A sysop reading the output of a dial that failed must not have to
+    // guess which line it was, nor why that one.
+    diagnostics_.note("FOSSIL port " + std::to_string(port) + " is " + p->device + " (" +
+                      deviceOrigin(port) + ")");
     // Checked before anything opens the device: opening a busy line could
     // disturb the call on it.
     struct stat st {};

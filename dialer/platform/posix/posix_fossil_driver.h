@@ -88,6 +88,9 @@ class PosixFossilDriver final : public FossilDriver {
 
     // The device that port `port` uses (FOSSIL_PORTn or /dev/ttySn).
     std::string deviceForPort(int port) const;
+    // Where that device came from: "set by FOSSIL_PORTn", or "FOSSIL_PORTn
+    // is not set" for the /dev/ttySn default.
+    std::string deviceOrigin(int port) const;
 
   private:
     struct Port {

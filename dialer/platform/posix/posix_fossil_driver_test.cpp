@@ -148,6 +148,20 @@ TEST_F(DriverTest, PortNamesComeFromTheEnvironmentOrTtyS) {
     EXPECT_EQ(d.deviceForPort(3), "/dev/ttyS3");
 }
 
+// The first opening names the device and where it came from, so a failed
+// dial's output tells the sysop which line it was; a refused one too.
+TEST_F(DriverTest, OpeningNamesTheDeviceAndItsOrigin) {
+    PosixFossilDriver& d = opened();
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);  // once only
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise, 0, 3)), 0u);          // /dev/ttyS3
+    EXPECT_EQ(diagnostics.notes,
+              (std::vector<std::string>{"FOSSIL port 0 is " + link + " (set by FOSSIL_PORT0)",
+                                        "FOSSIL port 3 is /dev/ttyS3 (FOSSIL_PORT3 is not set)"}));
+    EXPECT_EQ(d.deviceOrigin(3), "FOSSIL_PORT3 is not set");
+    env["FOSSIL_PORT3"] = "";  // empty counts as unset
+    EXPECT_EQ(d.deviceOrigin(3), "FOSSIL_PORT3 is not set");
+}
+
 TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
     // Start from a cooked line with HUPCL and parity, as a getty leaves it.
     termios t = lineSettings();
