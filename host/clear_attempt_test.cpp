@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
@@ -29,7 +29,7 @@ void PrintTo(const ClearCase& row, std::ostream* out) {
 class ClearAttempt : public ::testing::TestWithParam<ClearCase> {};
 
 TEST_P(ClearAttempt, ClearsTheModulesAttemptFlagsOnly) {
-    testing::TempFolder board;
+    test_support::TempDir board;
     board.write("users.ini", kUsers);
     if (GetParam().settings != nullptr) {
         board.write("settings.ini", GetParam().settings);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClearAttemptFaults, AnUnreadableSettingsFileIsABoardError) {
-    testing::TempFolder board;
+    test_support::TempDir board;
     board.write("users.ini", kUsers);
     board.write("settings.ini", "[zunk]\nATMPTFLAGS W\n");
     std::ostringstream out, err;

@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/dialer/child_process.h"
+#include "tests/support/modem_sim.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace dialer_tests {
+
+using namespace test_support;
 namespace {
 
 // Generous: the longest case needs about 20 s.
@@ -75,12 +79,12 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     const DialCase& c = GetParam();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    ModemSim modem(dir, c.modem);
-    ASSERT_TRUE(modem.ready());
+    ModemSim modem;
+    ASSERT_TRUE(modem.start(dir.path(), c.modem)) << modem.error();
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
-                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    Ended r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
+                         dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished) << "zunkx did not end";
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
@@ -93,7 +97,7 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
         errors.replace(at, 6, modem.link());
     }
     EXPECT_EQ(readFile(dir.file("stderr")), errors);
-    EXPECT_EQ(modem.stopAndReadRx(), c.received);
+    EXPECT_EQ(modem.stopAndReadReceived(), c.received);
     EXPECT_EQ(count(modem.stopAndReadEvents(), "dtr low\n"), c.hangUps);
 }
 
@@ -239,8 +243,8 @@ TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
     }
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
-    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
-                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    Ended r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
+                         dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 96);
     EXPECT_EQ(readFile(dir.file("stdout")), kBanner);
