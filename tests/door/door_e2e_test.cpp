@@ -19,15 +19,20 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/door/testing/sample_door_sys.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/demo_board.h"
+#include "tests/support/programs.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
+
+using namespace test_support;
 
 using bbshost::door::testing::joinDoorSys;
 using bbshost::door::testing::kSamplePassword;
@@ -38,17 +43,6 @@ constexpr double kDial = 90;  // the whole dialer run
 
 constexpr const char* kDialOutNumber = "555-0000";
 constexpr const char* kCallerNumber = "555-0101";  // line 12 of the sample
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -102,29 +96,14 @@ class Exchange {
     ~Exchange() { stop(); }
     bool start(const std::string& dialOut, const std::string& callerModem,
                const std::string& eventLog) {
-        std::string out = dialOut + ".out";
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (freopen(out.c_str(), "w", stdout) == nullptr) {
-                _exit(127);
-            }
-            std::vector<std::string> args = {
-                BIN_DIR "/modemsim", "--exchange",
-                "--ring-ms",         "300",
-                "--no-answer-ms",    "4000",
-                "--modem",           std::string(kDialOutNumber) + ":" + dialOut,
-                "--event-log",       eventLog,
-                "--modem",           std::string(kCallerNumber) + ":" + callerModem};
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 200; ++i) {
-            std::string said = readFile(out);
+        const std::string out = dialOut + ".out";
+        pid_ = startProgram(
+            {programPath("modemsim"), "--exchange", "--ring-ms", "300", "--no-answer-ms", "4000",
+             "--modem", std::string(kDialOutNumber) + ":" + dialOut, "--event-log", eventLog,
+             "--modem", std::string(kCallerNumber) + ":" + callerModem},
+            {}, out, dialOut + ".err");
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            const std::string said = readFile(out);
             if (said.find("ready " + dialOut) != std::string::npos &&
                 said.find("ready " + callerModem) != std::string::npos) {
                 return true;
@@ -135,8 +114,7 @@ class Exchange {
     }
     void stop() {
         if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            stopProgram(pid_, 10);
             pid_ = -1;
         }
     }
@@ -210,50 +188,28 @@ class ModemTerminal {
 class DoorCallback : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ringcheck-door.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        work = pattern;
-        board = work + "/board";
+        work = board.dir().path();
         node = work + "/node3";
-        ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(node.c_str(), 0755), 0);
-        for (const char* name : {"settings.ini", "zunk.dat"}) {
-            writeFile(board + "/" + name, readFile(std::string(DEMO_BOARD_DIR) + "/" + name));
-        }
-        setSetting("DELAY", "10");
-        setSetting("ATTEMPTS", "1");
+        ASSERT_TRUE(board.dir().makeFolder("node3"));
+        // A door needs no users.ini: the caller is the drop file's.
+        ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
+        board.setSetting("DELAY", "10");
         dropFile = node + "/DOOR.SYS";
         original = joinDoorSys(sampleDoorSysLines());
-        writeFile(dropFile, original);
+        ASSERT_TRUE(writeFile(dropFile, original));
     }
     void TearDown() override {
         if (HasFailure()) {
             std::cerr << "---- telnet side ----\n"
                       << session.transcript() << "\n---- caller's modem ----\n"
                       << callerTerminal.seen() << "\n---- bbs.log ----\n"
-                      << readFile(board + "/bbs.log") << "---- programs.log ----\n"
-                      << readFile(board + "/programs.log") << "---- dial-out modem ----\n"
+                      << board.read("bbs.log") << "---- programs.log ----\n"
+                      << board.read("programs.log") << "---- dial-out modem ----\n"
                       << readFile(work + "/dialout.events");
         }
         exchange.stop();
-        std::string command = "rm -rf '" + work + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "could not remove " << work << "\n";
-        }
     }
 
-    // Replaces or adds KEY=value in the [zunk] set.
-    void setSetting(const std::string& key, const std::string& value) {
-        std::string text = readFile(board + "/settings.ini");
-        size_t at = text.find("\n" + key + "=");
-        if (at == std::string::npos) {
-            text += key + "=" + value + "\n";
-        } else {
-            size_t end = text.find('\n', at + 1);
-            text.replace(at + 1, end - at - 1, key + "=" + value);
-        }
-        writeFile(board + "/settings.ini", text);
-    }
     // A line for the door's own set, [bbs-host], which startDoor writes.
     void addHostSetting(const std::string& line) { hostSettings += line + "\n"; }
 
@@ -274,14 +230,14 @@ class DoorCallback : public ::testing::Test {
             addHostSetting("DIALOUTDEVICE=" + dialOutLink);
         }
         if (!hostSettings.empty()) {
-            writeFile(board + "/settings.ini",
-                      readFile(board + "/settings.ini") + "\n[bbs-host]\n" + hostSettings);
+            ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                                  board.read("settings.ini") + "\n[bbs-host]\n" + hostSettings));
         }
-        std::vector<std::string> argv = {BIN_DIR "/bbs-host", "--door", dropFile, "--board", board};
+        std::vector<std::string> argv = {programPath("bbs-host"), "--door", dropFile, "--board",
+                                         board.path()};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
         argv.push_back("zunk");
-        std::string error;
-        ASSERT_TRUE(session.start(argv, env, error)) << error;
+        ASSERT_TRUE(session.start(argv, env)) << session.error();
     }
     void answer(const std::string& text, const std::string& key) {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown on the telnet side: " << text;
@@ -301,28 +257,28 @@ class DoorCallback : public ::testing::Test {
         return code.value_or(-1);
     }
     int exitStatus() {
-        std::optional<int> status = session.waitExit(kDial);
-        EXPECT_TRUE(status.has_value()) << "bbs-host did not end";
-        return status.value_or(-1);
+        const Ended ended = session.wait(kDial);
+        EXPECT_TRUE(ended.finished) << "bbs-host did not end";
+        return ended.exitCode;
     }
     ReadBack doorSys() { return readBack(readFile(dropFile)); }
     bool hangupNow() { return exists(node + "/hangup.now"); }
 
+    DemoBoard board;
     std::string work;
-    std::string board;
     std::string node;
     std::string dropFile;
     std::string original;
     std::string hostSettings;
     Exchange exchange;
     ModemTerminal callerTerminal;
-    e2e::PtySession session;
+    PtyProgram session;
 };
 
 TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     // A grant program that notes what it was given.
     const std::string grant = work + "/grant-access";
-    writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n");
+    ASSERT_TRUE(writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n"));
     ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
     addHostSetting("GRANT=" + grant + " %U %L %F %N");
     startDoor();
@@ -351,7 +307,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     EXPECT_EQ(readFile(work + "/granted"), "7 50 ACV 3\n");
     // The modem call was ended by the door: DTR dropped on the dial-out line.
     EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
-    const std::string log = readFile(board + "/bbs.log");
+    const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find("node 3: Ringcheck successful for user Jo Caller at number 555-0101"),
               std::string::npos)
         << log;
@@ -380,7 +336,7 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     EXPECT_EQ(back.lines[14], "100");
     EXPECT_TRUE(hangupNow());
     // No grant for a caller who was not verified.
-    EXPECT_EQ(readFile(board + "/bbs.log").find("grant program"), std::string::npos);
+    EXPECT_EQ(board.read("bbs.log").find("grant program"), std::string::npos);
 }
 
 TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
@@ -415,7 +371,7 @@ TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
     upToTheDialer();
     answer("Local operation not possible. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_NE(readFile(board + "/programs.log").find(" exit code 98\n"), std::string::npos);
+    EXPECT_NE(board.read("programs.log").find(" exit code 98\n"), std::string::npos);
     // The module keeps the attempt flag for a dialer that was started.
     EXPECT_EQ(doorSys().flags, "ACW");
     // The caller stays online: no hang-up asked of the BBS.
@@ -444,25 +400,16 @@ class UnusableDropFiles : public DoorCallback,
                           public ::testing::WithParamInterface<UnusableDropFile> {};
 
 TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
-    writeFile(dropFile, GetParam().bytes);
+    ASSERT_TRUE(writeFile(dropFile, GetParam().bytes));
     struct stat before {};
     ASSERT_EQ(stat(dropFile.c_str(), &before), 0);
-    std::string out = work + "/out";
-    std::string err = work + "/err";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (freopen(out.c_str(), "w", stdout) == nullptr ||
-            freopen(err.c_str(), "w", stderr) == nullptr) {
-            _exit(127);
-        }
-        execl(BIN_DIR "/bbs-host", "bbs-host", "--door", dropFile.c_str(), "--board", board.c_str(),
-              "zunk", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", dropFile, "--board", board.path(), "zunk"},
+                   {}, out, err, kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 2);
     EXPECT_EQ(readFile(err), "bbs-host: " + dropFile + ":" + GetParam().message + "\n");
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(dropFile), GetParam().bytes);
@@ -471,7 +418,7 @@ TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_FALSE(hangupNow());
-    EXPECT_FALSE(exists(board + "/bbs.log"));
+    EXPECT_FALSE(exists(board.file("bbs.log")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
