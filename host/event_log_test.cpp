@@ -21,7 +21,7 @@ TEST(EventLog, OneLinePerEventWithDateAndTimeFirst) {
 }
 
 TEST(EventLog, ATagGoesBeforeEveryLinesText) {
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     EventLog log(folder.file("bbs.log"), clock, "node 3");
     ASSERT_TRUE(log.write(0, "Ringcheck successful"));

@@ -5,7 +5,7 @@
 
 #include "host/door/testing/sample_door_sys.h"
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost::door {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using bbshost::testing::FakeClock;
 using bbshost::testing::FakeLine;
 using bbshost::testing::FakeRunner;
-using bbshost::testing::TempFolder;
+using test_support::TempDir;
 
 constexpr std::uint32_t kA = 0x80000000u;
 constexpr std::uint32_t kC = kA >> 2;
@@ -78,7 +78,7 @@ class DoorSessionTest : public ::testing::Test {
         return stat(folder.file("hangup.now").c_str(), &info) == 0;
     }
 
-    TempFolder folder;
+    TempDir folder;
     FakeClock clock;
     FakeLine telnet{clock};
     DoorCallerLine line{telnet};

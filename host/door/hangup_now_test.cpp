@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost::door {
 namespace {
@@ -17,7 +17,7 @@ TEST(HangupNow, TheNodeFolderIsTheBbssOwnOrElseTheDropFilesFolder) {
 }
 
 TEST(HangupNow, CreatesAnEmptyFileAndKeepsOneThatIsThere) {
-    bbshost::testing::TempFolder folder;
+    test_support::TempDir folder;
     ASSERT_EQ(createHangupFile(folder.path()), 0);
     EXPECT_EQ(folder.read("hangup.now"), "");
     folder.write("hangup.now", "x");
@@ -26,7 +26,7 @@ TEST(HangupNow, CreatesAnEmptyFileAndKeepsOneThatIsThere) {
 }
 
 TEST(HangupNow, ALinkInItsPlaceIsNotFollowed) {
-    bbshost::testing::TempFolder folder;
+    test_support::TempDir folder;
     ASSERT_EQ(symlink(folder.file("elsewhere").c_str(), folder.file("hangup.now").c_str()), 0);
     EXPECT_EQ(createHangupFile(folder.path()), ELOOP);
     struct stat info {};
