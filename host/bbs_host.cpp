@@ -282,6 +282,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
                 describeBoardError(*error));
         return false;
     }
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
+    }
     return true;
 }
 
@@ -349,6 +352,9 @@ void BbsHost::runProgram(const char* data) {
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
+    if (parts_.events != nullptr) {
+        parts_.events->programStarting(current_);
+    }
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
     parts_.line.takeBackFromProgram();
@@ -362,6 +368,9 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    if (parts_.events != nullptr) {
+        parts_.events->programEnded(lastErrorLevel_);
+    }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
@@ -469,6 +478,9 @@ int BbsHost::finishSession() {
             break;
     }
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    if (parts_.events != nullptr) {
+        parts_.events->sessionEnding(current_, exitStatus_);
+    }
     // A module says why it ends on the caller's screen; the log keeps it.
     std::string seen;
     for (const std::string& line : shown_.lastLines(kShownLinesLogged)) {

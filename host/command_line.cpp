@@ -51,6 +51,10 @@ const char* usageText() {
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
            "                 otherwise they are shown as UTF-8\n"
+           "  --door FILE    run as a BBS package's door: the caller's record is the\n"
+           "                 DOOR.SYS FILE (written back at the end), --port and\n"
+           "                 --speed name the dial-out modem for the call-back\n"
+           "                 (see docs/door.md)\n"
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
            "                 to zunk); exit 0 clean, 1 with findings\n"
@@ -116,7 +120,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 number = &candidate;
             }
         }
-        if (name != "--board" && name != "--line" && number == nullptr) {
+        if (name != "--board" && name != "--door" && name != "--line" && number == nullptr) {
             error = "unknown option " + name;
             return false;
         }
@@ -127,12 +131,21 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             }
             value = argv[++i];
         }
+        result.given.push_back(name);
         if (name == "--line") {
             if (value->empty()) {
                 error = "option --line needs a device, or - for standard input";
                 return false;
             }
             result.line = *value;
+            continue;
+        }
+        if (name == "--door") {
+            if (value->empty()) {
+                error = "option --door needs a drop file";
+                return false;
+            }
+            result.door = *value;
             continue;
         }
         if (name == "--board") {
@@ -157,12 +170,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             result.clearAttempt = static_cast<int>(parsed);
         } else if (name == "--speed") {
             result.speed = parsed;
-            result.speedGiven = true;
         } else {
             result.minutes = static_cast<int>(parsed);
         }
     }
     if (!result.help) {
+        // A door's caller and time come from the drop file.
+        for (const std::string& name : result.given) {
+            if (!result.door.empty() && (name == "--user" || name == "--minutes")) {
+                error = "option " + name + " has no use with --door: the drop file gives it";
+                return false;
+            }
+        }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";
             return false;

@@ -23,7 +23,6 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(options.user, 3);
     EXPECT_EQ(options.port, 2);
     EXPECT_EQ(options.speed, 2400);
-    EXPECT_TRUE(options.speedGiven);
     EXPECT_EQ(options.line, "/dev/ttyS1");
     EXPECT_TRUE(options.cp437);
     EXPECT_EQ(options.minutes, 5);
@@ -68,7 +67,6 @@ TEST(CommandLine, DefaultsAndDoubleDash) {
     EXPECT_EQ(options.user, 0);
     EXPECT_EQ(options.port, 1);
     EXPECT_EQ(options.speed, 0);
-    EXPECT_FALSE(options.speedGiven);
     EXPECT_FALSE(options.line);
     EXPECT_EQ(options.minutes, 60);
     EXPECT_FALSE(options.cp437);
@@ -107,7 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--line"}, "option --line needs a value"},
         BadLine{{"--check=yes"}, "option --check takes no value"},
         BadLine{{"zunk", "A", "B"}, "too many arguments: B (only MODULE and one ARG)"},
-        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"}));
+        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"},
+        // a door's caller and time are the drop file's
+        BadLine{{"--door", "DOOR.SYS", "--user", "3", "zunk"},
+                "option --user has no use with --door: the drop file gives it"},
+        BadLine{{"--minutes=5", "--door=DOOR.SYS", "zunk"},
+                "option --minutes has no use with --door: the drop file gives it"},
+        BadLine{{"--door=", "zunk"}, "option --door needs a drop file"}));
+
+// A door tells a dial-out port given from the default one.
+TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--door", "/sbbs/node3/DOOR.SYS", "--speed", "2400", "zunk"}, options, error))
+        << error;
+    EXPECT_EQ(options.door, "/sbbs/node3/DOOR.SYS");
+    EXPECT_EQ(options.given, (std::vector<std::string>{"--door", "--speed"}));
+}
 
 // The checker reads the board as "zunk" would unless told another module.
 TEST(CommandLine, CheckNeedsNoModule) {
