@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
@@ -41,7 +41,7 @@ class BbsHostTest : public ::testing::Test {
     }
     std::string log() { return folder.read("bbs.log"); }
 
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     testing::FakeLine line{clock};
     Screen screen{line, false};

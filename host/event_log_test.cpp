@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
 
 TEST(EventLog, OneLinePerEventWithDateAndTimeFirst) {
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     EventLog log(folder.file("bbs.log"), clock);
     ASSERT_TRUE(log.write(0, "Ringcheck failed for user Eve\r\n2026-01-01 00:00:00 forged"));
@@ -33,7 +33,7 @@ void PrintTo(const HarmlessCase& row, std::ostream* out) {
 class LogLineBytes : public ::testing::TestWithParam<HarmlessCase> {};
 
 TEST_P(LogLineBytes, ControlCharactersBecomeQuestionMarks) {
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     EventLog log(folder.file("bbs.log"), clock);
     ASSERT_TRUE(log.write(0, GetParam().text));

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/testing/temp_folder.h"
 #include "host/users_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 TEST(UserStore, MissingFileAndMissingRecordAreReported) {
-    TempFolder folder;
+    TempDir folder;
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
     auto error = store.load(0, record);
@@ -31,7 +31,7 @@ TEST(UserStore, MissingFileAndMissingRecordAreReported) {
 }
 
 TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
-    TempFolder folder;
+    TempDir folder;
     const std::string broken = "[user 0]\nlevel=high\n";
     folder.write("users.ini", broken);
     UserStore store(folder.file("users.ini"));
@@ -45,7 +45,7 @@ TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
 }
 
 TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini", "[user 0]\nname=A\n");
     chmod(folder.file("users.ini").c_str(), 0600);
     UserStore store(folder.file("users.ini"));
@@ -74,7 +74,7 @@ TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
 // A user file kept in DOS form stays in it: every line that was not changed
 // comes back byte for byte, CR included, and the changed ones match.
 TEST(UserStore, ADosFileKeepsItsLineEnds) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini",
                  "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=1\r\n\r\n[user 1]\r\n"
                  "name=B\r\ncity=Here\r\n");
@@ -92,7 +92,7 @@ TEST(UserStore, ADosFileKeepsItsLineEnds) {
 // session or the sysop wrote is seen by the next load, and kept by the next
 // store, even when the file kept its size.
 TEST(UserStore, AChangedFileIsReadAgain) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini", "[user 0]\nname=A\nlevel=10\n\n[user 1]\nname=B\nlevel=10\n");
     UserStore mine(folder.file("users.ini"));
     UserStore other(folder.file("users.ini"));
@@ -130,7 +130,7 @@ TEST(UserStore, AChangedFileIsReadAgain) {
 // over at the same time: without the lock and the re-read under it, one
 // session's rename would drop another's record.
 TEST(UserStore, ConcurrentSessionsOnDifferentRecordsLoseNothing) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini", "; shared\n[user 0]\nname=seed\nnote=keep me\n");
     constexpr int kSessions = 6;
     constexpr int kWrites = 25;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
