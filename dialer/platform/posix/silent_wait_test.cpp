@@ -45,7 +45,6 @@ class SilentWait : public ::testing::TestWithParam<SilentCase> {
         device = name;
         PosixDriverSettings settings;
         settings.self = ::getpid();
-        settings.parent = ::getppid();
         settings.getEnv = [this](const char* key) -> const char* {
             return std::string(key) == "FOSSIL_PORT0" ? device.c_str() : nullptr;
         };
