@@ -11,7 +11,9 @@
 #     host's peak memory, one record write, the board checker;
 #   - write() calls on the caller's line over whole sessions (strace);
 #   - the text data file's scan from the start for every block, at 1 MB and
-#     100 MB.
+#     100 MB;
+#   - bbs-host's CPU share and wakeups on a modem line (--line -) while the
+#     caller sits silent at a prompt.
 # Usage: tools/figures.sh [--build DIR] [--runs N]   (default build-figures, 3 runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
