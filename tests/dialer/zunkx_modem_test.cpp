@@ -165,6 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
                  ""},
+        // The same "OK" 300 ms after the rise, when a settle of 100 ms has
+        // passed: still no reply to the reset.
+        DialCase{"LateOkOnDtrRiseIsNoReply",
+                 {"--dtr-rise-reply", "OK", "--dtr-rise-delay-ms", "300", "--reset-fails", "3"},
+                 kDefaultArgs,
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 1,
+                 ""},
         // Line feeds never end a line, so "OK" never arrives.
         DialCase{"LineFeedsOnly",
                  {"--lf-only", "--no-echo"},
