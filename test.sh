@@ -13,7 +13,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"  # JOBS: fewer on a shared machine
 logs="build/test-logs"
 mkdir -p "$logs"
 
