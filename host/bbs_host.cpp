@@ -281,6 +281,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
                 describeBoardError(*error));
         return false;
     }
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
+    }
     return true;
 }
 
@@ -348,6 +351,9 @@ void BbsHost::runProgram(const char* data) {
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
+    if (parts_.events != nullptr) {
+        parts_.events->programStarting(current_);
+    }
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
@@ -359,6 +365,9 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    if (parts_.events != nullptr) {
+        parts_.events->programEnded(lastErrorLevel_);
+    }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
@@ -466,6 +475,9 @@ int BbsHost::finishSession() {
             break;
     }
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    if (parts_.events != nullptr) {
+        parts_.events->sessionEnding(current_, exitStatus_);
+    }
     // A module says why it ends on the caller's screen; the log keeps it.
     std::string seen;
     for (const std::string& line : shown_.lastLines(kShownLinesLogged)) {

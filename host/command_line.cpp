@@ -48,6 +48,10 @@ const char* usageText() {
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
            "                 otherwise they are shown as UTF-8\n"
+           "  --door FILE    run as a BBS package's door: the caller's record is the\n"
+           "                 DOOR.SYS FILE (written back at the end), --port and\n"
+           "                 --speed name the dial-out modem for the call-back\n"
+           "                 (see docs/door.md)\n"
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
            "                 to zunk); exit 0 clean, 1 with findings\n"
@@ -113,7 +117,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 number = &candidate;
             }
         }
-        if (name != "--board" && number == nullptr) {
+        if (name != "--board" && name != "--door" && number == nullptr) {
             error = "unknown option " + name;
             return false;
         }
@@ -123,6 +127,15 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             value = argv[++i];
+        }
+        result.given.push_back(name);
+        if (name == "--door") {
+            if (value->empty()) {
+                error = "option --door needs a drop file";
+                return false;
+            }
+            result.door = *value;
+            continue;
         }
         if (name == "--board") {
             if (value->empty()) {
@@ -151,6 +164,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
     }
     if (!result.help) {
+        // A door's caller and time come from the drop file.
+        for (const std::string& name : result.given) {
+            if (!result.door.empty() && (name == "--user" || name == "--minutes")) {
+                error = "option " + name + " has no use with --door: the drop file gives it";
+                return false;
+            }
+        }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";
             return false;

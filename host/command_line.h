@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bbshost {
 
@@ -16,6 +17,11 @@ struct Options {
     bool help = false;
     // --check: report on the board instead of running a session.
     bool check = false;
+    // --door DROPFILE: run as a BBS package's door, the caller in DOOR.SYS.
+    std::string door;
+    // The options named on the command line ("--port"), so a mode can tell
+    // a value given from a default.
+    std::vector<std::string> given;
     // --clear-attempt USER: clear that caller's attempt flags and exit.
     std::optional<int> clearAttempt;
     std::string module;

@@ -92,7 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--cp437=yes", "zunk"}, "option --cp437 takes no value"},
         BadLine{{"--check=yes"}, "option --check takes no value"},
         BadLine{{"zunk", "A", "B"}, "too many arguments: B (only MODULE and one ARG)"},
-        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"}));
+        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"},
+        // a door's caller and time are the drop file's
+        BadLine{{"--door", "DOOR.SYS", "--user", "3", "zunk"},
+                "option --user has no use with --door: the drop file gives it"},
+        BadLine{{"--minutes=5", "--door=DOOR.SYS", "zunk"},
+                "option --minutes has no use with --door: the drop file gives it"},
+        BadLine{{"--door=", "zunk"}, "option --door needs a drop file"}));
+
+// A door tells a dial-out port given from the default one.
+TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--door", "/sbbs/node3/DOOR.SYS", "--speed", "2400", "zunk"}, options, error))
+        << error;
+    EXPECT_EQ(options.door, "/sbbs/node3/DOOR.SYS");
+    EXPECT_EQ(options.given, (std::vector<std::string>{"--door", "--speed"}));
+}
 
 // The checker reads the board as "zunk" would unless told another module.
 TEST(CommandLine, CheckNeedsNoModule) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "host/buffered_caller_line.h"
 #include "host/clear_attempt.h"
 #include "host/command_line.h"
+#include "host/door/door_start.h"
+#include "host/door/modem_line.h"
 #include "host/file_io.h"
 #include "host/module_loader.h"
 #include "host/posix_caller_line.h"
@@ -91,6 +94,15 @@ int runSession(int argc, char** argv) {
             options.argument ? options.argument->c_str() : nullptr, std::cout);
     }
 
+    // A door's drop file is named from the BBS's folder, before the board's.
+    std::optional<door::DoorStart> doorStart;
+    if (!options.door.empty()) {
+        doorStart.emplace();
+        if (auto doorError = door::loadDropFile(options.door, *doorStart)) {
+            return refuse(*doorError);
+        }
+    }
+
     char boardPath[PATH_MAX];
     if (realpath(options.board.c_str(), boardPath) == nullptr || chdir(boardPath) != 0) {
         return refuse("board folder " + options.board + ": " + std::strerror(errno));
@@ -111,8 +123,24 @@ int runSession(int argc, char** argv) {
     }
 
     UserStore users("users.ini");
+    const RecordStore* records = &users;
+    int recordNo = options.user;
+    if (doorStart) {
+        auto given = [&](const char* name) {
+            return std::find(options.given.begin(), options.given.end(), name) !=
+                   options.given.end();
+        };
+        if (auto doorError = door::configureDoor(
+                given("--port") ? std::optional<long>(options.port) : std::nullopt,
+                given("--speed") ? std::optional<long>(options.speed) : std::nullopt, settings,
+                *doorStart)) {
+            return refuse(*doorError);
+        }
+        records = doorStart->records.get();
+        recordNo = static_cast<int>(doorStart->records->caller().userNumber);
+    }
     ringcheck::UserRecord caller;
-    if (auto loadError = users.load(options.user, caller)) {
+    if (auto loadError = records->load(recordNo, caller)) {
         return refuse(board + "/" + describeBoardError(*loadError));
     }
 
@@ -128,21 +156,26 @@ int runSession(int argc, char** argv) {
         std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
                   << "; keys need Enter\n";
     }
+    // A door's caller moves to the dial-out modem line after the call-back.
+    door::DoorCallerLine doorLine(line);
+    CallerLine& callerLine = doorStart ? static_cast<CallerLine&>(doorLine) : line;
     // The caller's output in whole writes, not one per character.
-    BufferedCallerLine output(line);
+    BufferedCallerLine output(callerLine);
     SystemClock clock;
-    TimeKeeper time(clock, options.minutes);
+    TimeKeeper time(clock, doorStart ? static_cast<int>(doorStart->records->caller().minutesLeft)
+                                     : options.minutes);
     KeyReader keys(output, clock);
     Screen screen(output, options.cp437);
-    EventLog log("bbs.log", clock);
+    EventLog log("bbs.log", clock,
+                 doorStart ? "node " + std::to_string(doorStart->records->caller().node) : "");
     PosixProgramRunner runner;
     PosixFileProbe probe;
     RealExit exit(line);
 
     SessionInfo session;
-    session.recordNo = options.user;
-    session.port = options.port;
-    session.speed = options.speed;
+    session.recordNo = recordNo;
+    session.port = doorStart ? doorStart->settings.dialOut.port : options.port;
+    session.speed = doorStart ? doorStart->settings.dialOut.speed : options.speed;
     session.programFolders = {board};
     if (!hostFolder.empty()) {
         session.programFolders.push_back(hostFolder);
@@ -153,8 +186,15 @@ int runSession(int argc, char** argv) {
         session.programFolders.push_back(folder);
     }
 
-    HostParts parts{output, screen, keys,   time,  clock, settings,
-                    users,  log,    runner, probe, exit,  std::cerr};
+    HostParts parts{output,   screen, keys,   time,  clock, settings,
+                    *records, log,    runner, probe, exit,  std::cerr};
+    std::optional<door::DoorSession> doorSession;
+    if (doorStart) {
+        doorSession.emplace(door::DoorSessionParts{*doorStart->records, doorLine, log, runner,
+                                                   clock, door::openModemLine},
+                            doorStart->settings);
+        parts.events = &*doorSession;
+    }
     BbsHost host(parts, session, caller);
     exit.setHost(&host);
     host.startSession();
