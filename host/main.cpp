@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
@@ -20,6 +22,7 @@
 #include "host/door/door_start.h"
 #include "host/door/modem_line.h"
 #include "host/file_io.h"
+#include "host/modem_line_setup.h"
 #include "host/module_loader.h"
 #include "host/posix_caller_line.h"
 #include "host/termination_signals.h"
@@ -37,10 +40,10 @@ int refuse(const std::string& message) {
 // session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
   public:
-    explicit RealExit(PosixCallerLine& line) : line_(line) {}
+    explicit RealExit(std::function<void()> restoreLine) : restoreLine_(std::move(restoreLine)) {}
     void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
-        line_.restore();
+        restoreLine_();
         std::cout.flush();
         if (host_ != nullptr) {
             std::cerr << host_->summary();
@@ -49,7 +52,7 @@ class RealExit : public ProcessExit {
     }
 
   private:
-    PosixCallerLine& line_;
+    std::function<void()> restoreLine_;
     const BbsHost* host_ = nullptr;
 };
 
@@ -160,14 +163,36 @@ int runSession(int argc, char** argv) {
     }
 
     installTerminationHandlers();
-    PosixCallerLine line(STDIN_FILENO, STDOUT_FILENO);
-    if (!line.enterRawMode()) {
-        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
-                  << "; keys need Enter\n";
+    // The caller: on a modem line with --line, else at this terminal.
+    std::unique_ptr<SerialCallerLine> modemLine;
+    std::unique_ptr<PosixCallerLine> terminal;
+    CallerLine* line = nullptr;
+    if (options.line) {
+        std::string lineError;
+        modemLine = openModemLine(*options.line, options.port, lineError);
+        if (!modemLine) {
+            return refuse(lineError);
+        }
+        line = modemLine.get();
+    } else {
+        terminal = std::make_unique<PosixCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+        if (!terminal->enterRawMode()) {
+            std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
+                      << "; keys need Enter\n";
+        }
+        line = terminal.get();
     }
+    auto restoreLine = [&] {
+        if (modemLine) {
+            modemLine->restore();
+        }
+        if (terminal) {
+            terminal->restore();
+        }
+    };
     // A door's caller moves to the dial-out modem line after the call-back.
-    door::DoorCallerLine doorLine(line);
-    CallerLine& callerLine = doorStart ? static_cast<CallerLine&>(doorLine) : line;
+    door::DoorCallerLine doorLine(*line);
+    CallerLine& callerLine = doorStart ? static_cast<CallerLine&>(doorLine) : *line;
     // The caller's output in whole writes, not one per character.
     BufferedCallerLine output(callerLine);
     SystemClock clock;
@@ -179,12 +204,16 @@ int runSession(int argc, char** argv) {
                  doorStart ? "node " + std::to_string(doorStart->records->caller().node) : "");
     PosixProgramRunner runner;
     PosixFileProbe probe;
-    RealExit exit(line);
+    RealExit exit(restoreLine);
 
     SessionInfo session;
     session.recordNo = recordNo;
     session.port = doorStart ? doorStart->settings.dialOut.port : options.port;
     session.speed = doorStart ? doorStart->settings.dialOut.speed : options.speed;
+    if (modemLine && !doorStart &&
+        std::find(options.given.begin(), options.given.end(), "--speed") == options.given.end()) {
+        session.speed = modemLine->bitRate();
+    }
     session.programFolders = {board};
     if (!hostFolder.empty()) {
         session.programFolders.push_back(hostFolder);
@@ -216,7 +245,8 @@ int runSession(int argc, char** argv) {
         log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
     }
     int status = host.finishSession();
-    line.restore();
+    output.flush();
+    restoreLine();
     std::cerr << host.summary();
     return status;
 }
