@@ -84,6 +84,13 @@ int runSession(int argc, char** argv) {
     if (options.clearAttempt) {
         return clearAttempt(options.board, *options.clearAttempt, std::cout, std::cerr);
     }
+    // An option's value when the command line gave it, for a door that
+    // takes the rest from the board.
+    auto givenValue = [&](const char* name, long value) -> std::optional<long> {
+        bool given =
+            std::find(options.given.begin(), options.given.end(), name) != options.given.end();
+        return given ? std::optional<long>(value) : std::nullopt;
+    };
     if (options.check) {
         struct stat folder;
         if (stat(options.board.c_str(), &folder) != 0) {
@@ -92,9 +99,16 @@ int runSession(int argc, char** argv) {
         if (!S_ISDIR(folder.st_mode)) {
             return refuse("board folder " + options.board + ": not a folder");
         }
-        return boardcheck::checkBoard(
-            options.board, options.module.empty() ? nullptr : options.module.c_str(),
-            options.argument ? options.argument->c_str() : nullptr, std::cout);
+        // A door's board is checked with its drop file and dial-out line.
+        std::optional<boardcheck::DoorOptions> door;
+        if (!options.door.empty()) {
+            door = boardcheck::DoorOptions{options.door, givenValue("--port", options.port),
+                                           givenValue("--speed", options.speed)};
+        }
+        return boardcheck::checkBoard(options.board,
+                                      options.module.empty() ? nullptr : options.module.c_str(),
+                                      options.argument ? options.argument->c_str() : nullptr,
+                                      std::cout, door ? &*door : nullptr);
     }
 
     // A door's drop file is named from the BBS's folder, before the board's.
@@ -129,14 +143,9 @@ int runSession(int argc, char** argv) {
     const RecordStore* records = &users;
     int recordNo = options.user;
     if (doorStart) {
-        auto given = [&](const char* name) {
-            return std::find(options.given.begin(), options.given.end(), name) !=
-                   options.given.end();
-        };
-        if (auto doorError = door::configureDoor(
-                given("--port") ? std::optional<long>(options.port) : std::nullopt,
-                given("--speed") ? std::optional<long>(options.speed) : std::nullopt, settings,
-                *doorStart)) {
+        if (auto doorError =
+                door::configureDoor(givenValue("--port", options.port),
+                                    givenValue("--speed", options.speed), settings, *doorStart)) {
             return refuse(*doorError);
         }
         records = doorStart->records.get();
@@ -148,7 +157,7 @@ int runSession(int argc, char** argv) {
     }
 
     const std::string hostFolder = programFolder();
-    LoadedModule module(options.module, {board, hostFolder});
+    LoadedModule module(options.module, moduleFolders(board, hostFolder));
     if (module.entry() == nullptr) {
         return refuse(module.error());
     }
