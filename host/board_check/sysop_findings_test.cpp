@@ -172,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot dial it, and the caller who chooses it is sent back (MSG05)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A DOS editor's Ctrl-Z ends the file for the checker as for the module.
+TEST(CtrlZ, EndsTheTextDataFileForTheCheckerToo) {
+    TestBoard board;
+    board.write("settings.ini", kGoodSettings);
+    board.write("users.ini", kGoodUsers);
+    board.write("zunk.dat", allBlocks() + "\x1a");
+    EXPECT_TRUE(findBoardProblems(board.path(), nullptr, nullptr).empty());
+    const std::string blocks = allBlocks();
+    board.write("zunk.dat", blocks.substr(0, blocks.find("MSG21")) + "\x1a" +
+                                blocks.substr(blocks.find("MSG21")));
+    const Findings findings = findBoardProblems(board.path(), nullptr, nullptr);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(formatFinding(findings[0]).rfind("zunk.dat: MSG21 is missing", 0), 0u)
+        << formatFinding(findings[0]);
+}
+
 TEST(NearestSettingKey, IgnoresCaseAndCountsEdits) {
     EXPECT_EQ(nearestSettingKey("testflag"), "TESTFLAGS");
     EXPECT_EQ(nearestSettingKey("ATTEMPT"), "ATTEMPTS");
