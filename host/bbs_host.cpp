@@ -244,6 +244,7 @@ void BbsHost::hangUp() {
     if (!hungUp_) {
         parts_.screen.reset();
         parts_.line.flush();  // the last screen reaches the caller before the line drops
+        parts_.line.hangUp();
     }
     hungUp_ = true;
 }
@@ -354,7 +355,9 @@ void BbsHost::runProgram(const char* data) {
     if (parts_.events != nullptr) {
         parts_.events->programStarting(current_);
     }
+    parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    parts_.line.takeBackFromProgram();
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
         lastErrorLevel_ = kErrorLevelCannotStart;

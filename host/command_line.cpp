@@ -44,7 +44,10 @@ const char* usageText() {
            "  --user N       the caller's record number in users.ini (default 0)\n"
            "  --port N       the caller's port, what \"*P\" becomes (default 1)\n"
            "  --speed BPS    connection speed, what \"*B\" becomes; 0 is the local\n"
-           "                 console (default 0)\n"
+           "                 console (default 0; with --line, the line's speed)\n"
+           "  --line DEVICE  serve a caller on the modem line DEVICE (a serial port\n"
+           "                 or a modem's pty), raw 8N1 at its speed; \"-\" is the\n"
+           "                 line on standard input, as mgetty hands it over\n"
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
            "                 otherwise they are shown as UTF-8\n"
@@ -117,7 +120,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 number = &candidate;
             }
         }
-        if (name != "--board" && name != "--door" && number == nullptr) {
+        if (name != "--board" && name != "--door" && name != "--line" && number == nullptr) {
             error = "unknown option " + name;
             return false;
         }
@@ -129,6 +132,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             value = argv[++i];
         }
         result.given.push_back(name);
+        if (name == "--line") {
+            if (value->empty()) {
+                error = "option --line needs a device, or - for standard input";
+                return false;
+            }
+            result.line = *value;
+            continue;
+        }
         if (name == "--door") {
             if (value->empty()) {
                 error = "option --door needs a drop file";

@@ -12,6 +12,9 @@ struct Options {
     int user = 0;
     int port = 1;
     long speed = 0;
+    // --line DEVICE: the caller is on this modem line ("-": standard input),
+    // not at the local terminal.
+    std::optional<std::string> line;
     bool cp437 = false;
     int minutes = 60;
     bool help = false;

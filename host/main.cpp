@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
@@ -20,6 +22,7 @@
 #include "host/door/door_start.h"
 #include "host/door/modem_line.h"
 #include "host/file_io.h"
+#include "host/modem_line_setup.h"
 #include "host/module_loader.h"
 #include "host/posix_caller_line.h"
 #include "host/termination_signals.h"
@@ -37,10 +40,10 @@ int refuse(const std::string& message) {
 // session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
   public:
-    explicit RealExit(PosixCallerLine& line) : line_(line) {}
+    explicit RealExit(std::function<void()> restoreLine) : restoreLine_(std::move(restoreLine)) {}
     void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
-        line_.restore();
+        restoreLine_();
         std::cout.flush();
         if (host_ != nullptr) {
             std::cerr << host_->summary();
@@ -49,7 +52,7 @@ class RealExit : public ProcessExit {
     }
 
   private:
-    PosixCallerLine& line_;
+    std::function<void()> restoreLine_;
     const BbsHost* host_ = nullptr;
 };
 
@@ -81,6 +84,13 @@ int runSession(int argc, char** argv) {
     if (options.clearAttempt) {
         return clearAttempt(options.board, *options.clearAttempt, std::cout, std::cerr);
     }
+    // An option's value when the command line gave it, for a door that
+    // takes the rest from the board.
+    auto givenValue = [&](const char* name, long value) -> std::optional<long> {
+        bool given =
+            std::find(options.given.begin(), options.given.end(), name) != options.given.end();
+        return given ? std::optional<long>(value) : std::nullopt;
+    };
     if (options.check) {
         struct stat folder;
         if (stat(options.board.c_str(), &folder) != 0) {
@@ -89,9 +99,16 @@ int runSession(int argc, char** argv) {
         if (!S_ISDIR(folder.st_mode)) {
             return refuse("board folder " + options.board + ": not a folder");
         }
-        return boardcheck::checkBoard(
-            options.board, options.module.empty() ? nullptr : options.module.c_str(),
-            options.argument ? options.argument->c_str() : nullptr, std::cout);
+        // A door's board is checked with its drop file and dial-out line.
+        std::optional<boardcheck::DoorOptions> door;
+        if (!options.door.empty()) {
+            door = boardcheck::DoorOptions{options.door, givenValue("--port", options.port),
+                                           givenValue("--speed", options.speed)};
+        }
+        return boardcheck::checkBoard(options.board,
+                                      options.module.empty() ? nullptr : options.module.c_str(),
+                                      options.argument ? options.argument->c_str() : nullptr,
+                                      std::cout, door ? &*door : nullptr);
     }
 
     // A door's drop file is named from the BBS's folder, before the board's.
@@ -126,14 +143,9 @@ int runSession(int argc, char** argv) {
     const RecordStore* records = &users;
     int recordNo = options.user;
     if (doorStart) {
-        auto given = [&](const char* name) {
-            return std::find(options.given.begin(), options.given.end(), name) !=
-                   options.given.end();
-        };
-        if (auto doorError = door::configureDoor(
-                given("--port") ? std::optional<long>(options.port) : std::nullopt,
-                given("--speed") ? std::optional<long>(options.speed) : std::nullopt, settings,
-                *doorStart)) {
+        if (auto doorError =
+                door::configureDoor(givenValue("--port", options.port),
+                                    givenValue("--speed", options.speed), settings, *doorStart)) {
             return refuse(*doorError);
         }
         records = doorStart->records.get();
@@ -145,20 +157,42 @@ int runSession(int argc, char** argv) {
     }
 
     const std::string hostFolder = programFolder();
-    LoadedModule module(options.module, {board, hostFolder});
+    LoadedModule module(options.module, moduleFolders(board, hostFolder));
     if (module.entry() == nullptr) {
         return refuse(module.error());
     }
 
     installTerminationHandlers();
-    PosixCallerLine line(STDIN_FILENO, STDOUT_FILENO);
-    if (!line.enterRawMode()) {
-        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
-                  << "; keys need Enter\n";
+    // The caller: on a modem line with --line, else at this terminal.
+    std::unique_ptr<SerialCallerLine> modemLine;
+    std::unique_ptr<PosixCallerLine> terminal;
+    CallerLine* line = nullptr;
+    if (options.line) {
+        std::string lineError;
+        modemLine = openModemLine(*options.line, options.port, lineError);
+        if (!modemLine) {
+            return refuse(lineError);
+        }
+        line = modemLine.get();
+    } else {
+        terminal = std::make_unique<PosixCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+        if (!terminal->enterRawMode()) {
+            std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
+                      << "; keys need Enter\n";
+        }
+        line = terminal.get();
     }
+    auto restoreLine = [&] {
+        if (modemLine) {
+            modemLine->restore();
+        }
+        if (terminal) {
+            terminal->restore();
+        }
+    };
     // A door's caller moves to the dial-out modem line after the call-back.
-    door::DoorCallerLine doorLine(line);
-    CallerLine& callerLine = doorStart ? static_cast<CallerLine&>(doorLine) : line;
+    door::DoorCallerLine doorLine(*line);
+    CallerLine& callerLine = doorStart ? static_cast<CallerLine&>(doorLine) : *line;
     // The caller's output in whole writes, not one per character.
     BufferedCallerLine output(callerLine);
     SystemClock clock;
@@ -170,12 +204,16 @@ int runSession(int argc, char** argv) {
                  doorStart ? "node " + std::to_string(doorStart->records->caller().node) : "");
     PosixProgramRunner runner;
     PosixFileProbe probe;
-    RealExit exit(line);
+    RealExit exit(restoreLine);
 
     SessionInfo session;
     session.recordNo = recordNo;
     session.port = doorStart ? doorStart->settings.dialOut.port : options.port;
     session.speed = doorStart ? doorStart->settings.dialOut.speed : options.speed;
+    if (modemLine && !doorStart &&
+        std::find(options.given.begin(), options.given.end(), "--speed") == options.given.end()) {
+        session.speed = modemLine->bitRate();
+    }
     session.programFolders = {board};
     if (!hostFolder.empty()) {
         session.programFolders.push_back(hostFolder);
@@ -207,7 +245,8 @@ int runSession(int argc, char** argv) {
         log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
     }
     int status = host.finishSession();
-    line.restore();
+    output.flush();
+    restoreLine();
     std::cerr << host.summary();
     return status;
 }

@@ -34,10 +34,10 @@ cmake --build "$build" -j"$(nproc)" \
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
-"$build/bin/tick_figures" || status=1
+"$build/test-bin/tick_figures" || status=1
 echo
 echo "== Heap calls inside moduleMain over a whole successful dialogue (target 0)"
-"$build/bin/module_allocations" || status=1
+"$build/test-bin/module_allocations" || status=1
 echo
 echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -> reaction (target < 5 ms)"
 "$here/tools/measure-dialer.sh" "$build" "$runs" 15 || status=1
@@ -46,10 +46,10 @@ echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside 
 "$build/bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
-"$build/bin/measure_dialer" "$build/bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
+"$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
 echo
 echo "== users.ini as it grows (target: a session at 100,000 records at most 15 x the one at 10,000)"
-"$build/bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
+"$build/test-bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
 echo
 echo "== write() calls on the caller's line over whole sessions (gathered output)"
 "$here/tools/measure-output.sh" "$build" || status=1

@@ -26,6 +26,9 @@ class DoorCallerLine : public CallerLine {
     bool flush() override { return current().flush(); }
     ReadResult read(int timeoutMillis) override { return current().read(timeoutMillis); }
     void discardTypedAhead() override { current().discardTypedAhead(); }
+    void lendToProgram() override { current().lendToProgram(); }
+    void takeBackFromProgram() override { current().takeBackFromProgram(); }
+    void hangUp() override { current().hangUp(); }
 
   private:
     CallerLine& current() { return modem_ ? *modem_ : standardIo_; }

@@ -19,6 +19,9 @@ class LostLine : public CallerLine {
     bool flush() override { return false; }
     ReadResult read(int) override { return ReadResult{ReadStatus::kGone, 0}; }
     void discardTypedAhead() override {}
+    void lendToProgram() override {}
+    void takeBackFromProgram() override {}
+    void hangUp() override {}
 };
 
 std::string joinWords(const std::vector<std::string>& words) {

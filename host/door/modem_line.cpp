@@ -38,6 +38,10 @@ class OwnedTerminalLine : public CallerLine {
     bool flush() override { return line_.flush(); }
     ReadResult read(int timeoutMillis) override { return line_.read(timeoutMillis); }
     void discardTypedAhead() override { line_.discardTypedAhead(); }
+    // The destructor drops DTR; nothing more is asked of this line.
+    void lendToProgram() override {}
+    void takeBackFromProgram() override {}
+    void hangUp() override {}
 
   private:
     int fd_;
