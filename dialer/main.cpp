@@ -11,5 +11,8 @@ int main(int argc, char** argv) {
     zunkx::PosixPlatform platform;
     zunkx::StdioTraceOutput trace(stdout);
     zunkx::StdioTraceOutput diagnostics(stderr);
-    return zunkx::dialerMain(argc, argv, platform.fossil(), platform.clock(), trace, diagnostics);
+    int status =
+        zunkx::dialerMain(argc, argv, platform.fossil(), platform.clock(), trace, diagnostics);
+    platform.end(status);
+    return status;
 }

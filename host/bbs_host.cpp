@@ -6,7 +6,9 @@
 
 #include "host/file_io.h"
 #include "host/message_base.h"
+#include "host/program_output.h"
 #include "host/termination_signals.h"
+#include "host/users_file.h"
 
 namespace bbshost {
 
@@ -69,10 +71,15 @@ void BbsHost::hostLog(const std::string& text) {
 }
 
 void BbsHost::startSession() {
+    // The caller's level and flags as the session found them: a module that
+    // ends at once, showing nothing, decided on them.
+    const std::string flags = formatFlagList(current_.flags);
     hostLog("session for user " + std::to_string(session_.recordNo) + " (" + callerName() +
             "), port " + std::to_string(session_.port) + ", " +
             (session_.speed == 0 ? std::string("local console")
-                                 : std::to_string(session_.speed) + " bps"));
+                                 : std::to_string(session_.speed) + " bps") +
+            ", level " + std::to_string(current_.level) + ", flags " +
+            (flags.empty() ? std::string("none") : flags));
     refreshStatus();
 }
 
@@ -82,7 +89,9 @@ void BbsHost::termVPrintf(const char* format, va_list args) {
     if (hungUp_) {
         return;  // nobody is there to read it
     }
-    parts_.screen.text(formatText(format, args));
+    const std::string text = formatText(format, args);
+    shown_.text(text);
+    parts_.screen.text(text);
 }
 
 void BbsHost::setColor(int color) {
@@ -93,6 +102,7 @@ void BbsHost::setColor(int color) {
 
 void BbsHost::gotoXY(int column, int row) {
     if (!hungUp_) {
+        shown_.moveTo(column, row);
         parts_.screen.gotoXY(column, row);
     }
 }
@@ -206,6 +216,15 @@ void BbsHost::editLine(std::string& text, int maxLength, const std::function<voi
 void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
     if (buffer == nullptr || maxLength < 0) {
         return;
+    }
+    // The field first, blanks over its whole length and the cursor back at
+    // its start, as BBS input fields are drawn: a second entry at the same
+    // place must not show the first one's characters.  At most one screen
+    // line, since a backspace does not go back over a line end.
+    const int field = maxLength < kInputFieldMaxWidth ? maxLength : kInputFieldMaxWidth;
+    if (field > 0 && !hungUp_) {
+        parts_.screen.text(std::string(static_cast<size_t>(field), ' ') +
+                           std::string(static_cast<size_t>(field), '\b'));
     }
     std::string text;
     editLine(text, maxLength, nullptr);
@@ -325,6 +344,7 @@ void BbsHost::runProgram(const char* data) {
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
     appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
+    const long outputStart = fileSizeOf(session_.programsLogPath);
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
@@ -342,8 +362,16 @@ void BbsHost::runProgram(const char* data) {
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
+    // The outcome in bbs.log too, with the program's last word (a dialer
+    // that cannot open its device says why there), so the sysop can tell
+    // from bbs.log alone what happened.
+    const std::string lastWord = lastLineSince(session_.programsLogPath, outputStart);
     appendToFile(session_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
+    hostLog(*path + " ended with exit code " + std::to_string(outcome.exitCode) +
+            (lastWord.empty() ? std::string("; it wrote nothing")
+                              : "; its last line: \"" + lastWord + "\"") +
+            " (all of it in " + session_.programsLogPath + ")");
 }
 
 void BbsHost::leaveNote(const char* data) {
@@ -438,7 +466,14 @@ int BbsHost::finishSession() {
             break;
     }
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
-    hostLog("session ended: " + how);
+    // A module says why it ends on the caller's screen; the log keeps it.
+    std::string seen;
+    for (const std::string& line : shown_.lastLines(kShownLinesLogged)) {
+        seen += " \"" + line + "\"";
+    }
+    hostLog("session ended: " + how +
+            (seen.empty() ? std::string("; nothing was shown to the caller")
+                          : "; the caller last saw" + seen));
     parts_.screen.reset();
     parts_.line.flush();
     summary_ +=

@@ -31,6 +31,7 @@
 #include "host/program_runner.h"
 #include "host/screen.h"
 #include "host/settings_file.h"
+#include "host/shown_text.h"
 #include "host/time_keeper.h"
 #include "host/user_store.h"
 #include "module/host_services.h"
@@ -45,6 +46,13 @@ inline constexpr int kExitHungUp = 10;
 // Error levels for a program that menu function 7 could not run.
 inline constexpr int kErrorLevelNotFound = 127;
 inline constexpr int kErrorLevelCannotStart = 126;
+
+// The widest input field drawn: one line of an 80-column screen, less the
+// column the cursor stands in at its end.
+inline constexpr int kInputFieldMaxWidth = 79;
+
+// Lines of what the caller last saw that the log keeps at a session's end.
+inline constexpr std::size_t kShownLinesLogged = 3;
 
 // Lines a note may have, and characters a line.
 inline constexpr int kNoteMaxLines = 50;
@@ -143,6 +151,7 @@ class BbsHost : public ringcheck::HostServices {
     int exitStatus_ = kExitModuleEnded;
     Gone gone_ = Gone::kNone;
     std::string summary_;
+    ShownText shown_;
 };
 
 }  // namespace bbshost

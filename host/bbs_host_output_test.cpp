@@ -17,7 +17,7 @@
 #include "host/file_io.h"
 #include "host/module_loader.h"
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
@@ -162,7 +162,7 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
         return result;
     }
 
-    testing::TempFolder board;
+    test_support::TempDir board;
     std::string cwd_;
 };
 
@@ -203,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
 class HostFlushes : public ::testing::Test {
   protected:
     HostFlushes() { probe.executables = {"/board/zunkx"}; }
-    static SessionInfo sessionIn(const testing::TempFolder& board) {
+    static SessionInfo sessionIn(const test_support::TempDir& board) {
         SessionInfo session;
         session.recordNo = 1;
         session.programFolders = {"/board"};
         session.programsLogPath = board.file("programs.log");
         return session;
     }
-    testing::TempFolder board;
+    test_support::TempDir board;
     testing::FakeClock clock;
     WatchedLine caller{clock};
     BufferedCallerLine line{caller};

@@ -7,14 +7,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "host/testing/temp_folder.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
@@ -25,48 +25,19 @@ struct HostRun {
     std::string err;
 };
 
-// Waits up to a minute for `child`; false (and the child killed) when it
-// did not end by then, so a hang fails the test instead of stalling it.
-bool waitAMinute(pid_t child, int& status) {
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        if (waited > 6000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
 // kills it) after a minute, so a hang fails the test instead of stalling it.
-HostRun runHost(const testing::TempFolder& folder, std::vector<std::string> args,
+HostRun runHost(const test_support::TempDir& folder, std::vector<std::string> args,
                 const std::string& input, const std::string& program = BBS_HOST_PATH) {
     folder.write(".stdin", input);
     args.insert(args.begin(), program);
-    pid_t child = fork();
-    if (child == 0) {
-        int in = open(folder.file(".stdin").c_str(), O_RDONLY);
-        int out = open(folder.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(folder.file(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    HostRun run;
-    int status = 0;
-    if (!waitAMinute(child, status)) {
+    const test_support::Ended ended = test_support::runProgram(
+        args, {}, folder.file(".stdout"), folder.file(".stderr"), 60, folder.file(".stdin"));
+    if (!ended.finished) {
         ADD_FAILURE() << "bbs-host did not end within a minute";
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    HostRun run;
+    run.status = ended.exitCode;
     run.out = folder.read(".stdout");
     run.err = folder.read(".stderr");
     return run;
@@ -83,17 +54,14 @@ class BbsHostRun : public ::testing::Test {
         copyModule("scriptmod.so");
     }
     void copyModule(const std::string& as) { copyFile(SCRIPT_MODULE_PATH, board, as); }
-    static void copyFile(const char* from, const testing::TempFolder& to, const std::string& as) {
-        std::string text;
-        FILE* in = fopen(from, "rb");
-        ASSERT_NE(in, nullptr);
-        char buffer[65536];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) {
-            text.append(buffer, got);
-        }
-        fclose(in);
+    static void copyFile(const char* from, const test_support::TempDir& to, const std::string& as) {
+        const std::string text = test_support::readFile(from);
+        ASSERT_FALSE(text.empty()) << "cannot read " << from;
         to.write(as, text);
+    }
+    // bbs-host for user 1 on the board, running the script module.
+    std::vector<std::string> hostArgs() const {
+        return {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "scriptmod"};
     }
     HostRun session(const std::string& script, const std::string& input,
                     std::vector<std::string> extra = {}) {
@@ -105,7 +73,7 @@ class BbsHostRun : public ::testing::Test {
         return runHost(board, args, input);
     }
 
-    testing::TempFolder board;
+    test_support::TempDir board;
 };
 
 TEST_F(BbsHostRun, AQuietEndGivesZeroAndKeepsTheModulesChanges) {
@@ -180,20 +148,13 @@ TEST_F(BbsHostRun, MenuSevenRunsAProgramDirectly) {
 TEST_F(BbsHostRun, AClosedStandardInputCountsAsAGoneCaller) {
     board.write("keys.txt", "x");
     board.write("script.txt", "open keys.txt\nkey\nprint never shown\n");
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(board.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        close(out);
-        close(0);
-        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
-              "scriptmod", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 10);
+    test_support::Stdio stdio;
+    stdio.closeIn = true;
+    stdio.outFile = board.file(".stdout");
+    const test_support::Ended ended =
+        test_support::waitProgram(test_support::startProgram(hostArgs(), {}, stdio), 60);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
     EXPECT_EQ(board.read(".stdout").find("never shown"), std::string::npos);
 }
 
@@ -207,16 +168,12 @@ TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
     chmod(board.file("sleeper").c_str(), 0755);
     board.write("script.txt", std::string("menu 7 sleeper\nerrorlevel\n") + GetParam());
     int keys[2];
-    ASSERT_EQ(pipe(keys), 0);  // kept open: the caller is there but types nothing
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(board.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(keys[0], 0);
-        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
-              "scriptmod", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);  // kept open: the caller is there but types nothing
+    test_support::Stdio stdio;
+    stdio.inFd = keys[0];
+    stdio.outFile = board.file(".stdout");
+    const pid_t child = test_support::startProgram(hostArgs(), {}, stdio);
+    ASSERT_GT(child, 0);
     close(keys[0]);
     // Wait (bounded) until the program has been started.
     for (int i = 0; i < 3000 && board.read("programs.log").find(" run: ") == std::string::npos;
@@ -224,15 +181,12 @@ TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    int status = 0;
-    const bool ended = waitAMinute(child, status);
+    const test_support::Ended ended = test_support::stopProgram(child, 60);
     close(keys[1]);
-    if (!ended) {
+    if (!ended.finished) {
         FAIL() << "bbs-host waited for the program despite SIGTERM";
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(ended.exitCode, 10);
     const std::string out = board.read(".stdout");
     EXPECT_NE(out.find("[errorlevel=143]"), std::string::npos) << out;
     EXPECT_EQ(out.find("never shown"), std::string::npos);
@@ -257,18 +211,14 @@ TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
     board.write("script.txt", script + "key\n");
     int screen[2];
     int keys[2];
-    ASSERT_EQ(pipe(screen), 0);
-    ASSERT_EQ(pipe(keys), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        int err = open(board.file(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(keys[0], 0);
-        dup2(screen[1], 1);
-        dup2(err, 2);
-        execl(BBS_HOST_PATH, BBS_HOST_PATH, "--board", board.path().c_str(), "--user", "1",
-              "scriptmod", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ASSERT_EQ(pipe2(screen, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    test_support::Stdio stdio;
+    stdio.inFd = keys[0];
+    stdio.outFd = screen[1];
+    stdio.errFile = board.file(".stderr");
+    const pid_t child = test_support::startProgram(hostArgs(), {}, stdio);
+    ASSERT_GT(child, 0);
     close(keys[0]);
     close(screen[1]);
     // Wait (bounded) until the pipe to the "caller" is mostly full and has
@@ -284,16 +234,13 @@ TEST_F(BbsHostRun, ATerminationSignalEndsTheSessionWhileOutputIsStuck) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GE(queued, 49152) << "the output never backed up";
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    int status = 0;
-    const bool ended = waitAMinute(child, status);
+    const test_support::Ended ended = test_support::stopProgram(child, 60);
     close(keys[1]);
     close(screen[0]);
-    if (!ended) {
+    if (!ended.finished) {
         FAIL() << "bbs-host stayed stuck writing despite SIGTERM";
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(ended.exitCode, 10);
     EXPECT_NE(board.read("bbs.log").find("stopped by a signal"), std::string::npos);
 }
 
@@ -331,7 +278,7 @@ TEST_F(BbsHostRun, TheModuleIsFoundInAnyLetterCase) {
 // from the folder of the bbs-host program.  A copy of bbs-host in a folder
 // of its own shows which: the board's copy here is broken.
 TEST_F(BbsHostRun, TheModuleIsLookedForInTheBoardThenBesideTheHost) {
-    testing::TempFolder hostFolder;
+    test_support::TempDir hostFolder;
     copyFile(BBS_HOST_PATH, hostFolder, "bbs-host");
     ASSERT_EQ(chmod(hostFolder.file("bbs-host").c_str(), 0755), 0);
     copyFile(SCRIPT_MODULE_PATH, hostFolder, "scriptmod.so");

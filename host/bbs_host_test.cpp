@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
@@ -41,7 +41,7 @@ class BbsHostTest : public ::testing::Test {
     }
     std::string log() { return folder.read("bbs.log"); }
 
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     testing::FakeLine line{clock};
     Screen screen{line, false};
@@ -83,12 +83,24 @@ TEST_F(BbsHostTest, InputLineEditsWithinItsLength) {
     line.type("12345\b6789\r");
     host().inputLine(buffer.get(), 5, 3);
     EXPECT_STREQ(buffer.get(), "12346");
-    EXPECT_EQ(line.sent, "12345\b \b6\r\n");
+    // The field is drawn blank first, so a second entry at the same place
+    // does not show the first one's digits.
+    EXPECT_EQ(line.sent, "     \b\b\b\b\b12345\b \b6\r\n");
 
     std::unique_ptr<char[]> empty(new char[1]);
+    line.sent.clear();
     line.type("\b\x1b[Dabc\n");
     host().inputLine(empty.get(), 0, 3);
     EXPECT_STREQ(empty.get(), "");
+    EXPECT_EQ(line.sent, "\r\n");  // no field to draw
+}
+
+TEST_F(BbsHostTest, InputFieldIsDrawnOnOneLineAtMost) {
+    std::unique_ptr<char[]> buffer(new char[201]);
+    line.type("ab\r");
+    host().inputLine(buffer.get(), 200, 3);
+    EXPECT_STREQ(buffer.get(), "ab");
+    EXPECT_EQ(line.sent, std::string(79, ' ') + std::string(79, '\b') + "ab\r\n");
 }
 
 TEST_F(BbsHostTest, ReadSettingCutsToTheBufferAndSaysSoInTheLog) {
@@ -214,6 +226,57 @@ TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
     const std::string stamp = formatLocalTime(clock.wall);
     EXPECT_EQ(folder.read("programs.log"),
               stamp + " run: /host/zunkx 2 2400 555;reboot 15 ATZ\n" + stamp + " exit code 97\n");
+}
+
+// bbs.log has each program's outcome with its last line, so the sysop
+// need not open programs.log to learn that the dialer found no device.
+TEST_F(BbsHostTest, MenuSevenLogsTheOutcomeWithTheProgramsLastLine) {
+    probe.executables = {"/host/zunkx"};
+    runner.outcome = {true, 96, ""};
+    runner.output = "Ringcheck 1.00\n\nzunkx: cannot open /dev/ttyS0\r\n\n";
+    host().runMenuFunction(7, "zunkx.exe 1 2400");
+    runner.outcome = {true, 0, ""};
+    runner.output = "";
+    host().runMenuFunction(7, "zunkx.exe 1 2400");
+    EXPECT_NE(log().find("bbs-host: /host/zunkx ended with exit code 96; its last line: \"zunkx: "
+                         "cannot open /dev/ttyS0\" (all of it in " +
+                         session.programsLogPath + ")\n"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("bbs-host: /host/zunkx ended with exit code 0; it wrote nothing"),
+              std::string::npos)
+        << log();
+}
+
+// The log's last line of a session says what the caller last saw, which is
+// where a module gives its reason for ending.
+TEST_F(BbsHostTest, TheSessionsEndLogsWhatTheCallerLastSaw) {
+    host().startSession();
+    host().termPrintf("\f");
+    host().gotoXY(1, 2);
+    host().termPrintf("Title");
+    host().setColor(1);
+    host().gotoXY(1, 4);
+    host().termPrintf("%s", "Ringcheck textdata file missing. Press any key to continue.\n");
+    host().endModule();
+    EXPECT_EQ(host().finishSession(), kExitModuleEnded);
+    EXPECT_NE(log().find("session for user 3 (Jane Caller), port 2, 2400 bps, level 10, flags A\n"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("session ended: the module ended, caller online; the caller last saw "
+                         "\"Title\" \"Ringcheck textdata file missing. Press any key to "
+                         "continue.\"\n"),
+              std::string::npos)
+        << log();
+}
+
+TEST_F(BbsHostTest, ASessionThatShowedNothingSaysSo) {
+    host().endModule();
+    host().finishSession();
+    EXPECT_NE(log().find("session ended: the module ended, caller online; nothing was shown to "
+                         "the caller\n"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {

@@ -51,6 +51,9 @@ const char* usageText() {
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
            "                 to zunk); exit 0 clean, 1 with findings\n"
+           "  --clear-attempt USER\n"
+           "                 clear the attempt flags (ATMPTFLAGS) of record USER in\n"
+           "                 users.ini, so the caller may try the call-back again\n"
            "  --help         this text\n"
            "Exit status: 0 the module ended with the caller online, 10 hang-up,\n"
            "2 a board or command line that cannot be used.\n";
@@ -102,7 +105,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         static const NumberOption kNumbers[] = {{"--user", 0, 999999999},
                                                 {"--port", 0, 255},
                                                 {"--speed", 0, 100000000},
-                                                {"--minutes", 1, 1440}};
+                                                {"--minutes", 1, 1440},
+                                                {"--clear-attempt", 0, 999999999}};
         const NumberOption* number = nullptr;
         for (const NumberOption& candidate : kNumbers) {
             if (name == candidate.name) {
@@ -138,6 +142,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             result.user = static_cast<int>(parsed);
         } else if (name == "--port") {
             result.port = static_cast<int>(parsed);
+        } else if (name == "--clear-attempt") {
+            result.clearAttempt = static_cast<int>(parsed);
         } else if (name == "--speed") {
             result.speed = parsed;
         } else {
@@ -145,7 +151,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
     }
     if (!result.help) {
-        if (result.module.empty() && !result.check) {
+        if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";
             return false;
         }

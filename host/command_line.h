@@ -16,6 +16,8 @@ struct Options {
     bool help = false;
     // --check: report on the board instead of running a session.
     bool check = false;
+    // --clear-attempt USER: clear that caller's attempt flags and exit.
+    std::optional<int> clearAttempt;
     std::string module;
     std::optional<std::string> argument;
 };

@@ -40,6 +40,15 @@ TEST(CommandLine, AModuleFileNameNamesTheModule) {
     }
 }
 
+TEST(CommandLine, ClearAttemptNeedsNoModule) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--board", "/b", "--clear-attempt", "7"}, options, error)) << error;
+    EXPECT_EQ(options.clearAttempt, 7);
+    EXPECT_FALSE(parse({"--clear-attempt", "Jane"}, options, error));
+    EXPECT_NE(error.find("option --clear-attempt wants a whole number"), std::string::npos);
+}
+
 TEST(CommandLine, DefaultsAndDoubleDash) {
     Options options;
     std::string error;

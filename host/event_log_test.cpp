@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host/testing/fakes.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
 
 TEST(EventLog, OneLinePerEventWithDateAndTimeFirst) {
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     testing::FakeClock clock;
     EventLog log(folder.file("bbs.log"), clock);
     ASSERT_TRUE(log.write(0, "Ringcheck failed for user Eve\r\n2026-01-01 00:00:00 forged"));
@@ -19,6 +19,44 @@ TEST(EventLog, OneLinePerEventWithDateAndTimeFirst) {
               stamp + " Ringcheck failed for user Eve??2026-01-01 00:00:00 forged\n" + stamp +
                   " (2) detail\n");
 }
+
+struct HarmlessCase {
+    const char* name;
+    std::string text;     // handed to the log
+    std::string written;  // what the line holds after the time stamp
+};
+
+void PrintTo(const HarmlessCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LogLineBytes : public ::testing::TestWithParam<HarmlessCase> {};
+
+TEST_P(LogLineBytes, ControlCharactersBecomeQuestionMarks) {
+    test_support::TempDir folder;
+    testing::FakeClock clock;
+    EventLog log(folder.file("bbs.log"), clock);
+    ASSERT_TRUE(log.write(0, GetParam().text));
+    EXPECT_EQ(folder.read("bbs.log"),
+              formatLocalTime(clock.wall) + " " + GetParam().written + "\n");
+    EXPECT_EQ(harmlessText(GetParam().text), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, LogLineBytes,
+    ::testing::Values(
+        // DEL erases the character before it on a terminal that shows the log.
+        HarmlessCase{"Delete",
+                     "user Eve\x7f\x7f\x7f"
+                     "Adam",
+                     "user Eve???Adam"},
+        // ESC would start a terminal command.
+        HarmlessCase{"Escape", "user \x1b[2JEve", "user ?[2JEve"},
+        // A NUL and the last control character below the blank.
+        HarmlessCase{"NulAndUnitSeparator", std::string("a\0b\x1f", 4), "a?b?"},
+        // The blank, "~" and bytes above DEL (CP437 letters) stay.
+        HarmlessCase{"PrintableAndHighBytesStay", "Eve ~ \x80\x84\xff", "Eve ~ \x80\x84\xff"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EventLog, ReportsAFileItCannotWrite) {
     testing::FakeClock clock;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace bbshost {
 
@@ -37,13 +38,17 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-int readWholeFile(const std::string& path, std::string& text) {
+int readWholeFile(const std::string& path, std::string& text, std::size_t room) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }
     std::string result;
-    char buffer[8192];
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        result.reserve(static_cast<size_t>(info.st_size) + room);
+    }
+    char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0) {
@@ -61,6 +66,50 @@ int readWholeFile(const std::string& path, std::string& text) {
     }
     close(fd);
     text = std::move(result);
+    return 0;
+}
+
+int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
+    same = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        return error;
+    }
+    if (static_cast<std::size_t>(info.st_size) != bytes.size()) {
+        close(fd);
+        return 0;
+    }
+    char buffer[65536];
+    std::size_t at = 0;
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            close(fd);
+            return error;
+        }
+        if (got == 0) {
+            break;
+        }
+        // A file that grew while being read differs too.
+        if (static_cast<std::size_t>(got) > bytes.size() - at ||
+            std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(got)) != 0) {
+            close(fd);
+            return 0;
+        }
+        at += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    same = at == bytes.size();
     return 0;
 }
 

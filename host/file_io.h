@@ -2,12 +2,20 @@
 // Whole-file reads, crash-safe whole-file writes and an advisory lock, for
 // the board's files.  All failures are reported as errno values (0 = done).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace bbshost {
 
-// Reads the whole file into `text`.  ENOENT when it does not exist.
-int readWholeFile(const std::string& path, std::string& text);
+// Reads the whole file into `text`, which gets room for `room` bytes more,
+// so that a later edit of a large file does not move it.  ENOENT when it
+// does not exist.
+int readWholeFile(const std::string& path, std::string& text, std::size_t room = 0);
+
+// Whether the file holds exactly `bytes`, read in pieces, so that no second
+// copy of a large file is held.  ENOENT when it does not exist.
+int fileHolds(const std::string& path, std::string_view bytes, bool& same);
 
 // Replaces `path` by `text` so that a reader sees either the old file or the
 // new one, never a part: writes a temporary file in the same folder, flushes

@@ -71,26 +71,37 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
 
 }  // namespace
 
+std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, int number,
+                                      const std::string& fileName, IniLine& line,
+                                      std::string_view* lineEnd) {
+    size_t end = text.find('\n', pos);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view raw =
+        text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
+    if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
+        raw.remove_suffix(1);
+    }
+    if (auto error = classify(raw, number, fileName, line)) {
+        return error;
+    }
+    if (lineEnd != nullptr) {
+        *lineEnd = text.substr(pos + raw.size(), next - pos - raw.size());
+    }
+    pos = next;
+    return std::nullopt;
+}
+
 std::optional<BoardError> splitIniLines(std::string_view text, const std::string& fileName,
                                         std::vector<IniLine>& lines) {
     lines.clear();
     int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view raw =
-            text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-        if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        ++number;
+    size_t pos = 0;
+    while (pos < text.size()) {
         IniLine line;
-        if (auto error = classify(raw, number, fileName, line)) {
+        if (auto error = readIniLine(text, pos, ++number, fileName, line)) {
             return error;
         }
         lines.push_back(line);
-        start = next;
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 // Pure functions over a byte buffer, so they can be fuzzed and reused by a
 // board checker.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ struct IniLine {
     std::string_view name;   // kSection: the name; kKeyValue: the key
     std::string_view value;  // kKeyValue only
 };
+
+// Reads the line of `text` that starts at `pos`, number `number`, into
+// `line` and moves `pos` past its line end (to text.size() at the end).
+// The views point into `text`.  `lineEnd` (when given) gets the line's own
+// line end: "\n", "\r\n", or empty for a last line without one.  On a bad
+// line gives the error (file = `fileName`); `pos` is then unchanged.
+std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, int number,
+                                      const std::string& fileName, IniLine& line,
+                                      std::string_view* lineEnd = nullptr);
 
 // Splits `text` into classified lines.  The views point into `text`.  On a
 // bad line gives the error (file = `fileName`) and leaves `lines` holding the

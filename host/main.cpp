@@ -14,6 +14,7 @@
 #include "host/bbs_host.h"
 #include "host/board_check/board_check.h"
 #include "host/buffered_caller_line.h"
+#include "host/clear_attempt.h"
 #include "host/command_line.h"
 #include "host/file_io.h"
 #include "host/module_loader.h"
@@ -73,6 +74,9 @@ int runSession(int argc, char** argv) {
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+    if (options.clearAttempt) {
+        return clearAttempt(options.board, *options.clearAttempt, std::cout, std::cerr);
     }
     if (options.check) {
         struct stat folder;

@@ -1,10 +1,11 @@
 #include "host/user_store.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "host/file_io.h"
-#include "host/users_file.h"
 
 namespace bbshost {
 
@@ -15,76 +16,99 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A file edited on DOS ends its lines in CR LF; it is read without the CRs
-// and gets them back when written, so the sysop's editor sees it unchanged.
-bool endsLinesInCrLf(const std::string& text) {
-    size_t end = text.find('\n');
-    return end != std::string::npos && end > 0 && text[end - 1] == '\r';
-}
-
-std::string withCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') {
-            result += '\r';
-        }
-        result += c;
-    }
-    return result;
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 }  // namespace
 
-UserStore::UserStore(std::string path) : path_(std::move(path)) {}
+bool UserStore::Stamp::operator==(const Stamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
 
-std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) const {
-    const std::string name = baseName(path_);
+UserStore::UserStore(std::string path) : path_(std::move(path)), name_(baseName(path_)) {}
+
+std::optional<UserStore::Stamp> UserStore::stampNow() const {
+    struct stat info {};
+    if (stat(path_.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+std::optional<BoardError> UserStore::readCopy() const {
+    cached_ = false;
     std::string text;
-    int error = readWholeFile(path_, text);
+    int error = readWholeFile(path_, text, kRoomToGrow);
     if (error == ENOENT) {
-        return BoardError{name, 0, BoardProblem::kMissingFile, ""};
+        // A store creates the file; a load reports it missing.
+        text.clear();
+    } else if (error != 0) {
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
     }
-    if (error != 0) {
-        return BoardError{name, 0, BoardProblem::kCannotRead, std::strerror(error)};
-    }
-    UsersFile users;
-    if (auto parseError = parseUsers(text, name, users)) {
+    if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
         return parseError;
     }
-    if (!findUser(users, recordNo, record)) {
-        return BoardError{name, 0, BoardProblem::kNoSuchRecord, "user " + std::to_string(recordNo)};
+    cached_ = true;
+    return std::nullopt;
+}
+
+std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) const {
+    // The stamp is taken before the read: a change made while reading shows
+    // as a new stamp next time.
+    std::optional<Stamp> now = stampNow();
+    if (!now) {
+        cached_ = false;
+        if (errno == ENOENT) {
+            return BoardError{name_, 0, BoardProblem::kMissingFile, ""};
+        }
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(errno)};
+    }
+    if (!cached_ || !(*now == stamp_)) {
+        if (auto error = readCopy()) {
+            return error;
+        }
+        stamp_ = *now;
+    }
+    if (!findUser(file_, recordNo, record)) {
+        return BoardError{name_, 0, BoardProblem::kNoSuchRecord,
+                          "user " + std::to_string(recordNo)};
     }
     return std::nullopt;
 }
 
 std::optional<BoardError> UserStore::store(int recordNo,
                                            const ringcheck::UserRecord& record) const {
-    const std::string name = baseName(path_);
     FileLock lock(path_ + ".lock");
     if (lock.errorCode() != 0) {
-        return BoardError{name + ".lock", 0, BoardProblem::kCannotWrite,
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
                           std::strerror(lock.errorCode())};
     }
     // Read again under the lock: another session may have written since we
-    // last looked, and its record must survive our write.
-    std::string text;
-    int error = readWholeFile(path_, text);
+    // last looked, and its record must survive our write.  Bytes that match
+    // the copy need no second parse; only a changed file is parsed again.
+    bool same = false;
+    int error = cached_ ? fileHolds(path_, file_.text, same) : 0;
     if (error != 0 && error != ENOENT) {
-        return BoardError{name, 0, BoardProblem::kCannotRead, std::strerror(error)};
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
     }
-    UsersFile users;
-    if (auto parseError = parseUsers(text, name, users)) {
-        return parseError;
+    if (!same) {
+        if (auto readError = readCopy()) {
+            return readError;
+        }
     }
-    if (auto mergeError = mergeUser(users, recordNo, record, name)) {
+    if (auto mergeError = mergeUser(file_, recordNo, record, name_)) {
         return mergeError;
     }
-    std::string written = serializeUsers(users);
-    error = writeFileAtomically(path_, endsLinesInCrLf(text) ? withCrLf(written) : written);
+    error = writeFileAtomically(path_, serializeUsers(file_));
     if (error != 0) {
-        return BoardError{name, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+        cached_ = false;  // the copy holds a merge the file never got
+        return BoardError{name_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
     }
+    std::optional<Stamp> now = stampNow();
+    stamp_ = now.value_or(Stamp{});
+    cached_ = now.has_value();
     return std::nullopt;
 }
 

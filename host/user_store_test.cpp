@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
-#include "host/testing/temp_folder.h"
 #include "host/users_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 TEST(UserStore, MissingFileAndMissingRecordAreReported) {
-    TempFolder folder;
+    TempDir folder;
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
     auto error = store.load(0, record);
@@ -30,7 +31,7 @@ TEST(UserStore, MissingFileAndMissingRecordAreReported) {
 }
 
 TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
-    TempFolder folder;
+    TempDir folder;
     const std::string broken = "[user 0]\nlevel=high\n";
     folder.write("users.ini", broken);
     UserStore store(folder.file("users.ini"));
@@ -44,7 +45,7 @@ TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
 }
 
 TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini", "[user 0]\nname=A\n");
     chmod(folder.file("users.ini").c_str(), 0600);
     UserStore store(folder.file("users.ini"));
@@ -73,7 +74,7 @@ TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
 // A user file kept in DOS form stays in it: every line that was not changed
 // comes back byte for byte, CR included, and the changed ones match.
 TEST(UserStore, ADosFileKeepsItsLineEnds) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini",
                  "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=1\r\n\r\n[user 1]\r\n"
                  "name=B\r\ncity=Here\r\n");
@@ -87,11 +88,49 @@ TEST(UserStore, ADosFileKeepsItsLineEnds) {
               "data=\r\n\r\n[user 1]\r\nname=B\r\ncity=Here\r\n");
 }
 
+// The store keeps the file it read, but never past a change: what another
+// session or the sysop wrote is seen by the next load, and kept by the next
+// store, even when the file kept its size.
+TEST(UserStore, AChangedFileIsReadAgain) {
+    TempDir folder;
+    folder.write("users.ini", "[user 0]\nname=A\nlevel=10\n\n[user 1]\nname=B\nlevel=10\n");
+    UserStore mine(folder.file("users.ini"));
+    UserStore other(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    ASSERT_FALSE(mine.load(1, record));
+    // Another session writes record 1, the file keeping its size.
+    ringcheck::UserRecord theirs;
+    ASSERT_FALSE(other.load(1, theirs));
+    theirs.level = 20;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.load(1, record));
+    EXPECT_EQ(record.level, 20);
+    // The sysop edits the file in place.
+    {
+        std::ofstream edit(folder.file("users.ini"), std::ios::in | std::ios::out);
+        edit.seekp(0, std::ios::end);
+        edit << "[user 2]\nname=Sysop's new caller\n";
+    }
+    ASSERT_FALSE(mine.load(2, record));
+    EXPECT_STREQ(record.name, "Sysop's new caller");
+    // Another write of record 1 after our last look; ours keeps it.
+    theirs.level = 30;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.load(0, record));
+    record.level = 99;
+    theirs.level = 40;
+    ASSERT_FALSE(other.store(1, theirs));
+    ASSERT_FALSE(mine.store(0, record));
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 0]\nname=A\nlevel=99\nflags=\nvoice=\ndata=\n\n[user 1]\nname=B\nlevel=40\n"
+              "flags=\nvoice=\ndata=\n[user 2]\nname=Sysop's new caller\n");
+}
+
 // Several sessions, each its own process on its own record, writing over and
 // over at the same time: without the lock and the re-read under it, one
 // session's rename would drop another's record.
 TEST(UserStore, ConcurrentSessionsOnDifferentRecordsLoseNothing) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("users.ini", "; shared\n[user 0]\nname=seed\nnote=keep me\n");
     constexpr int kSessions = 6;
     constexpr int kWrites = 25;

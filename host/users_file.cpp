@@ -1,6 +1,8 @@
 #include "host/users_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "host/ini_text.h"
@@ -110,22 +112,6 @@ std::optional<BoardError> checkRecordValue(const IniLine& line, const std::strin
     return std::nullopt;
 }
 
-const UsersFile::Section* sectionOf(const UsersFile& users, int recordNo) {
-    for (const UsersFile::Section& section : users.sections) {
-        if (section.recordNo == recordNo) {
-            return &section;
-        }
-    }
-    return nullptr;
-}
-
-// The value of a KEY=value line as it was stored: everything after the "=".
-std::string_view valueOf(const UsersFile::Line& line) {
-    std::string_view raw = line.raw;
-    size_t equals = raw.find('=');
-    return equals == std::string_view::npos ? std::string_view() : raw.substr(equals + 1);
-}
-
 // Why a record field cannot be stored as text, or nullopt when it can.
 std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTextSize]) {
     size_t length = strnlen(field, sizeof field);
@@ -141,11 +127,79 @@ std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTex
     return std::nullopt;
 }
 
-void setKey(UsersFile::Section& section, const char* key, const std::string& value) {
+// The keys of the section being read, to find one given twice.  A few are
+// compared one by one; a section with many gets a hash set of its own, so
+// even a huge section costs linear time.
+class SectionKeys {
+  public:
+    // False when `key` (any letter case) came before in this section.
+    bool add(std::string_view key) {
+        if (many_.empty() && few_.size() < kFew) {
+            for (std::string_view earlier : few_) {
+                if (sameNameIgnoringCase(earlier, key)) {
+                    return false;
+                }
+            }
+            few_.push_back(key);
+            return true;
+        }
+        if (many_.empty()) {
+            many_.insert(few_.begin(), few_.end());
+        }
+        return many_.insert(key).second;
+    }
+    void nextSection() {
+        few_.clear();
+        if (!many_.empty()) {
+            many_ = {};  // a fresh set: clearing would keep its buckets for every later section
+        }
+    }
+
+  private:
+    struct FoldedHash {
+        size_t operator()(std::string_view key) const {
+            size_t hash = 14695981039346656037ull;
+            for (char c : key) {
+                hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) *
+                       1099511628211ull;
+            }
+            return hash;
+        }
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const {
+            return sameNameIgnoringCase(a, b);
+        }
+    };
+    static constexpr size_t kFew = 16;
+    std::vector<std::string_view> few_;
+    std::unordered_set<std::string_view, FoldedHash, FoldedEqual> many_;
+};
+
+// The section of `recordNo`, or null.
+const UsersFile::Section* sectionOf(const UsersFile& users, int recordNo) {
+    auto at = std::lower_bound(users.byRecord.begin(), users.byRecord.end(),
+                               std::pair<int, std::uint32_t>{recordNo, 0});
+    if (at == users.byRecord.end() || at->first != recordNo) {
+        return nullptr;
+    }
+    return &users.sections[at->second];
+}
+
+// One line of a section being rewritten.
+struct EditLine {
+    std::string_view raw;  // as read, without its line end
+    std::string_view end;  // its line end as read (empty: the file's last line had none)
+    std::string_view key;  // of a KEY=value line, else empty
+    std::string replaced;  // the new line, when `changed`
+    bool changed = false;
+};
+
+void setKey(std::vector<EditLine>& lines, const char* key, const std::string& value) {
     size_t lastKey = 0;
     bool anyKey = false;
-    for (size_t i = 0; i < section.lines.size(); ++i) {
-        UsersFile::Line& line = section.lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EditLine& line = lines[i];
         if (line.key.empty()) {
             continue;
         }
@@ -153,13 +207,17 @@ void setKey(UsersFile::Section& section, const char* key, const std::string& val
         lastKey = i;
         if (sameNameIgnoringCase(line.key, key)) {
             // Keep the key as the sysop spelt it, and any blanks before the "=".
-            line.raw = line.raw.substr(0, line.raw.find('=') + 1) + value;
+            line.replaced = std::string(line.raw.substr(0, line.raw.find('=') + 1)) + value;
+            line.changed = true;
             return;
         }
     }
-    UsersFile::Line added{std::string(key) + "=" + value, key};
+    EditLine added;
+    added.key = key;
+    added.replaced = std::string(key) + "=" + value;
+    added.changed = true;
     size_t at = anyKey ? lastKey + 1 : 0;
-    section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(at), added);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
 }
 
 }  // namespace
@@ -197,68 +255,100 @@ std::string formatFlagList(std::uint32_t flags) {
 
 std::optional<BoardError> parseUsers(std::string_view text, const std::string& fileName,
                                      UsersFile& out) {
+    return adoptUsersText(std::string(text), fileName, out);
+}
+
+std::optional<BoardError> adoptUsersText(std::string owned, const std::string& fileName,
+                                         UsersFile& out) {
     out = UsersFile{};
-    std::vector<IniLine> lines;
-    if (auto error = splitIniLines(text, fileName, lines)) {
-        return error;
-    }
+    const std::string_view text = owned;
     UsersFile result;
-    for (const IniLine& line : lines) {
-        UsersFile::Line kept{std::string(line.raw), ""};
+    std::vector<int> headerLines;  // the line number of each section's header
+    SectionKeys keys;
+    std::optional<BoardError> stop;  // the first faulty line, if any
+    size_t pos = 0;
+    int number = 0;
+    while (pos < text.size()) {
+        const size_t start = pos;
+        IniLine line;
+        std::string_view lineEnd;
+        if (auto error = readIniLine(text, pos, ++number, fileName, line, &lineEnd)) {
+            stop = error;
+            break;
+        }
+        if (number == 1 && lineEnd == "\r\n") {
+            result.lineEnd = "\r\n";
+        }
         if (line.kind == IniLine::Kind::kSection) {
             int recordNo = recordNumberOf(line.name);
             if (recordNo < 0) {
-                return BoardError{fileName, line.number, BoardProblem::kUnknownSection,
+                stop = BoardError{fileName, line.number, BoardProblem::kUnknownSection,
                                   std::string(line.name)};
+                break;
             }
-            if (sectionOf(result, recordNo) != nullptr) {
-                return BoardError{fileName, line.number, BoardProblem::kDuplicateSection,
-                                  std::string(line.name)};
+            if (!result.sections.empty()) {
+                result.sections.back().end = start;
             }
-            result.sections.push_back(UsersFile::Section{recordNo, std::string(line.raw), {}});
-            continue;
-        }
-        if (line.kind == IniLine::Kind::kKeyValue) {
+            result.sections.push_back(
+                UsersFile::Section{recordNo, std::string(line.raw), start, 0});
+            headerLines.push_back(line.number);
+            keys.nextSection();
+        } else if (line.kind == IniLine::Kind::kKeyValue) {
             if (result.sections.empty()) {
-                return BoardError{fileName, line.number, BoardProblem::kOutsideSection,
+                stop = BoardError{fileName, line.number, BoardProblem::kOutsideSection,
                                   std::string(line.name)};
+                break;
             }
-            for (const UsersFile::Line& earlier : result.sections.back().lines) {
-                if (!earlier.key.empty() && sameNameIgnoringCase(earlier.key, line.name)) {
-                    return BoardError{fileName, line.number, BoardProblem::kDuplicateKey,
-                                      std::string(line.name)};
-                }
+            if (!keys.add(line.name)) {
+                stop = BoardError{fileName, line.number, BoardProblem::kDuplicateKey,
+                                  std::string(line.name)};
+                break;
             }
             if (auto error = checkRecordValue(line, fileName)) {
-                return error;
+                stop = error;
+                break;
             }
-            kept.key = std::string(line.name);
-        }
-        if (result.sections.empty()) {
-            result.preamble.push_back(kept);
-        } else {
-            result.sections.back().lines.push_back(kept);
         }
     }
+    if (!result.sections.empty()) {
+        result.sections.back().end = pos;
+    }
+    // A record given twice is reported at its second header, unless a fault
+    // came before that line (the reading would have stopped there).
+    result.byRecord.reserve(result.sections.size());
+    for (size_t i = 0; i < result.sections.size(); ++i) {
+        result.byRecord.emplace_back(result.sections[i].recordNo, static_cast<std::uint32_t>(i));
+    }
+    std::sort(result.byRecord.begin(), result.byRecord.end());
+    const UsersFile::Section* repeated = nullptr;
+    int repeatedLine = 0;
+    for (size_t i = 1; i < result.byRecord.size(); ++i) {
+        if (result.byRecord[i].first != result.byRecord[i - 1].first) {
+            continue;
+        }
+        int line = headerLines[result.byRecord[i].second];
+        if (repeated == nullptr || line < repeatedLine) {
+            repeated = &result.sections[result.byRecord[i].second];
+            repeatedLine = line;
+        }
+    }
+    if (repeated != nullptr && (!stop || repeatedLine < stop->line)) {
+        IniLine header;
+        size_t at = 0;
+        readIniLine(repeated->header, at, repeatedLine, fileName, header);
+        return BoardError{fileName, repeatedLine, BoardProblem::kDuplicateSection,
+                          std::string(header.name)};
+    }
+    if (stop) {
+        return stop;
+    }
+    result.text = std::move(owned);
     out = std::move(result);
     return std::nullopt;
 }
 
-std::string serializeUsers(const UsersFile& users) {
-    std::string text;
-    for (const UsersFile::Line& line : users.preamble) {
-        text += line.raw;
-        text += '\n';
-    }
-    for (const UsersFile::Section& section : users.sections) {
-        text += section.header;
-        text += '\n';
-        for (const UsersFile::Line& line : section.lines) {
-            text += line.raw;
-            text += '\n';
-        }
-    }
-    return text;
+const std::string& serializeUsers(const UsersFile& users) {
+    return users.text;
 }
 
 bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& record) {
@@ -267,21 +357,24 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
         return false;
     }
     ringcheck::UserRecord found;
-    for (const UsersFile::Line& line : section->lines) {
-        if (line.key.empty()) {
+    size_t pos = section->begin;
+    int number = 0;
+    IniLine line;
+    // Every line was checked when the file was read; the header comes first.
+    while (pos < section->end && !readIniLine(users.text, pos, ++number, "", line)) {
+        if (line.kind != IniLine::Kind::kKeyValue) {
             continue;
         }
-        std::string_view value = valueOf(line);
-        // Values were checked by parseUsers, so these cannot fail here.
-        if (sameNameIgnoringCase(line.key, kKeyName)) {
+        std::string_view value = line.value;
+        if (sameNameIgnoringCase(line.name, kKeyName)) {
             copyField(value, found.name);
-        } else if (sameNameIgnoringCase(line.key, kKeyVoice)) {
+        } else if (sameNameIgnoringCase(line.name, kKeyVoice)) {
             copyField(value, found.voiceNumber);
-        } else if (sameNameIgnoringCase(line.key, kKeyData)) {
+        } else if (sameNameIgnoringCase(line.name, kKeyData)) {
             copyField(value, found.dataNumber);
-        } else if (sameNameIgnoringCase(line.key, kKeyLevel)) {
+        } else if (sameNameIgnoringCase(line.name, kKeyLevel)) {
             parseLevel(value, found.level);
-        } else if (sameNameIgnoringCase(line.key, kKeyFlags)) {
+        } else if (sameNameIgnoringCase(line.name, kKeyFlags)) {
             parseFlagList(value, found.flags);
         }
     }
@@ -299,22 +392,67 @@ std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
             return BoardError{fileName, 0, *problem, std::string("record field ") + key};
         }
     }
-    UsersFile::Section* section = nullptr;
-    for (UsersFile::Section& candidate : users.sections) {
-        if (candidate.recordNo == recordNo) {
-            section = &candidate;
+    std::string& text = users.text;
+    size_t index = 0;
+    if (const UsersFile::Section* found = sectionOf(users, recordNo)) {
+        index = static_cast<size_t>(found - users.sections.data());
+    } else {
+        // A new record goes at the end, on a line of its own.
+        if (!text.empty() && text.back() != '\n') {
+            text += users.lineEnd;
         }
+        std::string header = "[user " + std::to_string(recordNo) + "]";
+        size_t begin = text.size();
+        text += header + users.lineEnd;
+        index = users.sections.size();
+        users.sections.push_back(UsersFile::Section{recordNo, header, begin, text.size()});
+        std::pair<int, std::uint32_t> entry{recordNo, static_cast<std::uint32_t>(index)};
+        users.byRecord.insert(std::lower_bound(users.byRecord.begin(), users.byRecord.end(), entry),
+                              entry);
     }
-    if (section == nullptr) {
-        users.sections.push_back(
-            UsersFile::Section{recordNo, "[user " + std::to_string(recordNo) + "]", {}});
-        section = &users.sections.back();
+    UsersFile::Section& section = users.sections[index];
+    // The section's lines, the header first.
+    std::vector<EditLine> lines;
+    size_t pos = section.begin;
+    int number = 0;
+    IniLine line;
+    std::string_view lineEnd;
+    while (pos < section.end && !readIniLine(text, pos, ++number, fileName, line, &lineEnd)) {
+        EditLine kept;
+        kept.raw = line.raw;
+        kept.end = lineEnd;
+        if (line.kind == IniLine::Kind::kKeyValue) {
+            kept.key = line.name;
+        }
+        lines.push_back(std::move(kept));
     }
-    setKey(*section, kKeyName, record.name);
-    setKey(*section, kKeyLevel, std::to_string(record.level));
-    setKey(*section, kKeyFlags, formatFlagList(record.flags));
-    setKey(*section, kKeyVoice, record.voiceNumber);
-    setKey(*section, kKeyData, record.dataNumber);
+    if (lines.empty()) {
+        return BoardError{
+            fileName, 0, BoardProblem::kNoSuchRecord,
+            "user " + std::to_string(recordNo)};  // an index that does not fit its text
+    }
+    EditLine header = std::move(lines.front());
+    lines.erase(lines.begin());
+    setKey(lines, kKeyName, record.name);
+    setKey(lines, kKeyLevel, std::to_string(record.level));
+    setKey(lines, kKeyFlags, formatFlagList(record.flags));
+    setKey(lines, kKeyVoice, record.voiceNumber);
+    setKey(lines, kKeyData, record.dataNumber);
+    // Unchanged lines keep their bytes and line ends; a line that had none
+    // (the file's last) gets one, now that lines may follow it.
+    std::string rewritten(header.raw);
+    rewritten += header.end.empty() ? std::string_view(users.lineEnd) : header.end;
+    for (const EditLine& edited : lines) {
+        rewritten += edited.changed ? std::string_view(edited.replaced) : edited.raw;
+        rewritten += edited.end.empty() ? std::string_view(users.lineEnd) : edited.end;
+    }
+    const size_t oldLength = section.end - section.begin;
+    text.replace(section.begin, oldLength, rewritten);
+    section.end = section.begin + rewritten.size();
+    for (size_t i = index + 1; i < users.sections.size(); ++i) {
+        users.sections[i].begin = users.sections[i].begin - oldLength + rewritten.size();
+        users.sections[i].end = users.sections[i].end - oldLength + rewritten.size();
+    }
     return std::nullopt;
 }
 

@@ -13,10 +13,12 @@
 //
 // Pure functions over a byte buffer, so they can be fuzzed and reused.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/board_error.h"
@@ -24,28 +26,37 @@
 
 namespace bbshost {
 
+// The file's bytes with an index of its sections.  Records are read from
+// their section's lines when asked for, so the file is held once, plus a
+// few dozen bytes a record.
 struct UsersFile {
-    struct Line {
-        std::string raw;  // the line as written, without its line end
-        std::string key;  // the key of a KEY=value line, else empty
-    };
     struct Section {
         int recordNo = 0;
-        std::string header;  // the "[user N]" line as written
-        std::vector<Line> lines;
+        std::string header;     // the "[user N]" line as written
+        std::size_t begin = 0;  // where the header line starts in `text`
+        std::size_t end = 0;    // just past the section's last line and its line end
     };
-    std::vector<Line> preamble;  // comments and blank lines before the first section
-    std::vector<Section> sections;
+    std::string text;               // the file as read, line ends as written
+    std::vector<Section> sections;  // in file order
+    // (record number, index into `sections`), by record number.
+    std::vector<std::pair<int, std::uint32_t>> byRecord;
+    // The line end of lines the host adds: that of the file's first line,
+    // so a file kept in DOS form stays in it.
+    std::string lineEnd = "\n";
 };
 
-// Parses and checks every record of the file; on a fault gives the error
-// and leaves `out` empty.
+// Parses and checks every record of the file in one pass (linear in its
+// size); on a fault gives the error of the first faulty line and leaves
+// `out` empty.
 std::optional<BoardError> parseUsers(std::string_view text, const std::string& fileName,
                                      UsersFile& out);
+// The same, keeping `text` itself in `out` instead of a copy of it.
+std::optional<BoardError> adoptUsersText(std::string text, const std::string& fileName,
+                                         UsersFile& out);
 
-// The file as text again: every line that was read comes back unchanged, each
-// ended by LF.
-std::string serializeUsers(const UsersFile& users);
+// The file as text again: every line that was not changed comes back byte
+// for byte, its line end included.
+const std::string& serializeUsers(const UsersFile& users);
 
 // Fills `record` from the section of `recordNo`.  False (record untouched)
 // when there is no such section.
@@ -54,9 +65,9 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
 // Puts the five fields of `record` into the section of `recordNo`: existing
 // lines of those keys get the new value, missing keys are added after the
 // section's last key, a missing section is added at the end.  Nothing else
-// changes.  Refuses (file untouched, error with line 0 and the field's name
-// as detail) a text field that is not terminated within its 80 bytes or
-// holds a control character, since it could not be read back as written.
+// changes; the cost is that of copying the file once.  Refuses (file untouched, error with line 0
+// and the field's name as detail) a text field that is not terminated within its 80 bytes or holds
+// a control character, since it could not be read back as written.
 std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
                                     const ringcheck::UserRecord& record,
                                     const std::string& fileName);

@@ -132,6 +132,15 @@ struct BadUsers {
     BoardProblem problem;
 };
 
+// "k0=0" to "k<n-1>=<n-1>", one a line.
+std::string manyKeys(int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) {
+        lines += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    }
+    return lines;
+}
+
 class UsersFaults : public ::testing::TestWithParam<BadUsers> {};
 
 TEST_P(UsersFaults, NameTheLineAndTheReason) {
@@ -158,9 +167,79 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsers{"[users 0]\n", 1, BoardProblem::kUnknownSection},
         BadUsers{"[user x]\n", 1, BoardProblem::kUnknownSection},
         BadUsers{"[user 1]\n[USER 01]\n", 2, BoardProblem::kDuplicateSection},
+        // of two repeated records, the one repeated first in the file is named
+        BadUsers{"[user 2]\n[user 1]\n[user 2]\n[user 1]\n", 3, BoardProblem::kDuplicateSection},
+        // a fault before the repeat is the one reported, and one after it is not
+        BadUsers{"[user 1]\nlevel=x\n[user 1]\n", 2, BoardProblem::kBadLevel},
+        BadUsers{"[user 1]\n[user 1]\nlevel=x\n", 2, BoardProblem::kDuplicateSection},
         BadUsers{"[user 0]\nname=a\nNAME=b\n", 3, BoardProblem::kDuplicateKey},
+        // a key repeated in a section of many keys, in another case
+        BadUsers{"[user 0]\n" + manyKeys(40) + "K17=again\n", 42, BoardProblem::kDuplicateKey},
         BadUsers{"name=a\n", 1, BoardProblem::kOutsideSection},
         BadUsers{"[user 0]\nname=a\x1b\n", 2, BoardProblem::kControlCharacter}));
+
+// The keys of one section are their own: a large section's do not count
+// against the next.
+TEST(UsersFile, KeysRepeatOnlyWithinASection) {
+    UsersFile users;
+    ASSERT_FALSE(parseUsers(
+        "[user 0]\n" + manyKeys(40) + "[user 1]\n" + manyKeys(40) + "[user 2]\nk3=x\nname=C\n",
+        "users.ini", users));
+    ringcheck::UserRecord record;
+    ASSERT_TRUE(findUser(users, 2, record));
+    EXPECT_STREQ(record.name, "C");
+}
+
+// Only the lines of the record written change; every other byte stays as
+// it was, whatever its line end, and lines the host adds take the line end
+// of the file's first line.
+TEST(UsersFile, MergeKeepsEveryOtherByteWhateverItsLineEnd) {
+    const std::string before =
+        "; edited on DOS, then not\r\n[user 0]\nname=A\r\n\n[user 1]\r\nname=B\ncity=Here";
+    UsersFile users;
+    ASSERT_FALSE(parseUsers(before, "users.ini", users));
+    ASSERT_FALSE(mergeUser(users, 0, makeRecord("Ann", 5, 0, "1", ""), "users.ini"));
+    EXPECT_EQ(serializeUsers(users),
+              "; edited on DOS, then not\r\n[user 0]\nname=Ann\r\nlevel=5\r\nflags=\r\n"
+              "voice=1\r\ndata=\r\n\n[user 1]\r\nname=B\ncity=Here");
+    // A new record after a last line without a line end starts on a line of its own.
+    ASSERT_FALSE(mergeUser(users, 9, makeRecord("New", 1, 0, "", ""), "users.ini"));
+    const std::string& after = serializeUsers(users);
+    EXPECT_EQ(after.substr(after.find("city=")),
+              "city=Here\r\n[user 9]\r\nname=New\r\nlevel=1\r\nflags=\r\nvoice=\r\n"
+              "data=\r\n");
+}
+
+// Records written one after another, growing and shrinking, in any order:
+// every record then reads as last written, from the file in memory and from
+// its text read again.
+TEST(UsersFile, MergesInAnyOrderKeepEveryRecordWhereItIs) {
+    UsersFile users;
+    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    const ringcheck::UserRecord written[] = {
+        makeRecord(std::string(79, 'x').c_str(), 1, 1u, "555 0000 1111", "2"),
+        makeRecord("B", 2, 2u, "", ""),
+        makeRecord("Third", 3, 4u, "3", "33"),
+    };
+    for (int recordNo : {1, 0, 5, 1, 0}) {
+        int slot = recordNo == 5 ? 2 : recordNo;
+        ASSERT_FALSE(mergeUser(users, recordNo, written[slot], "users.ini"));
+    }
+    UsersFile again;
+    ASSERT_FALSE(parseUsers(serializeUsers(users), "users.ini", again));
+    for (const UsersFile* file : {&users, &again}) {
+        for (int recordNo : {0, 1, 5}) {
+            const ringcheck::UserRecord& expected = written[recordNo == 5 ? 2 : recordNo];
+            ringcheck::UserRecord read;
+            ASSERT_TRUE(findUser(*file, recordNo, read));
+            EXPECT_STREQ(read.name, expected.name);
+            EXPECT_EQ(read.level, expected.level);
+            EXPECT_EQ(read.flags, expected.flags);
+            EXPECT_STREQ(read.voiceNumber, expected.voiceNumber);
+        }
+    }
+    EXPECT_NE(serializeUsers(users).find("city=Springfield\n\n[user 1]\n"), std::string::npos);
+}
 
 TEST(UsersFile, SeventyNineCharactersFit) {
     UsersFile users;

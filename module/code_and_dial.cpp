@@ -48,19 +48,19 @@ void endForDialerLevel(ModuleState& state, int level) {
     HostServices& host = *state.host;
     host.setColor(1);
     switch (level) {
-        case 98:
+        case kLocalCallerLevel:
             host.termPrintf("Local operation not possible. Press any key to continue.\n");
             host.waitKey();
             host.setColor(7);
             endQuietly(state);
-        case 96:
+        case kNoFossilDriverLevel:
             host.termPrintf("Fossil driver not loaded.");
             endWithHangUp(state);
-        case 97:
+        case kDialFailedLevel:
             host.logLine(0, "Ringcheck failed for user %s", state.callerName);
             host.termPrintf("Ringcheck failed for user %s\n", state.callerName);
             endWithHangUp(state);
-        case 95:
+        case kModemNotReadyLevel:
             host.termPrintf("Modem initialisation error. Didn't respond\n");
             host.logLine(0, "Modem initialisation error. Didn't respond");
             endWithHangUp(state);

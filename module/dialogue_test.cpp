@@ -10,19 +10,20 @@
 
 #include "module/module_main.h"
 #include "module/testing/counting_file_access.h"
+#include "module/testing/current_folder.h"
 #include "module/testing/fixed_clock.h"
 #include "module/testing/scripted_host.h"
-#include "module/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck {
 namespace {
 
+using test_support::TempDir;
 using testing::CountingFileAccess;
 using testing::CurrentFolder;
 using testing::FixedClock;
 using testing::ScriptedHost;
 using testing::setField;
-using testing::TempFolder;
 
 constexpr std::uint32_t kFlagA = 1u << 31;
 constexpr std::uint32_t kFlagB = 1u << 30;
@@ -322,7 +323,7 @@ class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, RunsToItsEnding) {
     const DialogueCase& row = GetParam();
-    TempFolder folder;
+    TempDir folder;
     // Lower case on disk: the default "ZUNK.DAT" must find it.
     folder.write("zunk.dat", standardFile());
     CurrentFolder inFolder(folder.path());

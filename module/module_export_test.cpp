@@ -7,9 +7,10 @@
 #include <string>
 
 #include "module/module_entry.h"
+#include "module/testing/current_folder.h"
 #include "module/testing/scripted_host.h"
-#include "module/testing/temp_folder.h"
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck {
 namespace {
@@ -59,7 +60,7 @@ TEST(ModuleFileStartedDirectly, PrintsOneLineAndExitsWithOne) {
 }
 
 TEST_F(LoadedModule, RunsAWholeCallBack) {
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     folder.write("ZUNK.DAT", "MSG12\nWelcome back, <N>.\n*\n");
     testing::CurrentFolder inFolder(folder.path());
     host.settings = {{"TESTFLAGS", "V"}, {"ATMPTFLAGS", "Z"}, {"SETFLAGS", "A"}};
@@ -93,7 +94,7 @@ TEST_F(LoadedModule, OddArgumentCountsAreSafe) {
     // would name the text file after argument 1; 65535 wrapped is -1, which
     // would lose argument 0.  Clamped, both mean two or more arguments, so
     // the default ZUNK.DAT is shown.
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     folder.write("ZUNK.DAT", "MSG15\nconsent?\n*\n");
     testing::CurrentFolder inFolder(folder.path());
     const char* const named[] = {"zunk", "NONE.DAT", nullptr};

@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "module/testing/counting_file_access.h"
+#include "module/testing/current_folder.h"
 #include "module/testing/fixed_clock.h"
 #include "module/testing/scripted_host.h"
-#include "module/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck {
 namespace {
 
+using test_support::TempDir;
 using testing::CountingFileAccess;
 using testing::CurrentFolder;
 using testing::FixedClock;
 using testing::ScriptedHost;
 using testing::setField;
-using testing::TempFolder;
 
 class StartUp : public ::testing::Test {
   protected:
@@ -41,7 +42,7 @@ class StartUp : public ::testing::Test {
         return moduleMain(host, argc, args.data(), files, clock);
     }
 
-    TempFolder folder;
+    TempDir folder;
     CurrentFolder inFolder{folder.path()};
     ScriptedHost host;
     CountingFileAccess files;

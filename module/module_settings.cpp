@@ -49,6 +49,8 @@ const SettingField kSettingFields[kSettingCount] = {
      [](ModuleSettings& s) -> char* { return s.setLevel; }},
 };
 
+static_assert(static_cast<int>(Setting::kSetLevel) + 1 == kSettingCount);
+
 const SettingField& settingField(Setting setting) {
     return kSettingFields[static_cast<int>(setting)];
 }

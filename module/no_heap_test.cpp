@@ -10,8 +10,9 @@
 
 #include "module/module_main.h"
 #include "module/testing/counting_allocator.h"
+#include "module/testing/current_folder.h"
 #include "module/testing/fixed_array_host.h"
-#include "module/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck {
 namespace {
@@ -23,7 +24,7 @@ TEST(NoHeap, WholeSuccessfulRunAllocatesNothing) {
 #ifndef RINGCHECK_HEAP_COUNT
     GTEST_SKIP() << "the sanitizers replace malloc themselves; the plain build runs this test";
 #endif
-    testing::TempFolder folder;
+    test_support::TempDir folder;
     // Lower case on disk: the default name is found by the folder scan.
     folder.write("zunk.dat", "MSG21\nYour code is\n*\nMSG12\nWell done, <N>.\n*\n");
     testing::CurrentFolder inFolder(folder.path());

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "module/testing/counting_file_access.h"
-#include "module/testing/temp_folder.h"
+#include "module/testing/current_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck {
 namespace {
 
+using test_support::TempDir;
 using testing::CountingFileAccess;
 using testing::CurrentFolder;
-using testing::TempFolder;
 
 // Every piece the reader gives, with whether the end was met after it.
 std::vector<std::string> pieces(TextFile& file, int maxChars, std::vector<bool>* ends = nullptr) {
@@ -48,7 +49,7 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 class ReadLines : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLines, AsDosTextMode) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("f.txt", GetParam().content);
     for (const int chunk : {1, 3, 1 << 20}) {
         CountingFileAccess files;
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("f.txt", "one\nlast");
     folder.write("g.txt", "one\n");
     CountingFileAccess files;
@@ -110,7 +111,7 @@ TEST(TextFileEnd, SetOnlyWhenAReadMeetsTheEnd) {
 }
 
 TEST(TextFileEnd, CtrlZEndsTheFileUntilRewound) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("f.txt", "one\ntwo\x1a");
     CountingFileAccess files;
     TextFile file;
@@ -125,7 +126,7 @@ TEST(TextFileEnd, CtrlZEndsTheFileUntilRewound) {
 }
 
 TEST(TextFileEnd, ReadErrorCountsAsTheEnd) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("f.txt", "first\nsecond\n");
     CountingFileAccess files;
     files.readChunk = 6;
@@ -152,7 +153,7 @@ void PrintTo(const OpenCase& row, std::ostream* out) {
 class OpenIgnoringCase : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenIgnoringCase, FindsTheOneMatch) {
-    TempFolder folder;
+    TempDir folder;
     folder.makeFolder("sub");
     for (const std::string& name : GetParam().files) {
         if (name.back() == '/') {
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenIgnoringCase, FifoIsNoFileAndDoesNotStall) {
-    TempFolder folder;
+    TempDir folder;
     const std::string fifo = folder.path() + "/zunk.dat";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CountingFileAccess files;

@@ -4,7 +4,12 @@
 #     from a reply's CR on the pty to zunkx's reaction, beside the same
 #     figures for zunkx-busyloop (the same program as a plain busy loop);
 #   - deadline and pause lengths in ticks for 0, 10, 20, 40 and 150 tenths;
-#   - heap calls inside moduleMain over a whole successful dialogue.
+#   - heap calls inside moduleMain over a whole successful dialogue;
+#   - users.ini at 10, 10,000 and 100,000 records: a whole session, the
+#     host's peak memory, one record write, the board checker;
+#   - write() calls on the caller's line over whole sessions (strace);
+#   - the text data file's scan from the start for every block, at 1 MB and
+#     100 MB.
 # Usage: tools/figures.sh [--build DIR] [--runs N]   (default build-figures, 3 runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +27,8 @@ done
 # replace the allocator that the heap count needs.
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations >/dev/null
+  --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations \
+  bbs-host zunk users_figures >/dev/null
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
@@ -36,4 +42,13 @@ echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/bin/measure_dialer" "$build/bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
+echo
+echo "== users.ini as it grows (target: a session at 100,000 records at most 15 x the one at 10,000)"
+"$build/bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
+echo
+echo "== write() calls on the caller's line over whole sessions (gathered output)"
+"$here/tools/measure-output.sh" "$build" || status=1
+echo
+echo "== The text data file, scanned from its start for every block as designed (real files: a few KB)"
+"$here/tools/measure-text-file.sh" "$build" || status=1
 exit $status

@@ -1,5 +1,10 @@
 #include "host/board_check/settings_check.h"
 
+#include <cstdint>
+#include <string_view>
+
+#include "module/flag_list.h"
+
 namespace boardcheck {
 
 namespace {
@@ -21,14 +26,16 @@ bool isFlagCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '1' && c <= '6');
 }
 
-// What the module's flag arithmetic makes of a character that is no flag
-// character: "0" and the six characters after "Z" fall on real flags.
+// What the module's flag arithmetic (flagBit) makes of a character that is
+// no flag character: some fall on real flags, the rest on none.
 std::string flagNote(char c) {
-    if (c == '0') {
-        return " (the module takes it as Z)";
-    }
-    if (c >= '[' && c <= '`') {
-        return std::string(" (the module takes it as ") + static_cast<char>('1' + (c - '[')) + ")";
+    const std::uint32_t bit = ringcheck::flagBit(c);
+    if (bit != 0) {
+        for (const char flag : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ123456")) {
+            if (ringcheck::flagBit(flag) == bit) {
+                return std::string(" (the module takes it as ") + flag + ")";
+            }
+        }
     }
     if (c == ' ' || c == '\t') {
         return " (a blank: the module counts it as a flag never held)";

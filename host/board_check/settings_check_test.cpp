@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "[zunk]\nATMPTFLAGS=0\n",
                      {"settings.ini:2: ATMPTFLAGS holds \"0\", which is no flag character (the "
                       "module takes it as Z)"}},
+        // The six characters after "Z" fall on flags 1 to 6.
+        SettingsCase{"AfterZAreDigitFlags",
+                     "[zunk]\nATMPTFLAGS=[`\n",
+                     {"settings.ini:2: ATMPTFLAGS holds \"[\", which is no flag character (the "
+                      "module takes it as 1)",
+                      "settings.ini:2: ATMPTFLAGS holds \"`\", which is no flag character (the "
+                      "module takes it as 6)"}},
         // A blank in a flag list is a flag never held.
         SettingsCase{"BlankInFlags",
                      "[zunk]\nSETFLAGS=A B\n",

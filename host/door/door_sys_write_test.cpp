@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "host/door/testing/sample_door_sys.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost::door {
 namespace {
@@ -91,7 +91,7 @@ TEST(DoorSysWrite, EachLineKeepsItsOwnEnd) {
 }
 
 TEST(DoorSysWrite, ReplacesTheFileWholeKeepingItsPermissions) {
-    bbshost::testing::TempFolder folder;
+    test_support::TempDir folder;
     std::string path = folder.file("DOOR.SYS");
     folder.write("DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -109,7 +109,7 @@ TEST(DoorSysWrite, AFolderThatRefusesTheWriteLeavesTheOldFileAndSaysWhy) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes into a read-only folder";
     }
-    bbshost::testing::TempFolder folder;
+    test_support::TempDir folder;
     std::string path = folder.file("DOOR.SYS");
     std::string bytes = joinDoorSys(sampleDoorSysLines());
     folder.write("DOOR.SYS", bytes);
@@ -124,7 +124,7 @@ TEST(DoorSysWrite, AFolderThatRefusesTheWriteLeavesTheOldFileAndSaysWhy) {
 }
 
 TEST(DoorSysWrite, ARenameThatFailsLeavesNoTemporaryFileBehind) {
-    bbshost::testing::TempFolder folder;
+    test_support::TempDir folder;
     // A folder in the file's place cannot be renamed over, even by root.
     ASSERT_EQ(mkdir(folder.file("DOOR.SYS").c_str(), 0700), 0);
     folder.write("DOOR.SYS/keep", "x");

@@ -5,15 +5,15 @@
 #include <unistd.h>
 
 #include "host/door/door_sys.h"
-#include "host/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace bbshost::door {
 namespace {
 
-using bbshost::testing::TempFolder;
+using test_support::TempDir;
 
 TEST(DropFileRead, FindsTheNameInAnyLetterCase) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("door.sys", "lower");
     std::string found;
     std::string bytes;
@@ -24,7 +24,7 @@ TEST(DropFileRead, FindsTheNameInAnyLetterCase) {
 }
 
 TEST(DropFileRead, TheExactNameWinsOverOtherCases) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("door.sys", "lower");
     folder.write("DOOR.SYS", "upper");
     std::string found;
@@ -34,7 +34,7 @@ TEST(DropFileRead, TheExactNameWinsOverOtherCases) {
 }
 
 TEST(DropFileRead, TwoFilesInOtherCasesAreNotGuessedBetween) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("door.sys", "lower");
     folder.write("DOOR.SYS", "upper");
     std::string found = "untouched";
@@ -46,7 +46,7 @@ TEST(DropFileRead, TwoFilesInOtherCasesAreNotGuessedBetween) {
 }
 
 TEST(DropFileRead, AMissingFileIsNamed) {
-    TempFolder folder;
+    TempDir folder;
     std::string found;
     std::string bytes;
     auto error = readDropFile(folder.file("DOOR.SYS"), found, bytes);
@@ -56,7 +56,7 @@ TEST(DropFileRead, AMissingFileIsNamed) {
 }
 
 TEST(DropFileRead, AFifoIsRefusedWithoutWaitingForAWriter) {
-    TempFolder folder;
+    TempDir folder;
     ASSERT_EQ(mkfifo(folder.file("DOOR.SYS").c_str(), 0600), 0);
     std::string found;
     std::string bytes;
@@ -66,7 +66,7 @@ TEST(DropFileRead, AFifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST(DropFileRead, ALinkIsFollowedSoTheWriteBackReplacesItsTarget) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("real.sys", "bytes");
     ASSERT_EQ(symlink("real.sys", folder.file("DOOR.SYS").c_str()), 0);
     std::string found;
@@ -76,7 +76,7 @@ TEST(DropFileRead, ALinkIsFollowedSoTheWriteBackReplacesItsTarget) {
 }
 
 TEST(DropFileRead, AFileLargerThanAnyDropFileIsNotReadToTheEnd) {
-    TempFolder folder;
+    TempDir folder;
     folder.write("DOOR.SYS", std::string(kMaxDropFileBytes + 1, 'x'));
     std::string found;
     std::string bytes;

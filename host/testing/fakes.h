@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -91,8 +92,12 @@ class FakeRunner : public ProgramRunner {
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
                 const std::string& outputPath) override {
         runs.push_back({path, argv, outputPath});
+        if (!output.empty()) {
+            std::ofstream(outputPath, std::ios::app) << output;
+        }
         return outcome;
     }
+    std::string output;  // what the program writes to its output
     struct Run {
         std::string path;
         std::vector<std::string> argv;

@@ -10,9 +10,10 @@
 #include "module/module_settings.h"
 #include "module/module_state.h"
 #include "module/testing/counting_file_access.h"
+#include "module/testing/current_folder.h"
 #include "module/testing/fixed_clock.h"
 #include "module/testing/scripted_host.h"
-#include "module/testing/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace ringcheck::testing {
 
@@ -34,7 +35,7 @@ class ModuleFixture : public ::testing::Test {
     // The settings pass over host.settings, as start-up runs it.
     void loadHostSettings() { loadSettings(host, state.settings); }
 
-    TempFolder folder;
+    test_support::TempDir folder;
     ScriptedHost host;
     CountingFileAccess files;
     FixedClock clock{1};

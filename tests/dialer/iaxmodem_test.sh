@@ -101,7 +101,9 @@ log "trace:"; cat -v "$work/zunkx.out"
 # Each step answered at its first attempt, and nothing to complain about.
 printf 'Ringcheck 1.00\n\nTX : ATZ\r\nRX : OK\nTX : AT+FCLASS=1\r\nRX : OK\nTX : ATDP5551234\r\nRX : CONNECT\n' > "$work/expected.out"
 cmp -s "$work/expected.out" "$work/zunkx.out" || { log "trace differs from:"; cat -v "$work/expected.out"; exit 1; }
-[ -s "$work/zunkx.err" ] && { log "expected nothing on stderr"; exit 1; }
+# Nothing to complain about: only the line naming the device.
+printf 'zunkx: FOSSIL port 0 is %s (set by FOSSIL_PORT0)\n' "$work/ttyA" > "$work/expected.err"
+cmp -s "$work/expected.err" "$work/zunkx.err" || { log "stderr differs from:"; cat "$work/expected.err"; exit 1; }
 exit 0
 INNER
 rc=$?

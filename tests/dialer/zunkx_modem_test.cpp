@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/dialer/child_process.h"
+#include "tests/support/modem_sim.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace dialer_tests {
+
+using namespace test_support;
 namespace {
 
 // Generous: the longest case needs about 20 s.
@@ -75,22 +79,25 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     const DialCase& c = GetParam();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    ModemSim modem(dir, c.modem);
-    ASSERT_TRUE(modem.ready());
+    ModemSim modem;
+    ASSERT_TRUE(modem.start(dir.path(), c.modem)) << modem.error();
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
-                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    Ended r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
+                         dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished) << "zunkx did not end";
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
-    std::string errors = c.errors;
+    // Every run that gets as far as the port names it first.
+    const bool opensThePort = c.exitCode != 98 && c.exitCode != 99;
+    std::string errors =
+        (opensThePort ? "zunkx: FOSSIL port 0 is DEVICE (set by FOSSIL_PORT0)\n" : "") + c.errors;
     for (std::size_t at = errors.find("DEVICE"); at != std::string::npos;
          at = errors.find("DEVICE", at)) {
         errors.replace(at, 6, modem.link());
     }
     EXPECT_EQ(readFile(dir.file("stderr")), errors);
-    EXPECT_EQ(modem.stopAndReadRx(), c.received);
+    EXPECT_EQ(modem.stopAndReadReceived(), c.received);
     EXPECT_EQ(count(modem.stopAndReadEvents(), "dtr low\n"), c.hangUps);
 }
 
@@ -152,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
         // then stays silent: that "OK" is no reply to the reset.
         DialCase{"OkOnDtrRiseIsNoReply",
                  {"--dtr-rise-reply", "OK", "--reset-fails", "3"},
+                 kDefaultArgs,
+                 95,
+                 "ATZ\r\rATZ\r\rATZ\r\r",
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 1,
+                 ""},
+        // The same "OK" 300 ms after the rise, when a settle of 100 ms has
+        // passed: still no reply to the reset.
+        DialCase{"LateOkOnDtrRiseIsNoReply",
+                 {"--dtr-rise-reply", "OK", "--dtr-rise-delay-ms", "300", "--reset-fails", "3"},
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
@@ -236,12 +253,13 @@ TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
     }
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
-    RunResult r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
-                             dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    Ended r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
+                         dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 96);
     EXPECT_EQ(readFile(dir.file("stdout")), kBanner);
-    std::string expected = "zunkx: " + device + c.message;
+    std::string expected = "zunkx: FOSSIL port 0 is " + device +
+                           " (set by FOSSIL_PORT0)\nzunkx: " + device + c.message;
     if (c.lock != nullptr) {
         expected += dir.file("LCK..null") + ")";
     }

@@ -6,141 +6,53 @@
 // in its own temporary folder with its own modem, so they run in parallel.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/demo_board.h"
+#include "tests/support/modem_sim.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
+
+using namespace test_support;
 
 constexpr double kStep = 30;  // a screen text
 constexpr double kDial = 90;  // the whole dialer run
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The simulated modem on a pty, for one test.
-class Modem {
-  public:
-    ~Modem() { stop(); }
-    bool start(const std::string& link, const std::vector<std::string>& options) {
-        std::string out = link + ".out";
-        pid_ = fork();
-        if (pid_ == 0) {
-            freopen(out.c_str(), "w", stdout);
-            std::vector<std::string> args = {BIN_DIR "/modemsim", "--link", link};
-            args.insert(args.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 200; ++i) {
-            if (readFile(out).rfind("ready", 0) == 0) {
-                return true;
-            }
-            usleep(50000);
-        }
-        return false;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 class Callback : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ringcheck-e2e.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        work = pattern;
-        board = work + "/board";
-        ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-        for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
-            writeFile(board + "/" + name, readFile(std::string(DEMO_BOARD_DIR) + "/" + name));
-        }
-        // Short dialer waits keep the suite quick; the demo board's texts stay.
-        setSetting("DELAY", "5");
-        setSetting("ATTEMPTS", "1");
-    }
     void TearDown() override {
         if (HasFailure()) {
             std::cerr << "---- screen ----\n"
                       << session.transcript() << "\n---- bbs.log ----\n"
                       << log() << "---- programs.log ----\n"
-                      << readFile(board + "/programs.log");
-        }
-        modem.stop();
-        std::string command = "rm -rf '" + work + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "could not remove " << work << "\n";
+                      << board.read("programs.log");
         }
     }
 
-    // Replaces or adds KEY=value in the [zunk] set.
-    void setSetting(const std::string& key, const std::string& value) {
-        std::string text = readFile(board + "/settings.ini");
-        size_t at = text.find("\n" + key + "=");
-        if (at == std::string::npos) {
-            text += key + "=" + value + "\n";
-        } else {
-            size_t end = text.find('\n', at + 1);
-            text.replace(at + 1, end - at - 1, key + "=" + value);
-        }
-        writeFile(board + "/settings.ini", text);
-    }
     void setUserKey(const std::string& key, const std::string& value) {
-        std::string text = readFile(board + "/users.ini");
-        size_t record = text.find("[user 1]");
-        size_t at = text.find("\n" + key + "=", record);
-        size_t end = text.find('\n', at + 1);
-        text.replace(at + 1, end - at - 1, key + "=" + value);
-        writeFile(board + "/users.ini", text);
+        board.setUserKey(key, value);
     }
-    std::string userRecord() {
-        std::string text = readFile(board + "/users.ini");
-        return text.substr(text.find("[user 1]"));
-    }
-    std::string log() { return readFile(board + "/bbs.log"); }
-    std::string messages() { return readFile(board + "/messages.txt"); }
+    std::string userRecord() { return board.callerRecord(); }
+    std::string log() { return board.read("bbs.log"); }
+    std::string messages() { return board.read("messages.txt"); }
 
     // Starts the modem (unless `modemOptions` is nullptr) and bbs-host.
     void startCall(const std::vector<std::string>* modemOptions = &noOptions,
                    const std::string& module = "zunk", const std::string& speed = "2400",
                    const std::string& device = "") {
-        std::string link = work + "/modem";
+        const std::string link = board.dir().file("modem");
         if (modemOptions != nullptr) {
-            ASSERT_TRUE(modem.start(link, *modemOptions)) << "modemsim did not start";
+            ASSERT_TRUE(modem.start(board.dir().path(), *modemOptions)) << modem.error();
         }
-        std::string error;
-        ASSERT_TRUE(session.start({BIN_DIR "/bbs-host", "--board", board, "--user", "1", "--port",
-                                   "1", "--speed", speed, module},
-                                  {"FOSSIL_PORT0=" + (device.empty() ? link : device)}, error))
-            << error;
+        ASSERT_TRUE(session.start(board.hostCommand(module, speed),
+                                  {"FOSSIL_PORT0=" + (device.empty() ? link : device)}))
+            << session.error();
     }
     void answer(const std::string& text, const std::string& key) {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown: " << text;
@@ -156,16 +68,15 @@ class Callback : public ::testing::Test {
         return code.value_or(-1);
     }
     int exitStatus() {
-        std::optional<int> status = session.waitExit(kDial);
-        EXPECT_TRUE(status.has_value()) << "bbs-host did not end";
-        return status.value_or(-1);
+        const Ended ended = session.wait(kDial);
+        EXPECT_TRUE(ended.finished) << "bbs-host did not end";
+        return ended.exitCode;
     }
 
     static inline const std::vector<std::string> noOptions{};
-    std::string work;
-    std::string board;
-    Modem modem;
-    e2e::PtySession session;
+    DemoBoard board;
+    ModemSim modem;
+    PtyProgram session;
 };
 
 TEST_F(Callback, RightCodeGrantsFlagsAndLevelAndLogsIt) {
@@ -183,7 +94,7 @@ TEST_F(Callback, RightCodeGrantsFlagsAndLevelAndLogsIt) {
     EXPECT_NE(record.find("location=Springfield\n"), std::string::npos);
     EXPECT_NE(log().find("Ringcheck successful for user Demo Caller at number 555-0101"),
               std::string::npos);
-    EXPECT_NE(readFile(board + "/programs.log").find(" exit code 0\n"), std::string::npos);
+    EXPECT_NE(board.read("programs.log").find(" exit code 0\n"), std::string::npos);
 }
 
 TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
@@ -219,7 +130,7 @@ TEST_F(Callback, RefusalWithANoteHangsUp) {
     EXPECT_NE(messages().find("  Please call me at work instead.\n"), std::string::npos);
     // Nothing dialled, so no attempt flag.
     EXPECT_NE(userRecord().find("flags=A\n"), std::string::npos) << userRecord();
-    EXPECT_EQ(readFile(board + "/programs.log"), "");
+    EXPECT_EQ(board.read("programs.log"), "");
 }
 
 TEST_F(Callback, AnUnfinishedEarlierAttemptStopsTheCaller) {
@@ -230,7 +141,7 @@ TEST_F(Callback, AnUnfinishedEarlierAttemptStopsTheCaller) {
     answer("leave a note for the sysop? [Y/N]", "n");
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_EQ(messages(), "");
-    EXPECT_EQ(readFile(board + "/programs.log"), "");
+    EXPECT_EQ(board.read("programs.log"), "");
 }
 
 TEST_F(Callback, AForbiddenPrefixIsNeverDialled) {
@@ -242,7 +153,7 @@ TEST_F(Callback, AForbiddenPrefixIsNeverDialled) {
     answer("leave a note for the sysop? [Y/N]", "n");
     answer("Press any key to hang up", "x");
     EXPECT_EQ(exitStatus(), 10);
-    EXPECT_EQ(readFile(board + "/programs.log"), "");
+    EXPECT_EQ(board.read("programs.log"), "");
     EXPECT_NE(userRecord().find("flags=A\n"), std::string::npos);
 }
 
@@ -254,7 +165,14 @@ TEST_F(Callback, AnUndialableNumberEndsQuietly) {
     answer("empty or cannot be dialled", "");
     answer("Press any key to continue", "x");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_EQ(readFile(board + "/programs.log"), "");
+    EXPECT_EQ(board.read("programs.log"), "");
+    // bbs.log alone tells the sysop why.
+    EXPECT_NE(log().find("session ended: the module ended, caller online; the caller last saw "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("\"Sorry, that number is empty or cannot be dialled.\""),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, ACallerHoldingTheTestFlagsSeesNothing) {
@@ -262,23 +180,36 @@ TEST_F(Callback, ACallerHoldingTheTestFlagsSeesNothing) {
     startCall(nullptr);
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(session.transcript().find("Ringcheck 1.00"), std::string::npos);
-    EXPECT_NE(log().find("session ended: the module ended, caller online"), std::string::npos);
+    EXPECT_NE(log().find("session ended: the module ended, caller online; nothing was shown to "
+                         "the caller"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("level 100, flags AV\n"), std::string::npos) << log();
 }
 
 TEST_F(Callback, TheModuleUnderAnotherNameRefusesToRun) {
-    writeFile(board + "/ringer.so", readFile(BIN_DIR "/zunk.so"));
+    writeFile(board.file("ringer.so"), readFile(programPath("zunk.so")));
     startCall(nullptr, "ringer");
     answer("MUST have the name ZUNK.PEX", "");
     answer("Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(session.transcript().find("Ringcheck 1.00"), std::string::npos);
+    EXPECT_NE(log().find("the caller last saw \"Sorry, this pex file MUST have the name "
+                         "ZUNK.PEX!!\" \"Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, AMissingTextDataFileIsReported) {
-    ASSERT_EQ(unlink((board + "/zunk.dat").c_str()), 0);
+    ASSERT_EQ(unlink(board.file("zunk.dat").c_str()), 0);
     startCall(nullptr);
     answer("Ringcheck textdata file missing. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
+    EXPECT_NE(log().find("session ended: the module ended, caller online; the caller last saw "
+                         "\"Ringcheck 1.00 RINGCHECK DEMO BBS\" \"Ringcheck textdata file "
+                         "missing. Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(Callback, TheLocalConsoleCannotBeCalledBack) {
@@ -286,7 +217,14 @@ TEST_F(Callback, TheLocalConsoleCannotBeCalledBack) {
     upToTheDialer();
     answer("Local operation not possible. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_NE(readFile(board + "/programs.log").find(" exit code 98\n"), std::string::npos);
+    EXPECT_NE(board.read("programs.log").find(" exit code 98\n"), std::string::npos);
+    EXPECT_NE(log().find("/zunkx ended with exit code 98; its last line: \"Ringcheck 1.00\""),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("the caller last saw"), std::string::npos) << log();
+    EXPECT_NE(log().find("\"Local operation not possible. Press any key to continue.\"\n"),
+              std::string::npos)
+        << log();
     // The attempt flag stays set: the dialer was started.
     EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos);
 }
@@ -307,7 +245,7 @@ class DialerFailures : public Callback, public ::testing::WithParamInterface<Dia
 // attempt flag set before dialling stays, and nothing is granted.
 TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
     const DialerFailure& failure = GetParam();
-    const std::string device = failure.device[0] == '\0' ? "" : work + "/" + failure.device;
+    const std::string device = failure.device[0] == '\0' ? "" : board.dir().file(failure.device);
     startCall(failure.modem ? &failure.modemOptions : nullptr, "zunk", "2400", device);
     upToTheDialer();
     ASSERT_TRUE(session.expect(failure.screen, kDial));
@@ -316,11 +254,18 @@ TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
         EXPECT_NE(log().find(failure.logged), std::string::npos);
     }
     EXPECT_EQ(log().find("Ringcheck successful"), std::string::npos);
-    EXPECT_NE(readFile(board + "/programs.log")
-                  .find(std::string(" exit code ") + failure.exitCode + "\n"),
+    EXPECT_NE(board.read("programs.log").find(std::string(" exit code ") + failure.exitCode + "\n"),
               std::string::npos);
     EXPECT_NE(userRecord().find("flags=AW\n"), std::string::npos) << userRecord();
     EXPECT_NE(userRecord().find("level=100\n"), std::string::npos) << userRecord();
+    // bbs.log alone tells what the dialer did and what the caller saw.
+    EXPECT_NE(log().find(std::string("/zunkx ended with exit code ") + failure.exitCode + "; "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("session ended: the module hung up; the caller last saw "),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find(failure.screen), std::string::npos) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_program.h"
 
 namespace {
 
@@ -76,13 +76,12 @@ int main(int argc, char** argv) {
         return usage();
     }
 
-    e2e::PtySession session;
+    test_support::PtyProgram session;
     if (!quiet) {
         session.echoTo(STDOUT_FILENO);
     }
-    std::string error;
-    if (!session.start(program, {}, error)) {
-        std::fprintf(stderr, "pty-caller: %s\n", error.c_str());
+    if (!session.start(program)) {
+        std::fprintf(stderr, "pty-caller: %s\n", session.error().c_str());
         return 125;
     }
     int code = -1;
@@ -102,14 +101,14 @@ int main(int argc, char** argv) {
         if (!done) {
             std::fprintf(stderr, "\npty-caller: step \"%s\" did not come to pass in %g s\n",
                          step.c_str(), timeout);
-            session.waitExit(1);
+            session.wait(1);
             return 124;
         }
     }
-    auto status = session.waitExit(timeout);
-    if (!status) {
+    const test_support::Ended ended = session.wait(timeout);
+    if (!ended.finished) {
         std::fprintf(stderr, "\npty-caller: the program did not end within %g s\n", timeout);
         return 124;
     }
-    return *status < 0 ? 124 : *status;
+    return ended.exitCode < 0 ? 124 : ended.exitCode;
 }

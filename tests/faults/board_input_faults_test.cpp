@@ -17,7 +17,9 @@
 #include "host/board_check/board_check.h"
 #include "host/board_error.h"
 #include "host/users_file.h"
-#include "tests/faults/board_fixture.h"
+#include "tests/support/demo_board.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace faults {
 
@@ -50,7 +52,7 @@ struct Expect {
 
 struct Row {
     const char* name;
-    std::function<Expect(DemoBoardCopy&)> prepare;
+    std::function<Expect(DemoBoard&)> prepare;
 };
 
 int lineCount(const std::string& text) {
@@ -61,7 +63,7 @@ int lineCount(const std::string& text) {
     return lines;
 }
 
-std::string appendToSettings(DemoBoardCopy& b, const std::string& line) {
+std::string appendToSettings(DemoBoard& b, const std::string& line) {
     const std::string text = readFile(b.file("settings.ini"));
     writeFile(b.file("settings.ini"), text + line);
     return "settings.ini:" + std::to_string(lineCount(text) + 1) + ": ";
@@ -74,7 +76,7 @@ std::string problem(bbshost::BoardProblem p) {
 const Row kRows[] = {
     // No text data file: the module says so and ends quietly.
     {"MissingTextFile",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          ::unlink(b.file("zunk.dat").c_str());
          return Expect{"ZUNK.DAT: the text data file is not in the board folder",
                        {{"Ringcheck textdata file missing. Press any key to continue.", "x"}},
@@ -84,13 +86,13 @@ const Row kRows[] = {
      }},
     // An empty one: every block missing; the dialogue shows no texts but runs.
     {"EmptyTextFile",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          writeFile(b.file("zunk.dat"), "");
          return Expect{"zunk.dat: MSG15 is missing", kBannerOnly, true, 10, false};
      }},
     // Binary bytes, NULs and control characters among them.
     {"BinaryTextFile",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          std::string bytes(65536, '\0');
          unsigned state = 12345;
          for (char& c : bytes) {
@@ -102,7 +104,7 @@ const Row kRows[] = {
      }},
     // 100 MB: the demo's blocks, then a sparse run of NULs ending in one line end.
     {"HugeTextFile",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          const std::string demo = readFile(b.file("zunk.dat"));
          const off_t size = 100L * 1024 * 1024;
          const int fd = ::open(b.file("zunk.dat").c_str(), O_WRONLY);
@@ -118,7 +120,7 @@ const Row kRows[] = {
      }},
     // A line of 10,000 characters in the first question's block.
     {"LongLine",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          std::string text = readFile(b.file("zunk.dat"));
          const std::size_t body = text.find('\n', text.find("MSG15")) + 1;
          text.insert(body, std::string(10000, 'x') + "\n");
@@ -130,28 +132,28 @@ const Row kRows[] = {
     // A key given twice in settings.ini: the host names the line and
     // refuses to start.
     {"DuplicateSetting",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          const std::string where = appendToSettings(b, "DELAY=7\n");
          const std::string text = where + problem(bbshost::BoardProblem::kDuplicateKey);
          return Expect{text, {{text, ""}}, false, 2, true};
      }},
     // A settings.ini line without "=": refused the same way.
     {"SettingWithoutEquals",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          const std::string where = appendToSettings(b, "MODEMRES ATZ\n");
          const std::string text = where + problem(bbshost::BoardProblem::kNoEquals);
          return Expect{text, {{text, ""}}, false, 2, true};
      }},
     // A NUL byte inside a settings.ini value: refused the same way.
     {"NulInSettings",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          const std::string where = appendToSettings(b, std::string("BBSNAME2=a\0b\n", 13));
          const std::string text = where + problem(bbshost::BoardProblem::kControlCharacter);
          return Expect{text, {{text, ""}}, false, 2, true};
      }},
     // users.ini without the caller's record.
     {"NoCallerRecord",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          std::string text = readFile(b.file("users.ini"));
          text.erase(text.find("[user 1]"));
          writeFile(b.file("users.ini"), text);
@@ -163,7 +165,7 @@ const Row kRows[] = {
      }},
     // A board name far longer than its 34 characters: cut, and the run goes on.
     {"SettingFarTooLong",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          b.setSetting("BBSNAME", std::string(500, 'b'));
          return Expect{
              "BBSNAME is 500 characters, longer than its 34: the module would cut "
@@ -176,7 +178,7 @@ const Row kRows[] = {
      }},
     // A voice number far longer than the record's 79 characters.
     {"NumberFarTooLong",
-     [](DemoBoardCopy& b) {
+     [](DemoBoard& b) {
          std::string text = readFile(b.file("users.ini"));
          const std::size_t at = text.find("voice=555-0101");
          text.insert(at + 6, std::string(500, '5'));
@@ -196,19 +198,20 @@ void PrintTo(const Row& row, std::ostream* os) {
 class BadBoardInput : public ::testing::TestWithParam<Row> {};
 
 TEST_P(BadBoardInput, IsReportedClearlyAndLosesNothing) {
-    DemoBoardCopy board;
+    DemoBoard board;
     const Expect expect = GetParam().prepare(board);
     const std::string usersBefore = readFile(board.file("users.ini"));
 
     std::ostringstream report;
-    const int checked = boardcheck::checkBoard(board.board, nullptr, nullptr, report);
+    const int checked = boardcheck::checkBoard(board.path(), nullptr, nullptr, report);
     if (!expect.finding.empty()) {
         EXPECT_EQ(checked, 1);
         EXPECT_NE(report.str().find(expect.finding), std::string::npos) << report.str();
     }
 
     PtyProgram host;
-    ASSERT_TRUE(board.startHost(host));
+    ASSERT_TRUE(host.start(board.hostCommand(), {"FOSSIL_PORT0=" + board.dir().file("modem")}))
+        << host.error();
     for (const Step& step : expect.steps) {
         ASSERT_TRUE(host.expect(step.shown, kStep)) << "never shown: " << step.shown << "\n---\n"
                                                     << host.transcript().substr(0, 4000);

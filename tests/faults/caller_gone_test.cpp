@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/board_fixture.h"
+#include "tests/support/demo_board.h"
+#include "tests/support/file_writes.h"
+#include "tests/support/modem_sim.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace faults {
 
@@ -73,13 +77,15 @@ class CallerGone : public ::testing::TestWithParam<Case> {};
 TEST_P(CallerGone, HostHangsUpWritesTheRecordOnceAndRestoresTheTerminal) {
     const Prompt& prompt = std::get<0>(GetParam());
     const Gone gone = std::get<1>(GetParam());
-    DemoBoardCopy board;
+    DemoBoard board;
+    ModemSim modem;
     if (prompt.dials) {
-        ASSERT_TRUE(board.startModem()) << "modemsim did not start";
+        ASSERT_TRUE(modem.start(board.dir().path())) << modem.error();
     }
-    FileWrites writes(board.board, "users.ini");
+    FileWrites writes(board.path(), "users.ini");
     PtyProgram host;
-    ASSERT_TRUE(board.startHost(host));
+    ASSERT_TRUE(host.start(board.hostCommand(), {"FOSSIL_PORT0=" + board.dir().file("modem")}))
+        << host.error();
     for (const Step& step : prompt.before) {
         ASSERT_TRUE(host.expect(step.shown, prompt.dials ? kDial : kStep))
             << "never shown: " << step.shown << "\n"

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace faults {
 
@@ -26,48 +28,6 @@ std::vector<std::string> dialerArgs() {
     return {ZUNKX_PATH, "1", "2400", "5551234", "1", "ATZ", "ATE0V1X4H0", "ATDP", "OK", "2"};
 }
 
-// modemsim serving `link`, with its received bytes logged to `rx`.
-class Modem {
-  public:
-    Modem(const TempDir& dir, std::vector<std::string> options) : dir_(dir) {
-        std::vector<std::string> argv = {MODEMSIM_PATH, "--link", dir.file("modem"), "--rx-log",
-                                         dir.file("rx")};
-        argv.insert(argv.end(), options.begin(), options.end());
-        pid_ = startProgram(argv, {}, dir.file("modem.out"), dir.file("modem.err"));
-        for (int i = 0; i < 400 && pid_ > 0; ++i) {
-            if (readFile(dir.file("modem.out")).rfind("ready", 0) == 0) {
-                ready_ = true;
-                break;
-            }
-            ::usleep(25'000);
-        }
-    }
-    ~Modem() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            waitProgram(pid_, 10);
-        }
-    }
-    bool ready() const { return ready_; }
-    // Kills it as an unplugged adapter vanishes: no chance to tidy up.
-    void killOnceDialled() {
-        for (int i = 0; i < 2000; ++i) {
-            if (readFile(dir_.file("rx")).find("ATDP") != std::string::npos) {
-                break;
-            }
-            ::usleep(10'000);
-        }
-        ::kill(pid_, SIGKILL);
-        waitProgram(pid_, 10);
-        pid_ = -1;
-    }
-
-  private:
-    const TempDir& dir_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
 enum class Vanish { kScriptedClose, kKilled };
 
 class DeviceVanishes : public ::testing::TestWithParam<Vanish> {};
@@ -75,15 +35,19 @@ class DeviceVanishes : public ::testing::TestWithParam<Vanish> {};
 TEST_P(DeviceVanishes, DialFailsWithinItsTimeOutsWithoutSpinning) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    Modem modem(dir, GetParam() == Vanish::kScriptedClose
-                         ? std::vector<std::string>{"--close-on-dial"}
-                         : std::vector<std::string>{"--dial-result", "", "--dial-delay-ms", "0"});
-    ASSERT_TRUE(modem.ready());
-    const pid_t dialer = startProgram(dialerArgs(), {"FOSSIL_PORT0=" + dir.file("modem")},
+    ModemSim modem;
+    ASSERT_TRUE(modem.start(
+        dir.path(), GetParam() == Vanish::kScriptedClose
+                        ? std::vector<std::string>{"--close-on-dial"}
+                        : std::vector<std::string>{"--dial-result", "", "--dial-delay-ms", "0"}))
+        << modem.error();
+    const pid_t dialer = startProgram(dialerArgs(), {"FOSSIL_PORT0=" + modem.link()},
                                       dir.file("stdout"), dir.file("stderr"));
     ASSERT_GT(dialer, 0);
     if (GetParam() == Vanish::kKilled) {
-        modem.killOnceDialled();
+        // Gone as an unplugged adapter goes, once the dial is under way.
+        modem.waitReceived("ATDP", 20);
+        modem.kill();
     }
     const Ended ended = waitProgram(dialer, kBound);
     ASSERT_TRUE(ended.finished) << "zunkx did not end";

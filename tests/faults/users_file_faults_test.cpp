@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "host/user_store.h"
 #include "host/users_file.h"
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace faults {
 
@@ -79,9 +79,9 @@ TEST(UsersFileUnderSigkill, IsTheOldOrTheNewFileWhole) {
         // Kill points spread over the write: from at once to ~30 ms in.
         ::usleep(static_cast<useconds_t>(1000 * round));
         ::kill(session, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(session, &status, 0), session);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the session ended on its own: " << status;
+        const Ended ended = waitProgram(session, 10);
+        ASSERT_TRUE(ended.finished) << "the killed session did not end";
+        ASSERT_EQ(ended.signal, SIGKILL) << "the session ended on its own: " << ended.exitCode;
 
         bbshost::UsersFile users;
         ASSERT_TRUE(wholeFile(path, users)) << "after round " << round;
@@ -153,10 +153,9 @@ TEST(UsersFileUnderConcurrentSessions, LosesNoUpdate) {
         ::_exit(0);
     }
     for (int s = 0; s < kSessions; ++s) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(sessions[s], &status, 0), sessions[s]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "session " << s << " status " << status;
+        const Ended ended = waitProgram(sessions[s], 120);
+        EXPECT_TRUE(ended.finished && ended.exitCode == 0)
+            << "session " << s << " exit " << ended.exitCode << " signal " << ended.signal;
     }
     bbshost::UsersFile users;
     ASSERT_TRUE(wholeFile(path, users));

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using test_support::readFile;
 using test_support::TempDir;
 
 constexpr double kBound = 10;  // seconds for any one reply
@@ -28,28 +29,17 @@ class ExchangePty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
-        bbsLink = dir.file("bbs");
-        callerLink = dir.file("caller");
-        pid = test_support::startProgram(
-            {MODEMSIM_PATH, "--exchange", "--ring-ms", "300", "--no-answer-ms", "1500", "--modem",
-             "5550100:" + bbsLink, "--event-log", dir.file("bbs.events"), "--command-log",
-             dir.file("bbs.commands"), "--modem", "555-0101:" + callerLink, "--event-log",
-             dir.file("caller.events")},
-            {}, dir.file("out"), dir.file("err"));
-        ASSERT_GT(pid, 0);
-        const auto start = std::chrono::steady_clock::now();
-        while (readFile(dir.file("out")).find("ready " + callerLink) == std::string::npos) {
-            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
-                << "modemsim did not start: " << readFile(dir.file("err"));
-            ::usleep(20'000);
-        }
+        ASSERT_TRUE(exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller"}},
+                                           {"--ring-ms", "300", "--no-answer-ms", "1500"}))
+            << exchange.error();
+        bbsLink = exchange.link("bbs");
+        callerLink = exchange.link("caller");
     }
     void TearDown() override {
         for (int fd : fds) {
             ::close(fd);
         }
-        ::kill(pid, SIGTERM);
-        test_support::Ended ended = test_support::waitProgram(pid, 10);
+        const test_support::Ended ended = exchange.stop();
         EXPECT_TRUE(ended.finished);
         EXPECT_EQ(ended.exitCode, 0);
     }
@@ -108,8 +98,8 @@ class ExchangePty : public ::testing::Test {
     }
 
     TempDir dir;
+    test_support::ModemSim exchange;
     std::string bbsLink, callerLink;
-    pid_t pid = -1;
     std::vector<int> fds;
 };
 
@@ -131,8 +121,8 @@ TEST_F(ExchangePty, ACallCarriesBytesBothWaysUntilDtrDrops) {
     ASSERT_TRUE(put(bbs, "AT\r"));
     EXPECT_TRUE(expect(bbs, "OK"));
     // Only the commands reached the BBS modem's command mode, no data.
-    EXPECT_EQ(readFile(dir.file("bbs.commands")), "ATQ0V1H0\rATA\rAT\r");
-    const std::string events = readFile(dir.file("bbs.events"));
+    EXPECT_EQ(exchange.commands("bbs"), "ATQ0V1H0\rATA\rAT\r");
+    const std::string events = exchange.events("bbs");
     EXPECT_NE(events.find("ring\nconnect 2400 with 5550101\n"), std::string::npos) << events;
     EXPECT_NE(events.find("dtr low\non hook\n"), std::string::npos) << events;
 }
@@ -146,7 +136,7 @@ TEST_F(ExchangePty, ClosingTheDeviceEndsTheCall) {
     EXPECT_TRUE(expect(caller, "NO CARRIER"));
     std::string events;
     const auto start = std::chrono::steady_clock::now();
-    while ((events = readFile(dir.file("bbs.events"))).find("closed\n") == std::string::npos &&
+    while ((events = exchange.events("bbs")).find("closed\n") == std::string::npos &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
         ::usleep(20'000);
     }
@@ -220,7 +210,7 @@ TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no SIGHUP came";
-    const std::string events = readFile(dir.file("bbs.events"));
+    const std::string events = exchange.events("bbs");
     EXPECT_NE(events.find("carrier lost, SIGHUP sent"), std::string::npos) << events;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace zunkx {
 
@@ -50,6 +52,42 @@ bool processLives(long pid) {
 
 bool isPseudoTerminal(const std::string& resolvedPath) {
     return resolvedPath.rfind("/dev/pts/", 0) == 0 || resolvedPath == "/dev/ptmx";
+}
+
+std::string lockTarget(const std::string& given, const std::string& resolved) {
+    if (!isPseudoTerminal(resolved)) {
+        return resolved;
+    }
+    if (given.rfind("/dev/", 0) == 0 && !isPseudoTerminal(given)) {
+        return given;
+    }
+    return {};
+}
+
+std::vector<pid_t> ancestorsOf(pid_t pid) {
+    constexpr int kDeepest = 256;  // a chain longer than this is no chain
+    std::vector<pid_t> chain;
+    while (static_cast<int>(chain.size()) < kDeepest) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::stringstream text;
+        text << in.rdbuf();
+        // "PID (COMMAND) STATE PPID ...": the command may hold blanks and
+        // parentheses, so the fields are counted from the last ')'.
+        const std::string stat = text.str();
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) {
+            break;
+        }
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        if (!(fields >> state >> parent) || parent <= 1) {
+            break;
+        }
+        pid = static_cast<pid_t>(parent);
+        chain.push_back(pid);
+    }
+    return chain;
 }
 
 std::string uucpLockName(const std::string& resolvedPath) {
@@ -99,18 +137,23 @@ long pidInLockFile(const char* data, std::size_t size) {
 }
 
 bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPath, pid_t self,
-                       pid_t parent, LineFailure* failure) {
+                       const std::vector<pid_t>& lenders, LineFailure* failure) {
     release();
     const std::string lockPath = lockDir + "/" + uucpLockName(resolvedPath);
     const std::string tempPath = lockDir + "/LTMP." + std::to_string(self);
     failure->lockPath = lockPath;
+    failure->lockDir = lockDir;
 
     char content[16];
     std::snprintf(content, sizeof content, "%10ld\n", static_cast<long>(self));
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        failure->error = LineError::kLockFailed;
-        failure->sysErrno = errno;
+        const int e = errno;
+        failure->error = e == ENOENT || e == ENOTDIR ? LineError::kLockFolderMissing
+                         : e == EACCES || e == EPERM || e == EROFS
+                             ? LineError::kLockFolderUnwritable
+                             : LineError::kLockFailed;
+        failure->sysErrno = e;
         return false;
     }
     bool written = ::write(fd, content, 11) == 11;
@@ -145,7 +188,11 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
             ::unlink(tempPath.c_str());
             return false;
         }
-        if (holder == static_cast<long>(self) || holder == static_cast<long>(parent)) {
+        bool lent = holder == static_cast<long>(self);
+        for (pid_t lender : lenders) {
+            lent = lent || holder == static_cast<long>(lender);
+        }
+        if (lent) {
             ::unlink(tempPath.c_str());
             return true;  // ours already, or lent to us; its owner removes it
         }

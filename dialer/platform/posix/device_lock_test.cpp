@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,23 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace zunkx {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -54,8 +49,8 @@ class UucpLockTest : public ::testing::Test {
         ::unlink(lockPath.c_str());
         ::rmdir(dir.c_str());
     }
-    bool acquire(UucpLock& lock, pid_t parent = 0) {
-        return lock.acquire(dir, "/dev/ttyS7", ::getpid(), parent, &failure);
+    bool acquire(UucpLock& lock, const std::vector<pid_t>& lenders = {}) {
+        return lock.acquire(dir, "/dev/ttyS7", ::getpid(), lenders, &failure);
     }
 
     std::string dir;
@@ -108,14 +103,78 @@ TEST_F(UucpLockTest, BinaryPidOfOldUucpIsRead) {
     EXPECT_EQ(failure.holderPid, 1);
 }
 
-TEST_F(UucpLockTest, ParentsLockIsUsedAndLeftToIt) {
+TEST_F(UucpLockTest, LendersLockIsUsedAndLeftToIt) {
     writeFile(lockPath, "         1\n");
     {
         UucpLock lock;
-        EXPECT_TRUE(acquire(lock, /*parent=*/1));
+        EXPECT_TRUE(acquire(lock, {4242, 1}));
         EXPECT_TRUE(lock.path().empty());
     }
     EXPECT_TRUE(exists(lockPath));
+}
+
+// Runs `body` in a grandchild of the test (test -> child -> grandchild, as
+// mgetty -> sh -> zunkx) and gives its exit code.
+int inGrandchild(const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::_exit(body());
+        }
+        int status = 0;
+        ::waitpid(grandchild, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(UucpLockTest, AncestorsAreReadFromProc) {
+    const pid_t test = ::getpid();
+    int code = inGrandchild([test] {
+        std::vector<pid_t> chain = ancestorsOf(::getpid());
+        // The child, then this test, then whatever started the test.
+        if (chain.size() < 2 || chain[1] != test) {
+            return 1;
+        }
+        for (pid_t pid : chain) {
+            if (pid <= 1) {
+                return 2;  // init is lent nothing and ends the chain
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(UucpLockTest, GrandparentsLockIsAcceptedAndAnUnrelatedOneRefused) {
+    // The test holds the lock, as mgetty would for the BBS it starts.
+    writeFile(lockPath, std::to_string(::getpid()) + "\n");
+    const std::string dirCopy = dir;
+    auto tryLock = [dirCopy] {
+        UucpLock lock;
+        LineFailure f;
+        bool taken = lock.acquire(dirCopy, "/dev/ttyS7", ::getpid(), ancestorsOf(::getpid()), &f);
+        if (taken) {
+            return lock.path().empty() ? 0 : 1;  // used, never made
+        }
+        return f.error == LineError::kLockedByOther ? 3 : 2;
+    };
+    EXPECT_EQ(inGrandchild(tryLock), 0);
+    EXPECT_EQ(std::atol(readFile(lockPath).c_str()), ::getpid());
+    // A live process that is none of the grandchild's ancestors: a sibling.
+    pid_t sibling = ::fork();
+    if (sibling == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    writeFile(lockPath, std::to_string(sibling) + "\n");
+    EXPECT_EQ(inGrandchild(tryLock), 3);
+    ::kill(sibling, SIGKILL);
+    ::waitpid(sibling, nullptr, 0);
+    EXPECT_EQ(std::atol(readFile(lockPath).c_str()), sibling);
 }
 
 TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
@@ -133,11 +192,25 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
     ::unlink(target.c_str());
 }
 
-TEST_F(UucpLockTest, MissingLockDirectoryFailsWithItsReason) {
+TEST_F(UucpLockTest, MissingLockFolderIsNamed) {
     UucpLock lock;
-    EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), 0, &failure));
-    EXPECT_EQ(failure.error, LineError::kLockFailed);
-    EXPECT_EQ(failure.sysErrno, ENOENT);
+    EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), {}, &failure));
+    EXPECT_EQ(failure.error, LineError::kLockFolderMissing);
+    EXPECT_EQ(failure.lockDir, dir + "/missing");
+}
+
+TEST_F(UucpLockTest, UnwritableLockFolderIsNamed) {
+    // A folder we may not write; root may write any, but not /sys.
+    std::string folder = dir + "/closed";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    if (::geteuid() == 0) {
+        folder = "/sys";
+    }
+    UucpLock lock;
+    EXPECT_FALSE(lock.acquire(folder, "/dev/ttyS7", ::getpid(), {}, &failure));
+    EXPECT_EQ(failure.error, LineError::kLockFolderUnwritable);
+    EXPECT_EQ(failure.lockDir, folder);
+    ::rmdir((dir + "/closed").c_str());
 }
 
 TEST_F(UucpLockTest, FlockIsExclusiveBetweenOpenFiles) {
@@ -194,6 +267,29 @@ INSTANTIATE_TEST_SUITE_P(Names, LockName,
                                            // a sub-folder of /dev stays distinct
                                            NameCase{"/dev/serial/m0", "LCK..serial_m0"},
                                            NameCase{"/srv/line", "LCK..line"}));
+
+struct TargetCase {
+    const char* given;
+    const char* resolved;
+    const char* target;  // whose lock guards the line; empty: none
+};
+
+class LockTarget : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(LockTarget, IsTheRealPortOrANamedPty) {
+    EXPECT_EQ(lockTarget(GetParam().given, GetParam().resolved), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockTarget,
+    ::testing::Values(TargetCase{"/dev/ttyS0", "/dev/ttyS0", "/dev/ttyS0"},
+                      // a link to a port: the port's own name, as minicom locks it
+                      TargetCase{"/dev/modem", "/dev/ttyUSB0", "/dev/ttyUSB0"},
+                      // iaxmodem's link under /dev, locked by mgetty by that name
+                      TargetCase{"/dev/ttyIAX0", "/dev/pts/4", "/dev/ttyIAX0"},
+                      // a bare pty, or a link elsewhere: nobody locks those
+                      TargetCase{"/dev/pts/4", "/dev/pts/4", ""},
+                      TargetCase{"/tmp/x/modem", "/dev/pts/4", ""}));
 
 TEST(PseudoTerminal, IsRecognisedByItsResolvedPath) {
     EXPECT_TRUE(isPseudoTerminal("/dev/pts/3"));

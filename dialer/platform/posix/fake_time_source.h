@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ class FakeTimeSource final : public TimeSource {
     short waitFor(int fd, short events, std::int64_t untilNs) override {
         bound_.count();
         waits.push_back(untilNs);
+        if (beforeWait) {
+            beforeWait();
+        }
         pollfd pfd{fd, events, 0};
         if (::poll(&pfd, 1, 0) > 0) {
             return pfd.revents;
@@ -53,6 +57,8 @@ class FakeTimeSource final : public TimeSource {
     void advance(std::int64_t ns) { now_ += ns; }
     void setWall(std::int64_t wall) { wall_ = wall; }
 
+    // Runs at the start of every waitFor: the other end acting meanwhile.
+    std::function<void()> beforeWait;
     std::vector<std::int64_t> waits;   // deadlines of waitFor, in order
     std::vector<std::int64_t> sleeps;  // deadlines of sleepUntil, in order
     int wallReadings = 0;
@@ -71,7 +77,9 @@ class FakeTimeSource final : public TimeSource {
 class CapturingDiagnostics final : public Diagnostics {
   public:
     void report(std::string_view message) override { messages.emplace_back(message); }
+    void note(std::string_view message) override { notes.emplace_back(message); }
     std::vector<std::string> messages;
+    std::vector<std::string> notes;
 };
 
 }  // namespace zunkx::testing

@@ -5,7 +5,8 @@
 
 namespace zunkx {
 
-std::string lineFailureMessage(const std::string& device, const LineFailure& f) {
+std::string lineFailureMessage(const std::string& device, const LineFailure& f,
+                               const std::string& program) {
     switch (f.error) {
         case LineError::kNoSuchPort:
             return device + ": no such FOSSIL port";
@@ -13,9 +14,8 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
             return device + ": " + std::strerror(f.sysErrno);
         case LineError::kOpenFailed:
             if ((f.sysErrno == EACCES || f.sysErrno == EPERM) && !f.deviceGroup.empty()) {
-                return device + ": " + std::strerror(f.sysErrno) +
-                       " (zunkx needs read and write access: add its user to group " +
-                       f.deviceGroup + ")";
+                return device + ": " + std::strerror(f.sysErrno) + " (" + program +
+                       " needs read and write access: add its user to group " + f.deviceGroup + ")";
             }
             return device + ": " + std::strerror(f.sysErrno);
         case LineError::kNotATerminal:
@@ -23,10 +23,18 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
         case LineError::kLockedByOther:
             return device + ": in use by process " + std::to_string(f.holderPid) + " (lock " +
                    f.lockPath + ")";
+        case LineError::kLockFolderMissing:
+            return device + ": cannot lock: the lock folder " + f.lockDir +
+                   " does not exist (create it, or name another in ZUNKX_LOCK_DIR)";
+        case LineError::kLockFolderUnwritable:
+            return device + ": cannot lock: the lock folder " + f.lockDir +
+                   " is not writable: " + std::strerror(f.sysErrno) + " (" + program +
+                   "'s user must be able to write it, or ZUNKX_LOCK_DIR names another)";
         case LineError::kLockFailed:
             if (f.sysErrno == EACCES || f.sysErrno == EPERM || f.sysErrno == EROFS) {
                 return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno) +
-                       " (zunkx's user must be able to write the lock folder and read the "
+                       " (" + program +
+                       "'s user must be able to write the lock folder and read the "
                        "locks in it; ZUNKX_LOCK_DIR names another)";
             }
             return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno);
@@ -34,6 +42,9 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f) 
             return device + ": in use by another program (flock)";
         case LineError::kConfigureFailed:
             return device + ": cannot set raw 8N1: " + std::strerror(f.sysErrno);
+        case LineError::kUnknownRate:
+            return device + ": cannot lock the rate at " + std::to_string(f.rate) +
+                   " bps: no such line speed";
     }
     return device + ": cannot open";
 }

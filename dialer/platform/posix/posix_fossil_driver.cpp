@@ -38,6 +38,28 @@ std::string groupName(gid_t gid) {
     return found->gr_name;
 }
 
+// FOSSIL_PORTn's value: "DEVICE", or "DEVICE@RATE" for a locked rate. An
+// "@" not followed by digits alone belongs to the device's name.
+struct PortName {
+    std::string device;
+    long lockedRate = 0;  // 0: not locked
+};
+
+PortName parsePortName(const std::string& value) {
+    const std::size_t at = value.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == value.size() || value.size() - at > 9) {
+        return {value, 0};
+    }
+    long rate = 0;
+    for (std::size_t i = at + 1; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9') {
+            return {value, 0};
+        }
+        rate = rate * 10 + (value[i] - '0');
+    }
+    return {value.substr(0, at), rate};
+}
+
 }  // namespace
 
 PosixDriverSettings processDriverSettings() {
@@ -47,7 +69,7 @@ PosixDriverSettings processDriverSettings() {
         s.lockDir = dir;
     }
     s.self = ::getpid();
-    s.parent = ::getppid();
+    s.ancestors = ancestorsOf(s.self);
     s.getEnv = [](const char* name) -> const char* { return std::getenv(name); };
     return s;
 }
@@ -60,20 +82,53 @@ PosixFossilDriver::PosixFossilDriver(TickSource& ticks, Diagnostics& diagnostics
       settings_(std::move(settings)) {}
 
 PosixFossilDriver::~PosixFossilDriver() {
-    for (auto& [number, port] : ports_) {
-        if (port->fd >= 0) {
-            ::close(port->fd);
-        }
-    }
+    // Nobody said how the dialer ended: never hang up a call that may be up.
+    closePorts(Ending::kCallUp);
 }
 
-std::string PosixFossilDriver::deviceForPort(int port) const {
+void PosixFossilDriver::closePorts(Ending ending) {
+    for (auto& [number, port] : ports_) {
+        if (port->fd < 0) {
+            continue;
+        }
+        termios back = port->found;
+        const speed_t now = serial_line::outputSpeed(port->fd);
+        const speed_t speed = now != B0 ? now : port->speed;
+        cfsetispeed(&back, speed);
+        cfsetospeed(&back, speed);
+        if (ending == Ending::kCallUp) {
+            back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        }
+        ::tcsetattr(port->fd, TCSANOW, &back);
+        ::close(port->fd);
+        port->fd = -1;
+        port->lock.release();
+    }
+    ports_.clear();
+}
+
+std::string PosixFossilDriver::portSetting(int port) const {
     std::string name = "FOSSIL_PORT" + std::to_string(port);
     const char* value = settings_.getEnv ? settings_.getEnv(name.c_str()) : nullptr;
     if (value != nullptr && value[0] != '\0') {
         return value;
     }
     return "/dev/ttyS" + std::to_string(port);
+}
+
+std::string PosixFossilDriver::deviceForPort(int port) const {
+    return parsePortName(portSetting(port)).device;
+}
+
+std::string PosixFossilDriver::deviceOrigin(int port) const {
+    std::string name = "FOSSIL_PORT" + std::to_string(port);
+    const char* value = settings_.getEnv ? settings_.getEnv(name.c_str()) : nullptr;
+    if (value == nullptr || value[0] == '\0') {
+        return name + " is not set";
+    }
+    const long rate = parsePortName(value).lockedRate;
+    return "set by " + name +
+           (rate != 0 ? ", rate locked at " + std::to_string(rate) + " bps" : "");
 }
 
 PosixFossilDriver::Port* PosixFossilDriver::openPort(int port) {
@@ -122,22 +177,38 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
         return kFossilSignature;
     }
     auto p = std::make_unique<Port>();
-    p->device = port < 0 ? "FOSSIL port " + std::to_string(port) : deviceForPort(port);
+    const PortName name = port < 0 ? PortName{} : parsePortName(portSetting(port));
+    p->device = port < 0 ? "FOSSIL port " + std::to_string(port) : name.device;
     LineFailure failure;
+    bool foundRead = false;
     auto refuse = [&](LineError error, int sysErrno) -> std::uint16_t {
         failure.error = error;
         failure.sysErrno = sysErrno;
         if (p->fd >= 0) {
+            if (foundRead) {
+                ::tcsetattr(p->fd, TCSANOW, &p->found);
+            }
             ::close(p->fd);
             p->fd = -1;
         }
         p->lock.release();
-        diagnostics_.report(lineFailureMessage(p->device, failure));
+        diagnostics_.report(lineFailureMessage(p->device, failure, "zunkx"));
         return 0;
     };
     if (port < 0) {
         return refuse(LineError::kNoSuchPort, 0);
     }
+    if (name.lockedRate != 0) {
+        p->lockedSpeed = serial_line::speedOfRate(name.lockedRate);
+        if (p->lockedSpeed == B0) {
+            failure.rate = name.lockedRate;
+            return refuse(LineError::kUnknownRate, 0);
+        }
+    }
+    // A sysop reading the output of a dial that failed must not have to
+    // guess which line it was, nor why that one.
+    diagnostics_.note("FOSSIL port " + std::to_string(port) + " is " + p->device + " (" +
+                      deviceOrigin(port) + ")");
     // Checked before anything opens the device: opening a busy line could
     // disturb the call on it.
     struct stat st {};
@@ -149,8 +220,9 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     }
     const std::string resolved = resolvedPath(p->device);
     const bool pty = isPseudoTerminal(resolved);
-    if (!pty &&
-        !p->lock.acquire(settings_.lockDir, resolved, settings_.self, settings_.parent, &failure)) {
+    const std::string target = lockTarget(p->device, resolved);
+    if (!target.empty() && !p->lock.acquire(settings_.lockDir, target, settings_.self,
+                                            settings_.ancestors, &failure)) {
         return refuse(failure.error, failure.sysErrno);
     }
     p->fd = ::open(p->device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -165,8 +237,17 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     if (!pty && !takeFlock(p->fd)) {
         return refuse(LineError::kInUse, 0);
     }
+    if (::tcgetattr(p->fd, &p->found) != 0) {
+        return refuse(LineError::kConfigureFailed, errno);
+    }
+    foundRead = true;
     if (int e = serial_line::setRaw8N1(p->fd); e != 0) {
         return refuse(LineError::kConfigureFailed, e);
+    }
+    if (p->lockedSpeed != B0) {
+        if (int e = serial_line::setSpeed(p->fd, p->lockedSpeed); e != 0) {
+            return refuse(LineError::kConfigureFailed, e);
+        }
     }
     speed_t current = serial_line::outputSpeed(p->fd);
     if (current != B0) {
@@ -180,7 +261,7 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
 
 std::uint16_t PosixFossilDriver::setSpeed(Port& p, std::uint8_t lineControl) {
     speed_t speed = p.speed;
-    if (serial_line::setLineControl(p.fd, lineControl, &speed) == 0) {
+    if (serial_line::setLineControl(p.fd, lineControl, p.lockedSpeed, &speed) == 0) {
         p.speed = speed;
     }
     return 0x6000;  // transmitter holding register and shift register empty
@@ -195,12 +276,43 @@ void PosixFossilDriver::setDtr(Port& p, bool raise) {
                             " DTR: " + std::strerror(e));
     }
     if (raise) {
-        // A modem may answer the rise of DTR ("OK"), and what it said while
-        // DTR was low answers nothing we sent: neither is a reply to the
-        // next command.
-        time_.sleepUntil(time_.monotonicNs() + settings_.settleNs);
-        serial_line::discardInput(p.fd);
-        p.lookAhead = -1;
+        // What the modem said while DTR was low answers nothing we sent, and
+        // its answer to the rise ("OK", maybe late) will not either: the
+        // next write waits for it to pass.
+        discard(p);
+        p.settlePending = true;
+        p.risenAtNs = time_.monotonicNs();
+    }
+}
+
+// Drops what has arrived; false when the line turned out to be hung up.
+bool PosixFossilDriver::discard(Port& p) {
+    serial_line::discardInput(p.fd);
+    p.lookAhead = -1;
+    std::uint8_t byte = 0;
+    ReadResult r;
+    while ((r = readOne(p, &byte)) == ReadResult::kByte) {
+    }
+    return r != ReadResult::kHungUp;
+}
+
+void PosixFossilDriver::settle(Port& p) {
+    p.settlePending = false;
+    const std::int64_t bound = time_.monotonicNs() + settings_.settleBoundNs;
+    while (discard(p)) {
+        std::int64_t quietEnd = time_.monotonicNs() + settings_.quietNs;
+        if (quietEnd < p.risenAtNs + settings_.settleNs) {
+            quietEnd = p.risenAtNs + settings_.settleNs;
+        }
+        if (quietEnd > bound) {
+            quietEnd = bound;
+        }
+        const short events = time_.waitFor(p.fd, POLLIN, quietEnd);
+        // Quiet, gone, or talking past the bound: the command goes now.
+        if (!(events & POLLIN) || (events & kHangUpEvents) || time_.monotonicNs() >= bound) {
+            discard(p);
+            return;
+        }
     }
 }
 
@@ -305,6 +417,9 @@ std::uint16_t PosixFossilDriver::receive(Port& p) {
 std::uint16_t PosixFossilDriver::write(Port& p, const FossilRegisters& regs) {
     if (regs.cx == 0 || regs.buffer == nullptr) {
         return 0;
+    }
+    if (p.settlePending) {
+        settle(p);
     }
     ssize_t n;
     do {

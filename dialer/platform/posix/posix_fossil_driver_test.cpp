@@ -78,7 +78,7 @@ class DriverTest : public ::testing::Test {
         s.outputQueued = outputQueued;
         s.lockDir = dir;
         s.self = ::getpid();
-        s.parent = ::getppid();
+        s.ancestors = ancestorsOf(s.self);
         s.getEnv = [this](const char* name) -> const char* {
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();
@@ -146,6 +146,20 @@ TEST_F(DriverTest, PortNamesComeFromTheEnvironmentOrTtyS) {
     PosixFossilDriver& d = make();
     EXPECT_EQ(d.deviceForPort(0), link);
     EXPECT_EQ(d.deviceForPort(3), "/dev/ttyS3");
+}
+
+// The first opening names the device and where it came from, so a failed
+// dial's output tells the sysop which line it was; a refused one too.
+TEST_F(DriverTest, OpeningNamesTheDeviceAndItsOrigin) {
+    PosixFossilDriver& d = opened();
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);  // once only
+    EXPECT_EQ(d.call(regs(FossilFunction::kInitialise, 0, 3)), 0u);          // /dev/ttyS3
+    EXPECT_EQ(diagnostics.notes,
+              (std::vector<std::string>{"FOSSIL port 0 is " + link + " (set by FOSSIL_PORT0)",
+                                        "FOSSIL port 3 is /dev/ttyS3 (FOSSIL_PORT3 is not set)"}));
+    EXPECT_EQ(d.deviceOrigin(3), "FOSSIL_PORT3 is not set");
+    env["FOSSIL_PORT3"] = "";  // empty counts as unset
+    EXPECT_EQ(d.deviceOrigin(3), "FOSSIL_PORT3 is not set");
 }
 
 TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
@@ -293,15 +307,154 @@ TEST_F(DriverTest, RaisingDtrDiscardsWhatTheModemSaidMeanwhile) {
     // Said while DTR was low, one byte of it already peeked.
     modemSends("NO CARRIER\r\nOK\r\n");
     ASSERT_EQ(d.call(regs(FossilFunction::kPeek)), 0x004Eu);
-    time.sleeps.clear();
     d.call(regs(FossilFunction::kSetDtr, 1));
-    // It waited for the modem to settle (its answer to the rise included).
-    ASSERT_EQ(time.sleeps.size(), 1u);
     EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
     EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), kNothingWaiting);
-    // What comes after the settle time is kept.
+}
+
+TEST_F(DriverTest, FirstWriteAfterARiseWaitsTillTheModemIsQuiet) {
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
+    const std::int64_t rise = time.monotonicNs();
+    // The modem's answer to the rise comes late, after any short settle.
+    time.advance(300'000'000);
+    modemSends("OK\r\n");
+    time.waits.clear();
+    EXPECT_EQ(write(d, "ATZ\r"), 4u);
+    EXPECT_EQ(modemReceives(4), "ATZ\r");
+    // It waited for quiet (at least as long as the settle after the rise)
+    // before the command went, and that late "OK" is gone.
+    ASSERT_FALSE(time.waits.empty());
+    EXPECT_GE(time.monotonicNs() - rise, PosixDriverSettings{}.settleNs);
+    EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
+    // The reply to the command is kept, and the next write does not wait.
     modemSends("OK\r");
     EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Fu);
+    time.waits.clear();
+    EXPECT_EQ(write(d, "AT\r"), 3u);
+    EXPECT_TRUE(time.waits.empty());
+    EXPECT_EQ(d.call(regs(FossilFunction::kReceiveWait)), 0x004Bu);
+}
+
+TEST_F(DriverTest, QuietWaitAfterARiseIsBounded) {
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::kSetDtr, 1));
+    // A modem that never stops talking: a byte comes every 50 ms.
+    int chatter = 0;
+    time.beforeWait = [&] {
+        ASSERT_EQ(::write(master, "x", 1), 1);
+        time.advance(50'000'000);
+        ++chatter;
+    };
+    const std::int64_t start = time.monotonicNs();
+    EXPECT_EQ(write(d, "ATZ\r"), 4u);
+    time.beforeWait = nullptr;
+    const std::int64_t bound = PosixDriverSettings{}.settleBoundNs;
+    EXPECT_GE(time.monotonicNs() - start, bound);
+    EXPECT_LE(time.monotonicNs() - start, bound + 50'000'000);
+    EXPECT_GT(chatter, 10);
+    EXPECT_EQ(modemReceives(4), "ATZ\r");
+}
+
+// How each ending gives the line back, from the settings mgetty leaves:
+// flow control, hang-up on close, carrier watched, cooked input.
+struct EndingCase {
+    const char* name;
+    PosixFossilDriver::Ending ending;
+    bool hupcl;  // HUPCL after the end
+};
+
+class DriverEnding : public DriverTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DriverEnding, GivesTheLineBackAsFoundApartFromTheSpeed) {
+    termios t = lineSettings();
+    t.c_cflag |= CRTSCTS | HUPCL | CREAD;
+    t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    t.c_lflag |= ICANON | ECHO;
+    t.c_iflag |= ICRNL;
+    cfsetispeed(&t, B38400);
+    cfsetospeed(&t, B38400);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    const termios found = lineSettings();
+    PosixFossilDriver& d = opened();
+    d.call(regs(FossilFunction::kSetSpeed, 0xA3));
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
+    d.closePorts(GetParam().ending);
+    termios after = lineSettings();
+    EXPECT_EQ(after.c_cflag & CRTSCTS, found.c_cflag & CRTSCTS);
+    EXPECT_EQ(after.c_cflag & CLOCAL, 0u);
+    EXPECT_EQ((after.c_cflag & HUPCL) != 0, GetParam().hupcl);
+    EXPECT_EQ(after.c_cflag & ~static_cast<tcflag_t>(HUPCL | CBAUD),
+              found.c_cflag & ~static_cast<tcflag_t>(HUPCL | CBAUD));
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+    EXPECT_EQ(after.c_iflag, found.c_iflag);
+    EXPECT_EQ(after.c_oflag, found.c_oflag);
+    // The modem talks at the speed the dialer set.
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+    EXPECT_EQ(cfgetispeed(&after), static_cast<speed_t>(B2400));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverEnding,
+                         ::testing::Values(
+                             // Exit 0: the call stays up even if this close is the line's last.
+                             EndingCase{"CallUp", PosixFossilDriver::Ending::kCallUp, false},
+                             // Any other exit: no call to keep, the line is as found.
+                             EndingCase{"CallDown", PosixFossilDriver::Ending::kCallDown, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriverTest, LockedRateHoldsWhateverSpeedIsAsked) {
+    env["FOSSIL_PORT0"] = link + "@115200";
+    PosixFossilDriver& d = make();
+    EXPECT_EQ(d.deviceForPort(0), link);
+    ASSERT_EQ(d.call(regs(FossilFunction::kInitialise)), kFossilSignature);
+    termios t = lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
+    // 2400 8N2 asked: the format is taken, the rate is not.
+    d.call(regs(FossilFunction::kSetSpeed, 0xA7));
+    t = lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
+    EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B115200));
+    EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+    // DTR raised the POSIX way comes back at the locked rate.
+    d.call(regs(FossilFunction::kSetDtr, 0));
+    d.call(regs(FossilFunction::kSetDtr, 1));
+    t = lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
+    EXPECT_TRUE(diagnostics.messages.empty());
+}
+
+// FOSSIL_PORT0 values and the device they name (the rest is the rate).
+struct PortNameCase {
+    const char* value;
+    const char* device;
+};
+
+class DriverPortName : public DriverTest, public ::testing::WithParamInterface<PortNameCase> {};
+
+TEST_P(DriverPortName, SplitsOffOnlyARate) {
+    env["FOSSIL_PORT0"] = GetParam().value;
+    EXPECT_EQ(make().deviceForPort(0), GetParam().device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverPortName,
+                         ::testing::Values(PortNameCase{"/dev/ttyUSB0@115200", "/dev/ttyUSB0"},
+                                           // no digits after the "@": part of the name
+                                           PortNameCase{"/dev/line@home", "/dev/line@home"},
+                                           PortNameCase{"/dev/ttyUSB0@", "/dev/ttyUSB0@"},
+                                           PortNameCase{"/dev/ttyS1", "/dev/ttyS1"}));
+
+TEST_F(DriverTest, UnknownLockedRateIsRefusedUntouched) {
+    const termios before = lineSettings();
+    env["FOSSIL_PORT0"] = link + "@12345";
+    EXPECT_EQ(make().call(regs(FossilFunction::kInitialise)), 0u);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0],
+              link + ": cannot lock the rate at 12345 bps: no such line speed");
+    termios after = lineSettings();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
 TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
@@ -473,7 +626,7 @@ TEST(ProcessDriverSettings, LockFolderIsVarLockUnlessZunkxLockDirNamesOne) {
     PosixDriverSettings s = processDriverSettings();
     EXPECT_EQ(s.lockDir, "/tmp/locks");
     EXPECT_EQ(s.self, ::getpid());
-    EXPECT_EQ(s.parent, ::getppid());
+    EXPECT_EQ(s.ancestors, ancestorsOf(::getpid()));
     ASSERT_EQ(::unsetenv("ZUNKX_LOCK_DIR"), 0);
 }
 
@@ -535,7 +688,8 @@ TEST_P(FailureMessage, SaysWhatToChange) {
     f.sysErrno = GetParam().sysErrno;
     f.deviceGroup = GetParam().group;
     f.lockPath = "/var/lock/LCK..ttyUSB0";
-    EXPECT_EQ(lineFailureMessage("/dev/ttyUSB0", f),
+    f.lockDir = "/var/lock";
+    EXPECT_EQ(lineFailureMessage("/dev/ttyUSB0", f, "zunkx"),
               std::string("/dev/ttyUSB0: ") + GetParam().message);
 }
 
@@ -554,8 +708,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "be able to write the lock folder and read the locks in it; ZUNKX_LOCK_DIR "
                     "names another)"},
         // The lock folder is missing.
-        MessageCase{LineError::kLockFailed, ENOENT, "",
-                    "cannot lock /var/lock/LCK..ttyUSB0: No such file or directory"}));
+        MessageCase{LineError::kLockFolderMissing, ENOENT, "",
+                    "cannot lock: the lock folder /var/lock does not exist (create it, or name "
+                    "another in ZUNKX_LOCK_DIR)"},
+        // The lock folder may not be written.
+        MessageCase{LineError::kLockFolderUnwritable, EACCES, "",
+                    "cannot lock: the lock folder /var/lock is not writable: Permission denied "
+                    "(zunkx's user must be able to write it, or ZUNKX_LOCK_DIR names another)"},
+        // Any other failure to make the lock is told as it is.
+        MessageCase{LineError::kLockFailed, EEXIST, "",
+                    "cannot lock /var/lock/LCK..ttyUSB0: File exists"}));
 
 }  // namespace
 }  // namespace zunkx

@@ -26,4 +26,9 @@ BiosClock& PosixPlatform::clock() {
     return parts_->clock;
 }
 
+void PosixPlatform::end(int exitCode) {
+    parts_->driver.closePorts(exitCode == 0 ? PosixFossilDriver::Ending::kCallUp
+                                            : PosixFossilDriver::Ending::kCallDown);
+}
+
 }  // namespace zunkx

@@ -4,8 +4,10 @@
 // and the clock's pacing share one tick source. See posix_fossil_driver.h
 // and tick_source.h for what each does.
 //
-// Keep the object alive until the program ends and return from main: its
-// destruction removes the UUCP lock files it made (the line stays up).
+// Call end() with the exit code, or keep the object alive until the program
+// ends: either gives the lines back as they were found (apart from the
+// speed) and removes the UUCP lock files it made; the call stays up unless
+// the exit code says it is down.
 
 #include <memory>
 
@@ -25,6 +27,9 @@ class PosixPlatform {
 
     FossilDriver& fossil();
     BiosClock& clock();
+
+    // The dialer ends with `exitCode`: 0 leaves the call it made up.
+    void end(int exitCode);
 
   private:
     struct Parts;

@@ -56,7 +56,41 @@ speed_t speedOfCode(std::uint8_t lineControl) {
     }
 }
 
-int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed) {
+speed_t speedOfRate(long bps) {
+    static constexpr struct {
+        long bps;
+        speed_t speed;
+    } kRates[] = {
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},
+        {150, B150},         {200, B200},         {300, B300},         {600, B600},
+        {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+        {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+        {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+        {3500000, B3500000}, {4000000, B4000000}};
+    for (const auto& rate : kRates) {
+        if (rate.bps == bps) {
+            return rate.speed;
+        }
+    }
+    return B0;
+}
+
+int setSpeed(int fd, speed_t speed) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return errno;
+    }
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+int setLineControl(int fd, std::uint8_t lineControl, speed_t lockedSpeed, speed_t* setSpeed) {
     termios t{};
     if (tcgetattr(fd, &t) != 0) {
         return errno;
@@ -77,7 +111,7 @@ int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed) {
         default:
             break;
     }
-    speed_t speed = speedOfCode(lineControl);
+    speed_t speed = lockedSpeed != B0 ? lockedSpeed : speedOfCode(lineControl);
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
     if (tcsetattr(fd, TCSANOW, &t) != 0) {

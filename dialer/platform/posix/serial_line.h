@@ -24,11 +24,19 @@ bool isRaw8N1(const termios& t);
 // 001 38400, 010 300, 011 600, 100 1200, 101 2400, 110 4800, 111 9600.
 speed_t speedOfCode(std::uint8_t lineControl);
 
+// The termios speed of `bps` bits a second (50 to 4000000, the rates Linux
+// knows); B0 for any other number.
+speed_t speedOfRate(long bps);
+
+// Sets both speeds to `speed`, with TCSANOW.
+int setSpeed(int fd, speed_t speed);
+
 // FOSSIL 00h: speed from bits 7-5, word length from bits 1-0 (5 to 8 bits),
 // two stop bits when bit 2 is set, parity from bits 4-3 (01 odd, 11 even,
-// else none). Both speeds are set, with TCSANOW. On success `*setSpeed`
-// holds the speed, for raising DTR the POSIX way later.
-int setLineControl(int fd, std::uint8_t lineControl, speed_t* setSpeed);
+// else none). Both speeds are set, with TCSANOW: to `lockedSpeed` instead
+// when that is not B0 (a locked rate). On success `*setSpeed` holds the
+// speed, for raising DTR the POSIX way later.
+int setLineControl(int fd, std::uint8_t lineControl, speed_t lockedSpeed, speed_t* setSpeed);
 
 // How DTR was changed.
 enum class DtrMethod {

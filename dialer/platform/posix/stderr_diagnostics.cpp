@@ -15,4 +15,8 @@ void StderrDiagnostics::report(std::string_view message) {
     (void)ignored;
 }
 
+void StderrDiagnostics::note(std::string_view message) {
+    report(message);
+}
+
 }  // namespace zunkx
