@@ -73,34 +73,17 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TelephoneExchange::~TelephoneExchange() {
-    stop();
-}
-
-bool TelephoneExchange::start(const std::string& folder, const std::string& bbsDevice,
-                              const std::string& callerDevice) {
-    folder_ = folder;
-    pid_ = test_support::startProgram(
-        {MODEMSIM_PATH, "--exchange", "--ring-ms", "1500", "--no-answer-ms", "30000", "--modem",
-         std::string(kBbsNumber) + ":" + bbsDevice, "--event-log", folder + "/bbs.events",
-         "--command-log", folder + "/bbs.commands", "--modem",
-         std::string(kCallerNumber) + ":" + callerDevice, "--event-log",
-         folder + "/caller.events", "--command-log", folder + "/caller.commands"},
-        {}, folder + "/exchange.out", folder + "/exchange.err");
-    return pid_ > 0 && waitUntil(
-                           [&] {
-                               return readFile(folder + "/exchange.out")
-                                          .find("ready " + callerDevice) != std::string::npos;
-                           },
-                           10);
-}
-
-void TelephoneExchange::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        test_support::waitProgram(pid_, 10);
-        pid_ = -1;
+bool startExchange(test_support::ModemSim& exchange, const std::string& folder,
+                   const std::string& bbsDevice) {
+    // ModemSim names each modem's link and logs FOLDER/NAME; the BBS's link
+    // must be mgetty's device, so it is made there and the name points at it.
+    if (!exchange.startExchange(folder, {{kBbsNumber, "bbs"}, {kCallerNumber, "caller"}},
+                                {"--ring-ms", "1500", "--no-answer-ms", "30000"})) {
+        return false;
     }
+    char target[256] = {};
+    const ssize_t n = ::readlink(exchange.link("bbs").c_str(), target, sizeof target - 1);
+    return n > 0 && ::symlink(target, bbsDevice.c_str()) == 0;
 }
 
 Mgetty::~Mgetty() {
@@ -123,8 +106,8 @@ bool Mgetty::start(const std::string& folder, const std::string& deviceName,
     writeFile(loginConfig, "*\t-\t-\t" + loginProgram + " @\n");
     ::chmod(loginConfig.c_str(), 0600);
     writeFile(folder + "/issue", "Ringcheck line test\n");
-    writeFile(folder + "/mgetty.config", "debug 4\nlogin-conf-file " + loginConfig +
-                                             "\nissue-file " + folder + "/issue\n");
+    writeFile(folder + "/mgetty.config",
+              "debug 4\nlogin-conf-file " + loginConfig + "\nissue-file " + folder + "/issue\n");
     ::unlink(mgettyLogPath(deviceName).c_str());
     // unshare and sh exec in turn: the process stays one, first mgetty, then
     // the login program, so its end is the session's.
@@ -188,8 +171,8 @@ std::string CallerTerminal::visibleScreen() const {
 }
 
 bool CallerTerminal::waitForVisible(const std::string& text, bool shown, double seconds) {
-    return waitUntil(
-        [&] { return (visibleScreen().find(text) != std::string::npos) == shown; }, seconds);
+    return waitUntil([&] { return (visibleScreen().find(text) != std::string::npos) == shown; },
+                     seconds);
 }
 
 bool CallerTerminal::waitFor(const std::string& text, double seconds, int times) {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace line_tests {
 
@@ -25,44 +27,23 @@ std::string whyNotRunnable();
 // A name no other test of any process uses ("ringcheck-<pid>-<n>").
 std::string uniqueName();
 
-// Runs argv to its end (at most `boundSeconds`), its output into `output`;
-// the exit status, or -1 when it did not finish.
-int runToEnd(const std::vector<std::string>& argv, std::string* output,
-             double boundSeconds = 20);
+// Runs argv to its end (at most `boundSeconds`), its standard output into
+// `output`; the exit status, or -1 when it did not finish.
+int runToEnd(const std::vector<std::string>& argv, std::string* output, double boundSeconds = 20);
 
 // Waits until `ready()` holds, at most `seconds`; checks every 50 ms.
 template <typename Ready>
 bool waitUntil(Ready ready, double seconds);
 
-// The exchange: modem 0 is the BBS's (/dev/NAME), modem 1 the caller's.
-class TelephoneExchange {
-  public:
-    TelephoneExchange() = default;
-    ~TelephoneExchange();
-    TelephoneExchange(const TelephoneExchange&) = delete;
-    TelephoneExchange& operator=(const TelephoneExchange&) = delete;
+// The exchange's numbers: the BBS's modem and the demo caller's voice
+// number, which the call-back dials.
+constexpr const char* kBbsNumber = "555-0100";
+constexpr const char* kCallerNumber = "555-0101";
 
-    // Starts modemsim; false when it does not say ready within 10 s.
-    bool start(const std::string& folder, const std::string& bbsDevice,
-               const std::string& callerDevice);
-    void stop();
-
-    std::string bbsEvents() const { return test_support::readFile(folder_ + "/bbs.events"); }
-    std::string bbsCommands() const { return test_support::readFile(folder_ + "/bbs.commands"); }
-    std::string callerEvents() const {
-        return test_support::readFile(folder_ + "/caller.events");
-    }
-    std::string callerCommands() const {
-        return test_support::readFile(folder_ + "/caller.commands");
-    }
-
-    static constexpr const char* kBbsNumber = "555-0100";
-    static constexpr const char* kCallerNumber = "555-0101";  // the demo caller's voice number
-
-  private:
-    std::string folder_;
-    pid_t pid_ = -1;
-};
+// Starts the exchange (tests/support's ModemSim) with the BBS's modem on
+// `bbsDevice` (under /dev, for mgetty) and the caller's as FOLDER/caller.
+bool startExchange(test_support::ModemSim& exchange, const std::string& folder,
+                   const std::string& bbsDevice);
 
 // mgetty on the BBS's modem in a mount namespace of its own, where the
 // test's mgetty.config (its login.config and issue file) is bound over

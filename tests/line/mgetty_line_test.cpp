@@ -15,10 +15,12 @@
 #include <string>
 
 #include "tests/line/line_world.h"
+#include "tests/support/demo_board.h"
 
 namespace line_tests {
 namespace {
 
+using test_support::programPath;
 using test_support::readFile;
 using test_support::writeFile;
 
@@ -43,17 +45,14 @@ class OnALine : public ::testing::TestWithParam<LineCase> {
         if (std::string why = whyNotRunnable(); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        ASSERT_FALSE(dir.path().empty());
-        ::chmod(dir.path().c_str(), 0755);
+        // mgetty's login program runs as root from the test's folder.
+        ::chmod(demo.dir().path().c_str(), 0755);
         deviceName = uniqueName();
         bbsDevice = "/dev/" + deviceName;
-        board = dir.file("board");
-        ASSERT_EQ(::mkdir(board.c_str(), 0755), 0);
-        for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
-            writeFile(board + "/" + name, readFile(std::string(DEMO_BOARD_DIR) + "/" + name));
-        }
-        ASSERT_TRUE(exchange.start(dir.path(), bbsDevice, dir.file("caller")))
-            << readFile(dir.file("exchange.err"));
+        board = demo.path();
+        // The caller answers the call-back by hand: time for that.
+        demo.setSetting("DELAY", "15");
+        ASSERT_TRUE(startExchange(exchange, demo.dir().path(), bbsDevice)) << exchange.error();
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -61,32 +60,29 @@ class OnALine : public ::testing::TestWithParam<LineCase> {
                       << caller.screen() << "\n---- bbs.log ----\n"
                       << readFile(board + "/bbs.log") << "---- programs.log ----\n"
                       << readFile(board + "/programs.log") << "---- BBS modem ----\n"
-                      << exchange.bbsEvents() << "---- caller's modem ----\n"
-                      << exchange.callerEvents() << "---- mgetty ----\n"
-                      << mgetty.log() << readFile(dir.file("mgetty.err"));
+                      << exchange.events("bbs") << "---- caller's modem ----\n"
+                      << exchange.events("caller") << "---- mgetty ----\n"
+                      << mgetty.log() << readFile(demo.dir().file("mgetty.err"));
         }
         caller.stop();
+        ::unlink(bbsDevice.c_str());
     }
 
     // The login.config program: bbs-host on the line mgetty hands over, in
     // mgetty's place (exec), or under a shell that waits for it.
     std::string loginProgram(bool shellBetween) {
-        const std::string host = std::string(BIN_DIR) + "/bbs-host --board " + board +
+        const std::string host = programPath("bbs-host") + " --line - --board " + board +
                                  " --user 1 --port 1 --speed 2400 --minutes 10 zunk";
-        const std::string path = dir.file("bbs-login");
+        const std::string path = demo.dir().file("bbs-login");
         if (shellBetween) {
             // The dialer's lock is then mgetty's own: the line by its /dev name.
             writeFile(path, "#!/bin/sh\nFOSSIL_PORT0=" + bbsDevice + " " + host +
                                 "\nstatus=$?\nexit $status\n");
         } else {
-            writeFile(path, "#!/bin/sh\nFOSSIL_PORT0=" + bbsDevice + " exec " + host + "\n");
+            writeFile(path, "#!/bin/sh\nexec " + host + "\n");
         }
         ::chmod(path.c_str(), 0755);
         return path;
-    }
-    std::string userRecord() {
-        const std::string text = readFile(board + "/users.ini");
-        return text.substr(text.find("[user 1]"));
     }
     bool typeLine(const std::string& text) { return caller.type({text, "Enter"}); }
     // Waits for `text` on the caller's screen (`times` times in all).
@@ -97,17 +93,17 @@ class OnALine : public ::testing::TestWithParam<LineCase> {
         return ::testing::AssertionFailure() << "never shown: " << text;
     }
 
-    test_support::TempDir dir;
+    test_support::DemoBoard demo;
     std::string deviceName, bbsDevice, board;
-    TelephoneExchange exchange;
+    test_support::ModemSim exchange;
     Mgetty mgetty;
     CallerTerminal caller;
 };
 
 TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
     const LineCase& c = GetParam();
-    ASSERT_TRUE(mgetty.start(dir.path(), deviceName, loginProgram(c.shellBetween)));
-    ASSERT_TRUE(caller.start(dir.file("caller")));
+    ASSERT_TRUE(mgetty.start(demo.dir().path(), deviceName, loginProgram(c.shellBetween)));
+    ASSERT_TRUE(caller.start(exchange.link("caller")));
     std::string typed;  // what the caller typed to the modem in command mode
     if (c.autoAnswer) {
         ASSERT_TRUE(typeLine("ATS0=1"));
@@ -174,7 +170,7 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
     ASSERT_TRUE(ended.finished) << "bbs-host did not end";
     EXPECT_EQ(ended.exitCode, 10);  // the caller hung up, by the host or by themselves
 
-    const std::string record = userRecord();
+    const std::string record = demo.callerRecord();
     const std::string log = readFile(board + "/bbs.log");
     const std::string programs = readFile(board + "/programs.log");
     EXPECT_NE(programs.find("exit code 0"), std::string::npos) << programs;
@@ -192,7 +188,7 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
 
     // The BBS's side of the call-back ends with DTR dropped by the host, or
     // with the caller's hang-up.
-    const std::string bbs = exchange.bbsEvents();
+    const std::string bbs = exchange.events("bbs");
     const std::size_t callBack = bbs.rfind("connect 2400 with 5550101\n");
     ASSERT_NE(callBack, std::string::npos) << bbs;
     const std::string end = c.hangUpAtCode ? "no carrier\n" : "dtr low\non hook\n";
@@ -200,7 +196,7 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
 
     // Only commands reached the modems in command mode: the dialer's and
     // mgetty's on the BBS's, the caller's own typing on theirs.
-    const std::string commands = exchange.bbsCommands();
+    const std::string commands = exchange.commands("bbs");
     EXPECT_NE(commands.find("ATDT555-0101\r"), std::string::npos) << commands;
     std::size_t from = 0;
     while (from < commands.size()) {
@@ -213,7 +209,7 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         EXPECT_TRUE(line.empty() || line.rfind("AT", 0) == 0)
             << "the BBS's modem took this as a command: " << line;
     }
-    EXPECT_EQ(exchange.callerCommands(), typed);
+    EXPECT_EQ(exchange.commands("caller"), typed);
 
     // No lock left: mgetty's lock names the ended session at most.
     const std::string lock = readFile("/var/lock/LCK.." + deviceName);
@@ -224,21 +220,20 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OnALine,
-    ::testing::Values(
-        // The caller answers the call-back with ATA and types the right code.
-        LineCase{"AnsweredWithAtaRightCode", false, 0, false, false},
-        // The caller's modem answers the call-back by itself (ATS0=1).
-        LineCase{"ModemAnswersByItself", true, 0, false, false},
-        // Three wrong codes: the attempt flag stays.
-        LineCase{"ThreeWrongCodes", false, 3, false, false},
-        // The caller hangs up at the code prompt: caller gone, record written.
-        LineCase{"CallerHangsUpAtTheCode", false, 0, true, false},
-        // A shell between mgetty and bbs-host: the dialer takes the line
-        // under the lock its grandparent holds.
-        LineCase{"LockHeldByAnAncestor", false, 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OnALine,
+                         ::testing::Values(
+                             // The caller answers the call-back with ATA and types the right code.
+                             LineCase{"AnsweredWithAtaRightCode", false, 0, false, false},
+                             // The caller's modem answers the call-back by itself (ATS0=1).
+                             LineCase{"ModemAnswersByItself", true, 0, false, false},
+                             // Three wrong codes: the attempt flag stays.
+                             LineCase{"ThreeWrongCodes", false, 3, false, false},
+                             // The caller hangs up at the code prompt: caller gone, record written.
+                             LineCase{"CallerHangsUpAtTheCode", false, 0, true, false},
+                             // A shell between mgetty and bbs-host: the dialer takes the line
+                             // under the lock its grandparent holds.
+                             LineCase{"LockHeldByAnAncestor", false, 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace line_tests
