@@ -164,11 +164,21 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         ASSERT_TRUE(see("NO CARRIER", 2));
     }
 
-    // The session's process is mgetty's, so its end is bbs-host's end
-    // (the shell's, which passes bbs-host's status on).
+    // The session's process is mgetty's, so its end is bbs-host's (exec'd
+    // in its place), or the shell's: a shell between them is hung up with
+    // the line and may end first, so the end of the session is bbs.log's.
     test_support::Ended ended = mgetty.wait(kEnd);
-    ASSERT_TRUE(ended.finished) << "bbs-host did not end";
-    EXPECT_EQ(ended.exitCode, 10);  // the caller hung up, by the host or by themselves
+    ASSERT_TRUE(ended.finished) << "the session did not end";
+    if (!c.shellBetween) {
+        EXPECT_EQ(ended.exitCode, 10);  // the caller was hung up, by the host or by themselves
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(board + "/bbs.log").find("bbs-host: session ended") !=
+                   std::string::npos;
+        },
+        kEnd))
+        << "bbs-host never logged the end of the session";
 
     const std::string record = demo.callerRecord();
     const std::string log = readFile(board + "/bbs.log");

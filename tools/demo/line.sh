@@ -11,7 +11,7 @@
 # BIN holds the programs, BOARD the board copy, WORK a scratch folder that
 # the caller removes. Exits with bbs-host's status (10: the caller was hung
 # up), 1 when the world would not start, 124 when the unattended caller
-# waited in vain. Needs root: mgetty answers a device under /dev and locks
+# waited in vain, 77 when not run as root. Needs root: mgetty answers a device under /dev and locks
 # it in /var/lock; the demo's mgetty.config is bound over the machine's in a
 # mount namespace of its own, so no file of the machine changes.
 set -euo pipefail
@@ -20,7 +20,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ "$(id -u)" != 0 ]; then
   echo "demo: --line needs root (mgetty answers /dev/NAME and locks it in /var/lock)" >&2
-  exit 1
+  exit 77
 fi
 
 name="ringcheck-demo-$$"
@@ -119,7 +119,7 @@ if [ "$auto" != --auto ]; then
     sleep 4
     "${tmux[@]}" kill-server 2>/dev/null || true
   ) &
-  "${tmux[@]}" attach -t demo || true
+  TMUX= "${tmux[@]}" attach -t demo || true
   status=0
   session_status || status=$?
   exit "$status"
