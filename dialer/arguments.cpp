@@ -95,6 +95,8 @@ ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& s
             return ArgumentError::kTooFewArguments;
         }
     }
+    // A value too long is refused, never cut: a cut would dial a wrong
+    // number or send a wrong command (docs/behaviour-dialer.md).
     settings = DialerSettings{};
     settings.portNumber = decimalValue(argv[1]);
     settings.lineSpeed = decimalValue(argv[2]);

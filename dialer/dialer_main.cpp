@@ -21,7 +21,8 @@ constexpr std::int16_t kModemAttempts = 3;
 constexpr std::int16_t kModemReplySeconds = 4;
 
 // A dial time-out of 0 or less would wait for ever on a silent modem; give it
-// about the longest a Hayes modem waits for carrier (S7).
+// about the longest a Hayes modem waits for carrier (S7).  The rule for DELAY
+// with its tests: docs/behaviour-dialer.md.
 constexpr std::int16_t kUnboundedDialSeconds = 60;
 // Ten times this still fits the signed 16 bits of a duration in tenths.
 constexpr std::int16_t kLongestDialSeconds = 3276;

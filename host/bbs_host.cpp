@@ -244,6 +244,7 @@ void BbsHost::hangUp() {
     if (!hungUp_) {
         parts_.screen.reset();
         parts_.line.flush();  // the last screen reaches the caller before the line drops
+        parts_.line.hangUp();
     }
     hungUp_ = true;
 }
@@ -280,6 +281,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
         hostLog("cannot write user " + std::to_string(recordNo) + ": " +
                 describeBoardError(*error));
         return false;
+    }
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
     }
     return true;
 }
@@ -348,7 +352,12 @@ void BbsHost::runProgram(const char* data) {
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
+    if (parts_.events != nullptr) {
+        parts_.events->programStarting(current_);
+    }
+    parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    parts_.line.takeBackFromProgram();
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
         lastErrorLevel_ = kErrorLevelCannotStart;
@@ -359,6 +368,9 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    if (parts_.events != nullptr) {
+        parts_.events->programEnded(lastErrorLevel_);
+    }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
@@ -466,6 +478,9 @@ int BbsHost::finishSession() {
             break;
     }
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    if (parts_.events != nullptr) {
+        parts_.events->sessionEnding(current_, exitStatus_);
+    }
     // A module says why it ends on the caller's screen; the log keeps it.
     std::string seen;
     for (const std::string& line : shown_.lastLines(kShownLinesLogged)) {

@@ -30,6 +30,7 @@
 #include "host/program_command.h"
 #include "host/program_runner.h"
 #include "host/screen.h"
+#include "host/session_events.h"
 #include "host/settings_file.h"
 #include "host/shown_text.h"
 #include "host/time_keeper.h"
@@ -65,12 +66,13 @@ struct HostParts {
     TimeKeeper& time;
     Clock& clock;
     const SettingsFile& settings;
-    const UserStore& users;
+    const RecordStore& users;
     EventLog& log;
     ProgramRunner& runner;
     FileProbe& probe;
     ProcessExit& exit;
     std::ostream& console;  // the sysop's messages (standard error)
+    SessionEvents* events = nullptr;  // what the door adds; none for the host on its own
 };
 
 struct SessionInfo {

@@ -188,6 +188,8 @@ TEST_F(BbsHostTest, FinishSessionGivesTheEndingsStatusOnce) {
 
 TEST_F(BbsHostTest, HangUpEndsWithStatusTen) {
     host().hangUp();
+    host().hangUp();
+    EXPECT_EQ(line.lineEvents, "hang up;");  // the line is dropped once
     EXPECT_EQ(host().finishSession(), kExitHungUp);
     EXPECT_NE(log().find("session ended: the module hung up"), std::string::npos);
 }
@@ -214,7 +216,12 @@ TEST_F(BbsHostTest, MenuSevenRunsTheProgramWithoutAShell) {
     probe.executables = {"/host/zunkx"};
     runner.outcome = {true, 97, ""};
     line.type("typed while the dialer ran");
+    std::string lineWhileRunning;
+    runner.during = [&] { lineWhileRunning = line.lineEvents; };
     host().runMenuFunction(7, "*N*H*Q*W*Y*Szunkx.exe *P *B 555;reboot 15 ATZ");
+    // The line is lent to the program for its run and taken back after.
+    EXPECT_EQ(lineWhileRunning, "lend;");
+    EXPECT_EQ(line.lineEvents, "lend;take back;");
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].path, "/host/zunkx");
     EXPECT_EQ(runner.runs[0].argv,

@@ -44,4 +44,14 @@ void BufferedCallerLine::discardTypedAhead() {
     line_.discardTypedAhead();
 }
 
+void BufferedCallerLine::lendToProgram() {
+    flush();
+    line_.lendToProgram();
+}
+
+void BufferedCallerLine::hangUp() {
+    flush();
+    line_.hangUp();
+}
+
 }  // namespace bbshost

@@ -39,6 +39,10 @@ class BufferedCallerLine : public CallerLine {
     // Sends what is held, then reads.
     ReadResult read(int timeoutMillis) override;
     void discardTypedAhead() override;
+    // Send what is held first: the program or the hang-up takes the line.
+    void lendToProgram() override;
+    void hangUp() override;
+    void takeBackFromProgram() override { line_.takeBackFromProgram(); }
 
   private:
     CallerLine& line_;

@@ -57,6 +57,19 @@ TEST_F(BufferedCallerLineTest, FlushAndTheEndSendWhatIsHeld) {
     EXPECT_EQ(under.pieces.size(), 2u);
 }
 
+TEST_F(BufferedCallerLineTest, WhatIsHeldGoesOutBeforeTheLineIsLentOrHungUp) {
+    BufferedCallerLine line(under);
+    line.write("dialling");
+    line.lendToProgram();
+    EXPECT_EQ(under.sent, "dialling");
+    EXPECT_EQ(under.lineEvents, "lend;");
+    line.takeBackFromProgram();
+    line.write("bye");
+    line.hangUp();
+    EXPECT_EQ(under.sent, "diallingbye");
+    EXPECT_EQ(under.lineEvents, "lend;take back;hang up;");
+}
+
 TEST_F(BufferedCallerLineTest, ALongTextGoesOutInLargePieces) {
     BufferedCallerLine line(under);
     const std::string chunk(1000, 'x');

@@ -41,6 +41,15 @@ class CallerLine {
     // Drops keys typed but not read yet, on a terminal; on a pipe or file
     // (a script's keys, all given in advance) it does nothing.
     virtual void discardTypedAhead() = 0;
+    // Around a program (menu function 7) that may use the caller's line
+    // itself, as the dialer does: lendToProgram() before it starts gives
+    // the line up so the program can take it, takeBackFromProgram() after
+    // it ended takes it back as it was lent. Nothing for a local terminal.
+    virtual void lendToProgram() = 0;
+    virtual void takeBackFromProgram() = 0;
+    // Disconnects the caller as a modem hang-up would (on a modem line, DTR
+    // dropped); returns once done. Nothing for a local terminal.
+    virtual void hangUp() = 0;
 };
 
 }  // namespace bbshost

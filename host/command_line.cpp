@@ -44,10 +44,17 @@ const char* usageText() {
            "  --user N       the caller's record number in users.ini (default 0)\n"
            "  --port N       the caller's port, what \"*P\" becomes (default 1)\n"
            "  --speed BPS    connection speed, what \"*B\" becomes; 0 is the local\n"
-           "                 console (default 0)\n"
+           "                 console (default 0; with --line, the line's speed)\n"
+           "  --line DEVICE  serve a caller on the modem line DEVICE (a serial port\n"
+           "                 or a modem's pty), raw 8N1 at its speed; \"-\" is the\n"
+           "                 line on standard input, as mgetty hands it over\n"
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
            "                 otherwise they are shown as UTF-8\n"
+           "  --door FILE    run as a BBS package's door: the caller's record is the\n"
+           "                 DOOR.SYS FILE (written back at the end), --port and\n"
+           "                 --speed name the dial-out modem for the call-back\n"
+           "                 (see docs/door.md)\n"
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
            "                 to zunk); exit 0 clean, 1 with findings\n"
@@ -113,7 +120,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 number = &candidate;
             }
         }
-        if (name != "--board" && number == nullptr) {
+        if (name != "--board" && name != "--door" && name != "--line" && number == nullptr) {
             error = "unknown option " + name;
             return false;
         }
@@ -123,6 +130,23 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             value = argv[++i];
+        }
+        result.given.push_back(name);
+        if (name == "--line") {
+            if (value->empty()) {
+                error = "option --line needs a device, or - for standard input";
+                return false;
+            }
+            result.line = *value;
+            continue;
+        }
+        if (name == "--door") {
+            if (value->empty()) {
+                error = "option --door needs a drop file";
+                return false;
+            }
+            result.door = *value;
+            continue;
         }
         if (name == "--board") {
             if (value->empty()) {
@@ -151,6 +175,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
     }
     if (!result.help) {
+        // A door's caller and time come from the drop file.
+        for (const std::string& name : result.given) {
+            if (!result.door.empty() && (name == "--user" || name == "--minutes")) {
+                error = "option " + name + " has no use with --door: the drop file gives it";
+                return false;
+            }
+        }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";
             return false;

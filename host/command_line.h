@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bbshost {
 
@@ -11,11 +12,19 @@ struct Options {
     int user = 0;
     int port = 1;
     long speed = 0;
+    // --line DEVICE: the caller is on this modem line ("-": standard input),
+    // not at the local terminal.
+    std::optional<std::string> line;
     bool cp437 = false;
     int minutes = 60;
     bool help = false;
     // --check: report on the board instead of running a session.
     bool check = false;
+    // --door DROPFILE: run as a BBS package's door, the caller in DOOR.SYS.
+    std::string door;
+    // The options named on the command line ("--port"), so a mode can tell
+    // a value given from a default.
+    std::vector<std::string> given;
     // --clear-attempt USER: clear that caller's attempt flags and exit.
     std::optional<int> clearAttempt;
     std::string module;

@@ -16,13 +16,14 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     Options options;
     std::string error;
     ASSERT_TRUE(parse({"--board", "/b", "--user=3", "--port", "2", "--speed=2400", "--cp437",
-                       "--minutes", "5", "zunk", "OTHER.DAT"},
+                       "--minutes", "5", "--line", "/dev/ttyS1", "zunk", "OTHER.DAT"},
                       options, error))
         << error;
     EXPECT_EQ(options.board, "/b");
     EXPECT_EQ(options.user, 3);
     EXPECT_EQ(options.port, 2);
     EXPECT_EQ(options.speed, 2400);
+    EXPECT_EQ(options.line, "/dev/ttyS1");
     EXPECT_TRUE(options.cp437);
     EXPECT_EQ(options.minutes, 5);
     EXPECT_EQ(options.module, "zunk");
@@ -49,6 +50,15 @@ TEST(CommandLine, ClearAttemptNeedsNoModule) {
     EXPECT_NE(error.find("option --clear-attempt wants a whole number"), std::string::npos);
 }
 
+// "-" after --line is the line on standard input, not an option.
+TEST(CommandLine, LineDashIsStandardInput) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--line", "-", "zunk"}, options, error)) << error;
+    EXPECT_EQ(options.line, "-");
+    EXPECT_EQ(options.module, "zunk");
+}
+
 TEST(CommandLine, DefaultsAndDoubleDash) {
     Options options;
     std::string error;
@@ -57,6 +67,7 @@ TEST(CommandLine, DefaultsAndDoubleDash) {
     EXPECT_EQ(options.user, 0);
     EXPECT_EQ(options.port, 1);
     EXPECT_EQ(options.speed, 0);
+    EXPECT_FALSE(options.line);
     EXPECT_EQ(options.minutes, 60);
     EXPECT_FALSE(options.cp437);
     EXPECT_EQ(options.module, "--odd");
@@ -90,9 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--minutes", "0", "zunk"},
                 "option --minutes wants a whole number from 1 to 1440, not \"0\""},
         BadLine{{"--cp437=yes", "zunk"}, "option --cp437 takes no value"},
+        BadLine{{"--line=", "zunk"}, "option --line needs a device, or - for standard input"},
+        BadLine{{"--line"}, "option --line needs a value"},
         BadLine{{"--check=yes"}, "option --check takes no value"},
         BadLine{{"zunk", "A", "B"}, "too many arguments: B (only MODULE and one ARG)"},
-        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"}));
+        BadLine{{"../zunk"}, "MODULE is a name, not a path: ../zunk"},
+        // a door's caller and time are the drop file's
+        BadLine{{"--door", "DOOR.SYS", "--user", "3", "zunk"},
+                "option --user has no use with --door: the drop file gives it"},
+        BadLine{{"--minutes=5", "--door=DOOR.SYS", "zunk"},
+                "option --minutes has no use with --door: the drop file gives it"},
+        BadLine{{"--door=", "zunk"}, "option --door needs a drop file"}));
+
+// A door tells a dial-out port given from the default one.
+TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--door", "/sbbs/node3/DOOR.SYS", "--speed", "2400", "zunk"}, options, error))
+        << error;
+    EXPECT_EQ(options.door, "/sbbs/node3/DOOR.SYS");
+    EXPECT_EQ(options.given, (std::vector<std::string>{"--door", "--speed"}));
+}
 
 // The checker reads the board as "zunk" would unless told another module.
 TEST(CommandLine, CheckNeedsNoModule) {

@@ -15,11 +15,15 @@ std::string harmlessText(std::string_view text) {
     return result;
 }
 
-EventLog::EventLog(std::string path, Clock& clock) : path_(std::move(path)), clock_(clock) {}
+EventLog::EventLog(std::string path, Clock& clock, std::string tag)
+    : path_(std::move(path)), clock_(clock), tag_(std::move(tag)) {}
 
 bool EventLog::write(int level, std::string_view text) {
     std::string line = formatLocalTime(clock_.wallTime());
     line += ' ';
+    if (!tag_.empty()) {
+        line += harmlessText(tag_) + ": ";
+    }
     // Levels above 0 are the host's own, more detailed events; marked so a
     // sysop can filter them out.
     if (level > 0) {

@@ -14,16 +14,21 @@ std::string harmlessText(std::string_view text);
 
 class EventLog {
   public:
-    EventLog(std::string path, Clock& clock);
+    // `tag`, when not empty, goes before every line's text: a door's
+    // "node 3", so the lines of a BBS's nodes sharing one board can be told
+    // apart.
+    EventLog(std::string path, Clock& clock, std::string tag = "");
 
-    // Appends "YYYY-MM-DD HH:MM:SS text"; a level above 0 is written as
-    // "(N) " before the text.  False when the file cannot
-    // be written (the caller decides whether to tell anyone).
+    // Appends "YYYY-MM-DD HH:MM:SS text" ("YYYY-MM-DD HH:MM:SS tag: text"
+    // with a tag); a level above 0 is written as "(N) " before the text.
+    // False when the file cannot be written (the caller decides whether to
+    // tell anyone).
     bool write(int level, std::string_view text);
 
   private:
     std::string path_;
     Clock& clock_;
+    std::string tag_;
 };
 
 }  // namespace bbshost

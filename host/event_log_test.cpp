@@ -20,6 +20,17 @@ TEST(EventLog, OneLinePerEventWithDateAndTimeFirst) {
                   " (2) detail\n");
 }
 
+TEST(EventLog, ATagGoesBeforeEveryLinesText) {
+    test_support::TempDir folder;
+    testing::FakeClock clock;
+    EventLog log(folder.file("bbs.log"), clock, "node 3");
+    ASSERT_TRUE(log.write(0, "Ringcheck successful"));
+    ASSERT_TRUE(log.write(2, "detail"));
+    const std::string stamp = formatLocalTime(clock.wall);
+    EXPECT_EQ(folder.read("bbs.log"),
+              stamp + " node 3: Ringcheck successful\n" + stamp + " node 3: (2) detail\n");
+}
+
 struct HarmlessCase {
     const char* name;
     std::string text;     // handed to the log

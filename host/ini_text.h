@@ -10,7 +10,8 @@
 // Lines end with LF; a CR right before the LF is not part of the line, so a
 // file edited on DOS reads the same.  Any other control character (a tab
 // excepted) is refused: it would end up on the caller's screen, in the modem
-// command or in the log.
+// command or in the log.  The decisions, with their tests:
+// docs/behaviour-host.md.
 //
 // Pure functions over a byte buffer, so they can be fuzzed and reused by a
 // board checker.

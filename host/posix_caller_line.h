@@ -28,6 +28,10 @@ class PosixCallerLine : public CallerLine {
     bool write(std::string_view bytes) override;
     ReadResult read(int timeoutMillis) override;
     void discardTypedAhead() override;
+    // A local terminal has no line to lend and nothing to hang up.
+    void lendToProgram() override {}
+    void takeBackFromProgram() override {}
+    void hangUp() override {}
 
   private:
     int in_;

@@ -1,7 +1,8 @@
 #pragma once
 // Menu function 7: turning the module's command text into a program and its
 // arguments, without a shell anywhere, so that no character of a caller's
-// number can run anything else.
+// number can run anything else.  The decisions, with their tests:
+// docs/behaviour-host.md.
 
 #include <optional>
 #include <string>

@@ -16,12 +16,13 @@
 #include <string>
 
 #include "host/board_error.h"
+#include "host/record_store.h"
 #include "host/users_file.h"
 #include "module/user_record.h"
 
 namespace bbshost {
 
-class UserStore {
+class UserStore : public RecordStore {
   public:
     // `path` is the user file (users.ini); the lock file is `path` + ".lock".
     explicit UserStore(std::string path);
@@ -30,14 +31,15 @@ class UserStore {
     // times or inode have changed since the copy was taken.  Errors:
     // kMissingFile, kCannotRead, any parse error of the file, kNoSuchRecord.
     // On error `record` is untouched.
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const;
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
     // Writes the five fields of `record` into record `recordNo` (added when
     // missing), keeping every other record, key and line.  Under the lock it
     // reads the file again, merges, and replaces it atomically, so that
     // sessions on other records at the same time lose nothing.  A missing
     // file is created.  A file that does not parse is left as it is.  On
     // error the file is unchanged.
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) const;
+    std::optional<BoardError> store(int recordNo,
+                                    const ringcheck::UserRecord& record) const override;
 
   private:
     // What tells one version of the file from another without reading it.

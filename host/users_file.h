@@ -9,7 +9,8 @@
 //   flags               a flag list: letters A to Z (either case) and the
 //                       digits 1 to 6; blanks are ignored.  A is bit 31.
 //
-// A key that is absent reads as empty text, level 0, no flags.
+// A key that is absent reads as empty text, level 0, no flags.  The
+// decisions behind this format, with their tests: docs/behaviour-host.md.
 //
 // Pure functions over a byte buffer, so they can be fuzzed and reused.
 

@@ -2,6 +2,8 @@
 
 namespace ringcheck {
 
+// The classic C runtime generator, so codes come out as the original's did
+// (docs/behaviour-module.md).
 std::uint16_t firstRandomValue(std::uint16_t seed) {
     std::uint32_t state = seed;
     state = state * 214013u + 2531011u;

@@ -33,6 +33,8 @@ void showCodeAndDial(ModuleState& state) {
     // by the attempt gate next time.
     setFlagList(host.currentUser().flags, state.settings.atmptFlags);
 
+    // A command too long for the host is refused, never cut into other
+    // arguments (docs/behaviour-module.md).
     if (!composeDialerCommand(state.menuData, sizeof state.menuData, state.dialerName, state.number,
                               state.settings)) {
         endForDialerLevel(state, kCommandRefusedLevel);

@@ -52,6 +52,7 @@ int readMessagePiece(TextFile& file, char* piece) {
     return file.readLine(piece, kLinePieceChars);
 }
 
+// Keys ignore letter case, as DOS names do (docs/behaviour-module.md).
 bool beginsWithKey(const char* line, const char* key) {
     return prefixEqualIgnoringCase(line, key, kKeyLength);
 }
@@ -74,7 +75,7 @@ Macro findMacro(const char* line) {
     }
     macro.value = valueOfLetter(macro.open[1]);
     // The first ">" from the letter on closes the macro; one before the "<"
-    // is ordinary text.
+    // is ordinary text (docs/behaviour-module.md).
     macro.close = findChar(macro.open + 1, '>');
     return macro;
 }

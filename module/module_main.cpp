@@ -16,7 +16,7 @@ namespace ringcheck {
 namespace {
 
 // Start-up steps 1 and 2: names from the arguments.  Nothing is cut: a name
-// that does not fit is marked refused.
+// that does not fit is marked refused (docs/behaviour-module.md).
 void takeArguments(ModuleState& state, std::int16_t argc, const char* const argv[]) {
     copyText(state.textFileName, sizeof state.textFileName, kDefaultTextFileName);
     if (argc == 2 && argv[1] != nullptr &&
@@ -45,7 +45,8 @@ void startUpAndStages(ModuleState& state) {
     }
 
     host.readUserRecord(state.storedRecord, host.currentUserRecordNo());
-    // Whatever a host left there, every later use of a field stays inside it.
+    // Whatever a host left there, every later use of a field stays inside it
+    // (docs/behaviour-module.md).
     state.storedRecord.name[kUserTextSize - 1] = '\0';
     state.storedRecord.voiceNumber[kUserTextSize - 1] = '\0';
     state.storedRecord.dataNumber[kUserTextSize - 1] = '\0';

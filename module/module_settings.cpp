@@ -9,7 +9,7 @@ void readSettingOrDefault(HostServices& host, const char* key, char* buffer, int
                           const char* fallback) {
     if (host.readSetting(kSettingsName, key, buffer, size)) {
         // The host promises a terminator; a faulty one must not make every
-        // later use of the value run past its buffer.
+        // later use of the value run past its buffer (docs/behaviour-module.md).
         buffer[size - 1] = '\0';
         return;
     }

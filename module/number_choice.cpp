@@ -32,6 +32,8 @@ bool cannotBeDialled(const char* number) {
     }
     for (; *number != '\0'; ++number) {
         const auto c = static_cast<unsigned char>(*number);
+        // A control character would act as a command on the modem
+        // (docs/behaviour-module.md).
         if (c == ' ' || c < 32 || c == 127) {
             return true;
         }

@@ -3,6 +3,8 @@
 #   - zunkx's CPU share over a run with a 15 s silent dial wait, and the delay
 #     from a reply's CR on the pty to zunkx's reaction, beside the same
 #     figures for zunkx-busyloop (the same program as a plain busy loop);
+#   - zunkx's wakeups a second and CPU share inside a silent dial wait,
+#     beside ppp's chat on the same modem;
 #   - deadline and pause lengths in ticks for 0, 10, 20, 40 and 150 tenths;
 #   - heap calls inside moduleMain over a whole successful dialogue;
 #   - users.ini at 10, 10,000 and 100,000 records: a whole session, the
@@ -28,7 +30,7 @@ done
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
   --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations \
-  bbs-host zunk users_figures >/dev/null
+  bbs-host zunk users_figures wait_figures >/dev/null
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
@@ -39,6 +41,9 @@ echo "== Heap calls inside moduleMain over a whole successful dialogue (target 0
 echo
 echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -> reaction (target < 5 ms)"
 "$here/tools/measure-dialer.sh" "$build" "$runs" 15 || status=1
+echo
+echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside ppp's chat (goal: chat's)"
+"$build/bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/bin/measure_dialer" "$build/bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1

@@ -14,10 +14,18 @@ struct BiosTimeReading {
 };
 
 class BiosClock {
-public:
+  public:
     virtual ~BiosClock() = default;
     // One reading; it clears the midnight flag that it reports.
     virtual BiosTimeReading readTime() = 0;
+
+    // Not a BIOS function: a hint from the tick timer above, right after a
+    // reading. A deadline the program is waiting on passes at the first
+    // reading whose count is `ticks` (1 or more) past the reading just made.
+    // Until then the program can see nothing change but a byte arriving, so
+    // a platform may let its waits block until that reading or a byte,
+    // instead of waking once a tick. Ignoring the hint is always correct.
+    virtual void deadlineAhead(std::uint32_t ticks) { static_cast<void>(ticks); }
 };
 
 }  // namespace zunkx

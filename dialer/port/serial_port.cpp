@@ -73,12 +73,13 @@ bool SerialPort::portWrite(std::int16_t port, const char* text) {
         regs.buffer = next;
         std::uint16_t taken = callDriver(FossilFunction::kWriteBlock, port, regs);
         // A driver claiming more than it was offered must not move us past
-        // the end of the text.
+        // the end of the text (docs/behaviour-dialer.md).
         if (taken > regs.cx) {
             taken = regs.cx;
         }
         if (taken == 0) {
-            // A driver that never takes a byte would hold the dialer for ever.
+            // A driver that never takes a byte would hold the dialer for ever
+            // (docs/behaviour-dialer.md).
             if (!stalled) {
                 stalled = true;
                 giveUpAt = timer_.deadlineAfter(kWriteStallTenths);

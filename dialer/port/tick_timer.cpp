@@ -21,12 +21,20 @@ std::uint32_t TickTimer::deadlineAfter(std::int16_t tenths) {
     // to a huge value just after midnight: hold it at no wait at all.
     const std::int32_t wanted = tenths < 0 ? 0 : static_cast<std::int32_t>(tenths);
     const std::int32_t length = wanted * 182 / 100;
-    return now + static_cast<std::uint32_t>(length);
+    const std::uint32_t deadline = now + static_cast<std::uint32_t>(length);
+    clock_.deadlineAhead(deadline - now + 1);
+    return deadline;
 }
 
 bool TickTimer::deadlinePassed(std::uint32_t deadline) {
     const std::uint32_t now = ticksNow().count + dayOffset_;
-    return now > deadline;
+    if (now > deadline) {
+        return true;
+    }
+    // The loop that asked waits on this deadline: nothing it can see by the
+    // clock changes before the first reading past it.
+    clock_.deadlineAhead(deadline - now + 1);
+    return false;
 }
 
 void TickTimer::pauseTenths(std::int16_t tenths) {

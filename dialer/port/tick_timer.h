@@ -34,6 +34,10 @@ class TickTimer {
     // greater than the deadline. A count equal to the deadline has not passed.
     bool deadlinePassed(std::uint32_t deadline);
 
+    // deadlineAfter and a deadlinePassed that answers false tell the clock
+    // (BiosClock::deadlineAhead) how many ticks after that reading the
+    // deadline passes, so the platform need not wake for the ticks between.
+
     // Returns once `tenths` tenths of a second have passed (between
     // floor(1.82 * tenths) and that plus one tick), reading the clock only.
     void pauseTenths(std::int16_t tenths);

@@ -53,6 +53,30 @@ TEST(TickTimer, ReadingEqualToDeadlineHasNotPassed) {
     EXPECT_TRUE(timer.deadlinePassed(deadline));  // 519
 }
 
+// The clock hears, after each reading, how many ticks on the deadline the
+// program waits on passes; a passed deadline is not waited on.
+TEST(TickTimer, TellsTheClockHowFarAheadTheDeadlineItWaitsOnPasses) {
+    FakeBiosClock clock(500, 0);
+    TickTimer timer(clock);
+    const std::uint32_t deadline = timer.deadlineAfter(10);  // 518: passes at 519
+    clock.advance(5);
+    EXPECT_FALSE(timer.deadlinePassed(deadline));
+    clock.advance(13);
+    EXPECT_FALSE(timer.deadlinePassed(deadline));
+    clock.advance(1);
+    EXPECT_TRUE(timer.deadlinePassed(deadline));
+    EXPECT_EQ(clock.deadlineHints, (std::vector<std::uint32_t>{19, 14, 1}));
+}
+
+TEST(TickTimer, DeadlineHintsCountOnAcrossMidnight) {
+    FakeBiosClock clock(kTicksPerDay - 5, 0);
+    TickTimer timer(clock);
+    const std::uint32_t deadline = timer.deadlineAfter(10);  // 13 ticks into the new day
+    clock.advance(10);                                       // count 5 of the new day
+    EXPECT_FALSE(timer.deadlinePassed(deadline));
+    EXPECT_EQ(clock.deadlineHints, (std::vector<std::uint32_t>{19, 9}));
+}
+
 TEST(TickTimer, PauseOfOneSecondLasts18To19Ticks) {
     FakeBiosClock clock(7000);
     TickTimer timer(clock);

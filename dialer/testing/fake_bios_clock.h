@@ -4,6 +4,7 @@
 // timer that never sees its deadline fails the test instead of spinning.
 
 #include <cstdint>
+#include <vector>
 
 #include "dialer/port/bios_clock.h"
 #include "tests/support/reading_bound.h"
@@ -19,6 +20,9 @@ class FakeBiosClock : public BiosClock {
         : count_(start % kTicksPerDay), step_(ticksPerReading) {}
 
     BiosTimeReading readTime() override;
+    // Keeps the timer's hints, in order.
+    void deadlineAhead(std::uint32_t ticks) override { deadlineHints.push_back(ticks); }
+    std::vector<std::uint32_t> deadlineHints;
 
     // The count the next reading shows.
     std::uint32_t count() const { return count_; }

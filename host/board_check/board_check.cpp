@@ -172,7 +172,8 @@ void checkUsersFile(const fs::path& board, const std::string& module,
 
 }  // namespace
 
-Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg) {
+Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
+                           const DoorOptions* door) {
     Findings findings;
     const fs::path board = boardDir.empty() ? fs::path(".") : fs::path(boardDir);
     std::error_code error;
@@ -183,13 +184,17 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;
     checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
     const ringcheck::ModuleSettings settings = checkSettingsFile(board, findings);
-    checkUsersFile(board, moduleName, settings, findings);
+    if (door != nullptr) {
+        checkDoor(board, *door, settings, findings);
+    } else {
+        checkUsersFile(board, moduleName, settings, findings);
+    }
     return findings;
 }
 
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
-               std::ostream& report) {
-    const Findings findings = findBoardProblems(boardDir, module, arg);
+               std::ostream& report, const DoorOptions* door) {
+    const Findings findings = findBoardProblems(boardDir, module, arg, door);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

@@ -19,19 +19,22 @@
 #include <ostream>
 #include <string>
 
+#include "host/board_check/door_check.h"
 #include "host/board_check/finding.h"
 
 namespace boardcheck {
 
 // Every finding for the board in `boardDir`; `module` and `arg` as the
 // module would be started (null for the module's defaults, "zunk" and
-// "ZUNK.DAT").
-Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg);
+// "ZUNK.DAT").  With `door`, the board is a door's (door_check.h): its
+// drop file is checked instead of users.ini.
+Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
+                           const DoorOptions* door = nullptr);
 
 // Writes each finding on its own line to `report`, then a last line with
 // their count (or that the board is clean).  Gives 0 when clean, 1 with
 // findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
-               std::ostream& report);
+               std::ostream& report, const DoorOptions* door = nullptr);
 
 }  // namespace boardcheck

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -73,6 +74,9 @@ class FakeLine : public CallerLine {
         ++discards;
         input.clear();
     }
+    void lendToProgram() override { lineEvents += "lend;"; }
+    void takeBackFromProgram() override { lineEvents += "take back;"; }
+    void hangUp() override { lineEvents += "hang up;"; }
     void type(const std::string& text) { input.insert(input.end(), text.begin(), text.end()); }
 
     std::deque<char> input;
@@ -81,6 +85,7 @@ class FakeLine : public CallerLine {
     bool interrupted = false;
     bool broken = false;
     int discards = 0;
+    std::string lineEvents;  // "lend;", "take back;", "hang up;" in order
 
   private:
     FakeClock& clock_;
@@ -95,6 +100,9 @@ class FakeRunner : public ProgramRunner {
         if (!output.empty()) {
             std::ofstream(outputPath, std::ios::app) << output;
         }
+        if (during) {
+            during();
+        }
         return outcome;
     }
     std::string output;  // what the program writes to its output
@@ -105,6 +113,7 @@ class FakeRunner : public ProgramRunner {
     };
     std::vector<Run> runs;
     Outcome outcome{true, 0, ""};
+    std::function<void()> during;  // runs while the "program" runs
 };
 
 class FakeProbe : public FileProbe {

@@ -13,6 +13,9 @@ class PosixBiosClock final : public BiosClock {
     // CX:DX = the tick count, AL = 1 when midnight passed since the previous
     // reading (reported once). May sleep up to one tick; see TickSource::read.
     BiosTimeReading readTime() override;
+    // Passed to the tick source: the driver's waits and the clock's pacing
+    // may run on to that deadline (TickSource::noteDeadline).
+    void deadlineAhead(std::uint32_t ticks) override { ticks_.noteDeadline(ticks); }
 
   private:
     TickSource& ticks_;

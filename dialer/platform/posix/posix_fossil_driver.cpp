@@ -367,9 +367,10 @@ std::uint16_t PosixFossilDriver::peek(Port& p) {
     std::uint8_t byte = 0;
     ReadResult r = readOne(p, &byte);
     if (r == ReadResult::kNothing) {
-        // Nothing can be seen before the next tick except a byte: wait for
-        // either, so a reply is noticed at once and no core is burnt.
-        short events = time_.waitFor(p.fd, POLLIN, ticks_.nextBoundaryNs());
+        // Nothing can be seen before the deadline the program waits on (or
+        // the next tick) except a byte: wait for either, so a reply is
+        // noticed at once and a silent line costs no wakeups.
+        short events = time_.waitFor(p.fd, POLLIN, ticks_.wakeNs());
         if (events & POLLIN) {
             r = readOne(p, &byte);
         } else if (events & kHangUpEvents) {
@@ -430,7 +431,7 @@ std::uint16_t PosixFossilDriver::write(Port& p, const FossilRegisters& regs) {
     }
     if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
         // Full: let the caller come back when there may be room.
-        time_.waitFor(p.fd, POLLOUT, ticks_.nextBoundaryNs());
+        time_.waitFor(p.fd, POLLOUT, ticks_.wakeNs());
         return 0;
     }
     if (!p.writeFailureReported) {

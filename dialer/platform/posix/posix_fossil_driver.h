@@ -25,13 +25,14 @@
 //        the dialer); reports once when it gives up. AX = 0.
 //   0Ch  AX = 00xxh with the next byte, left waiting in a one-byte
 //        look-ahead; FFFFh when nothing is waiting. With nothing waiting it
-//        blocks until a byte arrives or the next tick boundary.
+//        blocks until a byte arrives or TickSource::wakeNs() (the deadline
+//        the program waits on, else the next tick boundary).
 //   02h  AX = 00xxh, the look-ahead byte or the next byte to arrive. Bounded:
 //        after a few seconds with nothing, or on a hung-up line, AX = FFFFh
 //        (never a byte that did not come).
 //   19h  one non-blocking write of CX bytes at ES:DI; AX = bytes taken. When
-//        the line takes none (EAGAIN) it waits until it can take some or the
-//        next tick boundary, then answers 0. When the line is gone (EIO and
+//        the line takes none (EAGAIN) it waits until it can take some or
+//        TickSource::wakeNs(), then answers 0. When the line is gone (EIO and
 //        other errors) the bytes are dropped as a UART drops them with no
 //        modem attached: AX = CX, reported once.
 // A hung-up line (POLLHUP, read giving 0 or EIO) counts as nothing waiting;

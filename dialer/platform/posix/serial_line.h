@@ -28,6 +28,10 @@ speed_t speedOfCode(std::uint8_t lineControl);
 // knows); B0 for any other number.
 speed_t speedOfRate(long bps);
 
+// The bits a second of a termios speed; 0 for B0 or one speedOfRate does
+// not know.
+long rateOfSpeed(speed_t speed);
+
 // Sets both speeds to `speed`, with TCSANOW.
 int setSpeed(int fd, speed_t speed);
 

@@ -41,6 +41,40 @@ std::int64_t TickSource::nextBoundaryNs() {
     return now + (tickStartNs(p.tick + 1) - p.nsInDay);
 }
 
+void TickSource::noteDriverCall() {
+    callSinceReading_ = true;
+    callDeadline_ = noted_;
+    noted_ = kNoDeadline;
+}
+
+void TickSource::noteDeadline(std::uint32_t ticks) {
+    if (ticks == 0 || !haveReading_) {
+        return;
+    }
+    const std::int64_t passes = lastDay_ * kBiosTicksPerDay + lastTick_ + ticks;
+    if (noted_ == kNoDeadline || passes < noted_) {
+        noted_ = passes;
+    }
+}
+
+std::int64_t TickSource::wakeAt(std::int64_t tick) {
+    const std::int64_t boundary = nextBoundaryNs();
+    if (tick == kNoDeadline) {
+        return boundary;
+    }
+    const std::int64_t day = tick / kBiosTicksPerDay;
+    const std::int64_t sinceStart =
+        day * kNanosPerDay + tickStartNs(static_cast<std::uint32_t>(tick % kBiosTicksPerDay)) -
+        wallBase_;
+    const std::int64_t at = monotonicBase_ + sinceStart;
+    return at > boundary ? at : boundary;
+}
+
+std::int64_t TickSource::wakeNs() {
+    startIfNeeded();
+    return wakeAt(callDeadline_);
+}
+
 BiosTicks TickSource::read() {
     startIfNeeded();
     std::int64_t now = time_.monotonicNs();
@@ -52,7 +86,8 @@ BiosTicks TickSource::read() {
         haveReading_ && !callSinceReading_ && p.day == lastDay_ && p.tick == lastTick_;
     quietReadings_ = quiet ? quietReadings_ + 1 : 0;
     if (quietReadings_ >= 2) {
-        time_.sleepUntil(now + (tickStartNs(p.tick + 1) - p.nsInDay));
+        // The pause's own deadline, noted by the timer, ends the sleep.
+        time_.sleepUntil(wakeAt(noted_));
         now = time_.monotonicNs();
         p = positionAt(now);
         quietReadings_ = 0;

@@ -13,6 +13,12 @@
 //     line read sets a deadline and checks it before peeking, and sleeping
 //     there would delay every reply line by up to a tick;
 //   - the driver waits for input until nextBoundaryNs() (see the driver).
+// The timer above tells which deadline the program waits on (noteDeadline):
+// nothing the program can see by the clock changes before the first reading
+// past it, so those sleeps and waits run on to that reading (wakeNs), never
+// past it and never short of the next boundary. A silent wait for a modem's
+// reply then wakes once, when its time-out passes, instead of 18 times a
+// second.
 
 #include <cstdint>
 
@@ -55,8 +61,19 @@ class TickSource {
     std::int64_t nextBoundaryNs();
 
     // Tells the pacing that the program did something other than read the
-    // clock; the next reading will not sleep.
-    void noteDriverCall() { callSinceReading_ = true; }
+    // clock; the next reading will not sleep. The deadlines noted since the
+    // previous driver call are the ones this call's waits may run on to.
+    void noteDriverCall();
+
+    // A deadline that the program waits on passes at the first reading whose
+    // count is `ticks` past the previous reading (0 tells nothing). The
+    // earliest of those noted since the last driver call counts.
+    void noteDeadline(std::uint32_t ticks);
+
+    // Where a wait of the current driver call may end: the start of the tick
+    // at which the earliest deadline noted before the call passes, but no
+    // earlier than nextBoundaryNs(); nextBoundaryNs() when none was noted.
+    std::int64_t wakeNs();
 
     TimeSource& time() { return time_; }
 
@@ -68,6 +85,12 @@ class TickSource {
     };
     Position positionAt(std::int64_t monotonicNs);
     void startIfNeeded();
+    // The monotonic time at which the count, counted across days from the
+    // start, reaches `tick`, but no earlier than the next boundary; the next
+    // boundary for kNoDeadline.
+    std::int64_t wakeAt(std::int64_t tick);
+
+    static constexpr std::int64_t kNoDeadline = -1;
 
     TimeSource& time_;
     bool started_ = false;
@@ -78,6 +101,11 @@ class TickSource {
     int quietReadings_ = 0;  // readings in a row with no call and no new tick
     std::int64_t lastDay_ = 0;
     std::uint32_t lastTick_ = 0;
+    // Ticks counted across days from the start, or kNoDeadline: the earliest
+    // deadline noted since the last driver call, and the one of the call in
+    // progress.
+    std::int64_t noted_ = kNoDeadline;
+    std::int64_t callDeadline_ = kNoDeadline;
 };
 
 }  // namespace zunkx

@@ -93,6 +93,43 @@ TEST_F(TickSourceTest, MovedTickMeansNoSleep) {
     EXPECT_TRUE(time.sleeps.empty());
 }
 
+// The monotonic time at which the fake clock's count reaches `tick` of the
+// first day (the fixture starts at noon, monotonic 1 s).
+std::int64_t monotonicAtTick(std::uint32_t tick) {
+    return 1'000'000'000 + tickStartNs(tick) - 43'200 * kSecond;
+}
+
+TEST_F(TickSourceTest, APauseSleepsOnceToTheDeadlineTheTimerNoted) {
+    BiosTicks first = ticks.read();
+    ticks.noteDeadline(19);  // a pause of 1 s: passes 19 ticks on
+    ticks.read();
+    BiosTicks woken = ticks.read();
+    ASSERT_EQ(time.sleeps.size(), 1u);
+    EXPECT_EQ(time.sleeps[0], monotonicAtTick(first.count + 19));
+    EXPECT_EQ(woken.count, first.count + 19);
+}
+
+TEST_F(TickSourceTest, ADriverCallWaitsToTheEarliestDeadlineNotedBeforeIt) {
+    BiosTicks first = ticks.read();
+    ticks.noteDeadline(300);
+    ticks.noteDeadline(40);
+    ticks.noteDeadline(90);
+    ticks.noteDriverCall();
+    EXPECT_EQ(ticks.wakeNs(), monotonicAtTick(first.count + 40));
+    // A call with no deadline noted before it waits one tick, as without hints.
+    ticks.read();
+    ticks.noteDriverCall();
+    EXPECT_EQ(ticks.wakeNs(), ticks.nextBoundaryNs());
+}
+
+TEST_F(TickSourceTest, ADeadlineAlreadyBehindStillWaitsToTheNextBoundary) {
+    ticks.read();
+    ticks.noteDeadline(1);
+    time.advance(200'000'000);  // almost four ticks on
+    ticks.noteDriverCall();
+    EXPECT_EQ(ticks.wakeNs(), ticks.nextBoundaryNs());
+}
+
 TEST_F(TickSourceTest, NextBoundaryIsWhereTheCountMovesOn) {
     BiosTicks now = ticks.read();
     std::int64_t boundary = ticks.nextBoundaryNs();
@@ -126,6 +163,22 @@ TEST(TickSourceMidnight, PauseAtTheLastTickSleepsIntoTheNewDay) {
     BiosTicks next = ticks.read();  // pure pause: sleeps to midnight
     EXPECT_EQ(next.count, 0u);
     EXPECT_TRUE(next.midnight);
+}
+
+TEST(TickSourceMidnight, ADeadlineInTheNewDayIsWaitedForAcrossMidnight) {
+    // Three ticks before midnight, a deadline 10 ticks on: tick 7 of the new day.
+    FakeTimeSource time{tickStartNs(kBiosTicksPerDay - 3)};
+    TickSource ticks{time};
+    ticks.read();
+    ticks.noteDeadline(10);
+    ticks.noteDriverCall();
+    const std::int64_t wake = ticks.wakeNs();
+    EXPECT_EQ(wake,
+              1'000'000'000 + kNanosPerDay + tickStartNs(7) - tickStartNs(kBiosTicksPerDay - 3));
+    time.sleepUntil(wake);
+    BiosTicks reading = ticks.read();
+    EXPECT_TRUE(reading.midnight);
+    EXPECT_EQ(reading.count, 7u);
 }
 
 TEST(PosixBiosClock, SplitsTheCountIntoCxAndDx) {

@@ -1,0 +1,171 @@
+// bbs-host on a modem line, as mgetty starts it: "--line -" with the line
+// as its standard input, output and controlling terminal. The test holds
+// the pty's master and plays the modem; a small program stands in for the
+// dialer: it takes the line, changes its settings and hangs up on the host.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace bbshost {
+namespace {
+
+constexpr double kBound = 30;  // seconds for any step; none should take one
+
+class HostOnALine : public ::testing::Test {
+  protected:
+    HostOnALine() {
+        board.write("users.ini", "[user 1]\nname=Jane Caller\nlevel=10\n");
+        board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
+        // The dialer's stand-in: notes where it found the line, takes it
+        // over as zunkx does, hangs up on its parent, and waits for the
+        // modem's chatter to be sent before it ends.
+        board.write("dialer",
+                    "#!/bin/sh\n"
+                    "echo \"$FOSSIL_PORT0\" > port.txt\n"
+                    "stty -F \"$FOSSIL_PORT0\" clocal -crtscts -hupcl 9600 ixon\n"
+                    "kill -HUP $PPID\n"
+                    "touch running\n"
+                    "i=0; while [ ! -e chatter-sent ] && [ $i -lt 300 ]; do sleep 0.1; "
+                    "i=$((i+1)); done\n"
+                    "exit 0\n");
+        ::chmod(board.file("dialer").c_str(), 0755);
+    }
+    void start(const std::string& script, std::vector<std::string> extra = {}) {
+        board.write("script.txt", script);
+        std::vector<std::string> args = {BBS_HOST_PATH, "--board", board.path(), "--user", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"--line", "-", "scriptmod"});
+        ASSERT_TRUE(host.start(args, {"FOSSIL_PORT0="})) << host.error();
+    }
+    bool waitForFile(const std::string& name) {
+        for (int i = 0; i < kBound * 20; ++i) {
+            if (::access(board.file(name).c_str(), F_OK) == 0) {
+                return true;
+            }
+            host.expect("\x01never", 0.05);  // keeps reading the line meanwhile
+        }
+        return false;
+    }
+
+    test_support::TempDir board;
+    test_support::PtyProgram host;
+};
+
+TEST_F(HostOnALine, ACallBackInTheMiddleReachesTheModuleAsNothingButTheCallersKeys) {
+    start("print hello\\n\nmenu 7 dialer\nerrorlevel\ninput 10\nhangup\n");
+    ASSERT_TRUE(host.expect("hello", kBound));
+    termios modes{};
+    ASSERT_TRUE(host.terminalModes(modes));
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u) << "the line is raw";
+    ASSERT_TRUE(waitForFile("running"));
+    // The modem's result codes and echoes while the dialer has the line.
+    host.send("ATZ\r\r\nOK\r\nATDT5550101\r\r\nCONNECT 9600\r\n");
+    board.write("chatter-sent", "");
+    ASSERT_TRUE(host.expect("[errorlevel=0]", kBound)) << host.transcript();
+    ASSERT_TRUE(host.terminalModes(modes));
+    EXPECT_EQ(modes.c_cflag & CLOCAL, 0u) << "carrier watched again";
+    EXPECT_EQ(modes.c_iflag & IXON, 0u) << "raw again";
+    EXPECT_EQ(cfgetospeed(&modes), static_cast<speed_t>(B9600)) << "at the dialer's speed";
+    host.send("code\r");
+    ASSERT_TRUE(host.expect("[input=code]", kBound)) << host.transcript();
+    // The hang-up drops DTR: B0 on a pty, seen from the modem's side.
+    bool sawB0 = false;
+    for (int i = 0; i < 400 && !sawB0; ++i) {
+        host.expect("\x01never", 0.005);
+        sawB0 = host.terminalModes(modes) && cfgetospeed(&modes) == B0;
+    }
+    EXPECT_TRUE(sawB0);
+    test_support::Ended ended = host.wait(kBound);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(board.read("port.txt").rfind("/dev/pts/", 0), 0u) << board.read("port.txt");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("session ended: the module hung up"), std::string::npos) << log;
+    // Nothing of the host's own reached the line after the hang-up.
+    EXPECT_EQ(host.transcript().find("bbs-host:"), std::string::npos) << host.transcript();
+}
+
+TEST_F(HostOnALine, LossOfCarrierIsTheCallerGone) {
+    start("flags 40000000\nprint waiting\\n\nkey\nprint never\\n\n");
+    ASSERT_TRUE(host.expect("waiting", kBound));
+    host.closeLine();
+    test_support::Ended ended = host.wait(kBound);
+    EXPECT_EQ(ended.exitCode, 10);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("session ended: the caller is gone"), std::string::npos) << log;
+    EXPECT_NE(board.read("users.ini").find("flags=B"), std::string::npos) << "record written";
+}
+
+TEST_F(HostOnALine, TheSpeedIsTheLinesUnlessGiven) {
+    start("print [\\n\nend\n");
+    ASSERT_TRUE(host.expect("[", kBound));
+    host.wait(kBound);
+    EXPECT_NE(board.read("bbs.log").find(", 38400 bps"), std::string::npos)
+        << board.read("bbs.log");
+}
+
+// A line that cannot be served: one line naming the device, status 2, and
+// nothing written (no log, the record as it was).
+struct BadLineCase {
+    const char* name;
+    const char* device;  // "file": a regular file on the board
+    const char* lock;    // contents of LCK..null in the lock folder, or null
+    const char* message;
+};
+
+class BadLine : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
+    test_support::TempDir board;
+    test_support::TempDir locks;
+    const std::string users = "[user 1]\nname=Jane Caller\n";
+    board.write("users.ini", users);
+    board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
+    board.write("script.txt", "print hi\\n\n");
+    std::string device = GetParam().device;
+    if (device == "file") {
+        board.write("file", "");
+        device = board.file("file");
+    }
+    if (GetParam().lock != nullptr) {
+        locks.write("LCK..null", GetParam().lock);
+    }
+    test_support::Ended ended = test_support::runProgram(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", device, "scriptmod"},
+        {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
+        board.file("users.ini"));
+    EXPECT_EQ(ended.exitCode, 2);
+    const std::string err = board.read(".err");
+    const std::string named = std::string(GetParam().device) == "-" ? "standard input" : device;
+    EXPECT_EQ(err.rfind("bbs-host: " + named + GetParam().message, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_EQ(board.read(".out"), "");
+    EXPECT_NE(::access(board.file("bbs.log").c_str(), F_OK), 0) << "no log written";
+    EXPECT_EQ(board.read("users.ini"), users);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadLine,
+    ::testing::Values(
+        // Nothing by that name.
+        BadLineCase{"Missing", "/dev/ttyNoSuchLine", nullptr, ": No such file or directory"},
+        // A character device that is no terminal.
+        BadLineCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
+        // A plain file.
+        BadLineCase{"RegularFile", "file", nullptr, ": not a terminal"},
+        // Held by another live program's lock (init's).
+        BadLineCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "},
+        // "-" with standard input not a terminal (here a file).
+        BadLineCase{"StandardInputNoTerminal", "-", nullptr, ": not a terminal"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bbshost

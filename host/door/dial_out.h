@@ -1,0 +1,55 @@
+#pragma once
+// The sysop's dial-out modem, on which the door calls the caller back.  A
+// caller on telnet cannot be called back over the telnet session, so the
+// call goes out on a modem of the board's own.
+//
+// It comes from the command line (--port N --speed BPS) or, for what the
+// command line leaves out, from the board's settings.ini:
+//
+//   [bbs-host]
+//   DIALOUTPORT=1               FOSSIL port N, the dialer's FOSSIL_PORT(N-1)
+//   DIALOUTSPEED=2400           the speed the dialer sets; 0 or absent: none
+//   DIALOUTDEVICE=/dev/ttyUSB0  optional: the device behind that port
+//
+// With no speed there is no dial-out line: the module is told the caller is
+// at the local console (speed 0), and the dialer reports exactly that.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/settings_file.h"
+
+namespace bbshost::door {
+
+inline constexpr const char* kHostSettings = "bbs-host";
+
+struct DialOutLine {
+    int port = 1;    // the FOSSIL port number "*P" becomes, 1-based
+    long speed = 0;  // the speed "*B" becomes; 0: no dial-out line
+    // The device the dialer opens and the dialogue goes on over after the
+    // call-back: DIALOUTDEVICE, else FOSSIL_PORT(N-1), else /dev/ttyS(N-1).
+    // Empty when there is no dial-out line.
+    std::string device;
+    // DIALOUTDEVICE's value, which the dialer must be given as
+    // FOSSIL_PORT(N-1); empty when the setting is absent.
+    std::string deviceSetting;
+
+    bool configured() const { return speed > 0; }
+};
+
+// Chooses the line.  `port` and `speed` are the command line's values when
+// given.  `environment` looks a variable up (getenv in the door).  A port
+// without a speed, or a value that is no number in range (port 1-255, speed
+// 0-32767, the dialer's 16-bit speed), gives a one-line refusal.
+std::optional<std::string> chooseDialOutLine(
+    std::optional<long> port, std::optional<long> speed, const SettingsFile& settings,
+    const std::function<const char*(const char*)>& environment, DialOutLine& line);
+
+// FOSSIL_PORT(N-1), the variable the dialer reads for port N.
+std::string fossilVariable(int port);
+
+// A device name as the dialer takes it, without a locked rate ("@115200").
+std::string deviceWithoutRate(const std::string& value);
+
+}  // namespace bbshost::door

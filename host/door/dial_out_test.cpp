@@ -1,0 +1,160 @@
+#include "host/door/dial_out.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace bbshost::door {
+namespace {
+
+SettingsFile settingsOf(const std::string& text) {
+    SettingsFile settings;
+    auto error = parseSettings(text, "settings.ini", settings);
+    EXPECT_FALSE(error) << describeBoardError(*error);
+    return settings;
+}
+
+// One way of giving the dial-out line, and what the door makes of it.
+struct DialOutCase {
+    const char* what;
+    std::optional<long> port;
+    std::optional<long> speed;
+    std::string settings;
+    std::map<std::string, std::string> environment;
+    // The line chosen, or the refusal.
+    int wantPort = 1;
+    long wantSpeed = 0;
+    std::string wantDevice;
+    std::string refusal;
+};
+
+void PrintTo(const DialOutCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class DialOutTable : public ::testing::TestWithParam<DialOutCase> {};
+
+TEST_P(DialOutTable, ChoosesTheLineOrRefuses) {
+    const DialOutCase& c = GetParam();
+    DialOutLine line;
+    line.port = 99;
+    auto error = chooseDialOutLine(
+        c.port, c.speed, settingsOf(c.settings),
+        [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        },
+        line);
+    if (!c.refusal.empty()) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, c.refusal);
+        EXPECT_EQ(line.port, 99);  // untouched
+        return;
+    }
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(line.port, c.wantPort);
+    EXPECT_EQ(line.speed, c.wantSpeed);
+    EXPECT_EQ(line.device, c.wantDevice);
+    EXPECT_EQ(line.configured(), c.wantSpeed > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialOutTable,
+    ::testing::Values(
+        // nothing anywhere: no dial-out line, the local-console outcome
+        DialOutCase{"none", {}, {}, "", {}, 1, 0, "", ""},
+        // the command line alone; the dialer's default device
+        DialOutCase{"command line", 2, 2400, "", {}, 2, 2400, "/dev/ttyS1", ""},
+        // the board's settings alone
+        DialOutCase{"settings",
+                    {},
+                    {},
+                    "[bbs-host]\nDIALOUTPORT=3\nDIALOUTSPEED=9600\n",
+                    {},
+                    3,
+                    9600,
+                    "/dev/ttyS2",
+                    ""},
+        // the command line wins over the settings, value by value
+        DialOutCase{"command line first",
+                    {},
+                    1200,
+                    "[bbs-host]\nDIALOUTPORT=3\nDIALOUTSPEED=9600\n",
+                    {},
+                    3,
+                    1200,
+                    "/dev/ttyS2",
+                    ""},
+        // a speed alone is port 1
+        DialOutCase{"speed alone", {}, 2400, "", {}, 1, 2400, "/dev/ttyS0", ""},
+        // the dialer's own variable names the device, a locked rate taken off
+        DialOutCase{"FOSSIL_PORT0",
+                    1,
+                    2400,
+                    "",
+                    {{"FOSSIL_PORT0", "/dev/ttyUSB0@115200"}},
+                    1,
+                    2400,
+                    "/dev/ttyUSB0",
+                    ""},
+        // the board's device wins over the environment
+        DialOutCase{"DIALOUTDEVICE",
+                    1,
+                    2400,
+                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyACM0\n",
+                    {{"FOSSIL_PORT0", "/dev/ttyUSB0"}},
+                    1,
+                    2400,
+                    "/dev/ttyACM0",
+                    ""},
+        // speed 0 given on purpose: no line, whatever the port
+        DialOutCase{"speed 0", 2, 0, "", {}, 2, 0, "", ""},
+        // half a line is refused, not taken for the local console
+        DialOutCase{"port without speed",
+                    2,
+                    {},
+                    "",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "the dial-out modem on port 2 has no speed: give --speed BPS or [bbs-host] "
+                    "DIALOUTSPEED"},
+        DialOutCase{"bad setting",
+                    {},
+                    {},
+                    "[bbs-host]\nDIALOUTSPEED=fast\n",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "settings.ini: [bbs-host] DIALOUTSPEED wants a whole number from 0 to 32767, "
+                    "not \"fast\""},
+        // the dialer takes its speed as a 16-bit signed number
+        DialOutCase{"speed beyond 16 bits",
+                    1,
+                    38400,
+                    "",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "the dial-out speed wants a whole number from 0 to 32767, not 38400"},
+        // port 0 would be FOSSIL port -1
+        DialOutCase{"port 0",
+                    0,
+                    2400,
+                    "",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "the dial-out port wants a whole number from 1 to 255, not 0"}));
+
+TEST(DialOut, TheDialersVariableForAPort) {
+    EXPECT_EQ(fossilVariable(1), "FOSSIL_PORT0");
+    EXPECT_EQ(fossilVariable(4), "FOSSIL_PORT3");
+}
+
+}  // namespace
+}  // namespace bbshost::door

@@ -1,0 +1,19 @@
+#include "host/door/door_caller_line.h"
+
+namespace bbshost::door {
+
+DoorCallerLine::DoorCallerLine(CallerLine& standardIo) : standardIo_(standardIo) {}
+
+void DoorCallerLine::handOver(std::unique_ptr<CallerLine> modem) {
+    standardIo_.flush();
+    modem_ = std::move(modem);
+}
+
+void DoorCallerLine::dropModemLine() {
+    if (modem_) {
+        modem_->flush();
+        modem_.reset();
+    }
+}
+
+}  // namespace bbshost::door

@@ -1,0 +1,123 @@
+#include "host/door/door_session.h"
+
+#include <cstring>
+
+#include "host/bbs_host.h"
+#include "host/door/grant_program.h"
+#include "host/door/hangup_now.h"
+#include "host/file_io.h"
+
+namespace bbshost::door {
+
+namespace {
+
+// The line a call-back could not be taken over to: the caller counts as
+// gone, so the session ends without asking for the code anywhere.
+class LostLine : public CallerLine {
+  public:
+    bool write(std::string_view) override { return false; }
+    bool flush() override { return false; }
+    ReadResult read(int) override { return ReadResult{ReadStatus::kGone, 0}; }
+    void discardTypedAhead() override {}
+    void lendToProgram() override {}
+    void takeBackFromProgram() override {}
+    void hangUp() override {}
+};
+
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+}  // namespace
+
+DoorSession::DoorSession(const DoorSessionParts& parts, DoorSettings settings)
+    : parts_(parts), settings_(std::move(settings)) {}
+
+void DoorSession::hostLog(const std::string& text) {
+    parts_.log.write(0, "bbs-host: " + text);
+}
+
+void DoorSession::programStarting(const ringcheck::UserRecord& caller) {
+    if (auto error =
+            parts_.records.store(static_cast<int>(parts_.records.caller().userNumber), caller)) {
+        hostLog("cannot write the drop file before the program runs: " +
+                describeBoardError(*error));
+    }
+    // The line is held open while the dialer has it, so that the call it
+    // leaves up is never let go of between the dialer's end and the door's
+    // turn (on a pty, the last close would end the call).
+    if (settings_.dialOut.configured() && !calledBack_ && !modem_) {
+        std::string error;
+        modem_ = parts_.openModem(settings_.dialOut.device, error);
+        if (!modem_) {
+            hostLog("cannot open the dial-out line: " + error);
+        }
+    }
+}
+
+void DoorSession::programEnded(int errorLevel) {
+    if (errorLevel != 0 || !settings_.dialOut.configured() || calledBack_) {
+        return;
+    }
+    calledBack_ = true;
+    if (!modem_) {
+        hostLog("the call-back connected, but the dial-out line " + settings_.dialOut.device +
+                " is not open; the caller counts as gone");
+        parts_.line.handOver(std::make_unique<LostLine>());
+        return;
+    }
+    hostLog("the call-back connected; the session goes on over " + settings_.dialOut.device);
+    parts_.line.handOver(std::move(modem_));
+}
+
+void DoorSession::recordWritten() {
+    // The module writes the record after a call-back only for a right code.
+    if (calledBack_) {
+        verified_ = true;
+    }
+}
+
+void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
+    GrantValues values{parts_.records.caller().userNumber, caller.level, caller.flags,
+                       parts_.records.caller().node};
+    std::vector<std::string> argv;
+    if (auto error = grantArguments(settings_.grantCommand, values, argv)) {
+        hostLog("grant program not run: " + *error);
+        return;
+    }
+    std::string stamp = formatLocalTime(parts_.clock.wallTime());
+    appendToFile(settings_.programsLogPath,
+                 stamp + " run: " + harmlessText(joinWords(argv)) + "\n");
+    ProgramRunner::Outcome outcome = parts_.runner.run(argv[0], argv, settings_.programsLogPath);
+    std::string endStamp = formatLocalTime(parts_.clock.wallTime());
+    if (!outcome.started) {
+        appendToFile(settings_.programsLogPath,
+                     endStamp + " cannot start: " + harmlessText(outcome.failure) + "\n");
+        hostLog("grant program " + argv[0] + " cannot start: " + outcome.failure);
+        return;
+    }
+    appendToFile(settings_.programsLogPath,
+                 endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
+    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode));
+}
+
+void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+    // Every end of a called-back session ends the modem call too.
+    parts_.line.dropModemLine();
+    modem_.reset();
+    if (verified_ && !settings_.grantCommand.empty()) {
+        runGrant(caller);
+    }
+    if (exitStatus == kExitHungUp) {
+        if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
+            hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
+                    std::strerror(error));
+        }
+    }
+}
+
+}  // namespace bbshost::door

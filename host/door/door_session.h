@@ -1,0 +1,74 @@
+#pragma once
+// What the door adds to a session (see host/session_events.h):
+//   - before the dialer runs, DOOR.SYS is written with the caller's record
+//     as it stands, so the attempt flags are on disk even if the BBS kills
+//     the door while the modem dials;
+//   - with a dial-out line configured, the door opens it before the dialer
+//     runs and holds it; when the program ends with 0 the caller has been
+//     called back, and the dialogue goes on over that line.  A line that
+//     could not be opened then counts as a caller who is gone: the code is
+//     never asked for on the telnet session, which was not called back;
+//   - at the end, after currentUser went into DOOR.SYS: the grant program
+//     when the module wrote the caller's record after a call-back (it does
+//     only for a right code), then hangup.now for a session that ends hung
+//     up (exit status 10).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/caller_line.h"
+#include "host/clock.h"
+#include "host/door/dial_out.h"
+#include "host/door/door_caller_line.h"
+#include "host/door/door_records.h"
+#include "host/event_log.h"
+#include "host/program_runner.h"
+#include "host/session_events.h"
+
+namespace bbshost::door {
+
+using ModemOpener =
+    std::function<std::unique_ptr<CallerLine>(const std::string& device, std::string& error)>;
+
+struct DoorSessionParts {
+    const DoorRecords& records;
+    DoorCallerLine& line;
+    EventLog& log;
+    ProgramRunner& runner;
+    Clock& clock;
+    ModemOpener openModem;
+};
+
+struct DoorSettings {
+    DialOutLine dialOut;
+    std::string grantCommand;  // empty: no grant program
+    std::string nodeFolder;    // where hangup.now goes
+    std::string programsLogPath = "programs.log";
+};
+
+class DoorSession : public SessionEvents {
+  public:
+    DoorSession(const DoorSessionParts& parts, DoorSettings settings);
+
+    void programStarting(const ringcheck::UserRecord& caller) override;
+    void programEnded(int errorLevel) override;
+    void recordWritten() override;
+    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
+
+    bool calledBack() const { return calledBack_; }
+    bool verified() const { return verified_; }
+
+  private:
+    void hostLog(const std::string& text);
+    void runGrant(const ringcheck::UserRecord& caller);
+
+    DoorSessionParts parts_;
+    DoorSettings settings_;
+    std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
+    bool calledBack_ = false;
+    bool verified_ = false;
+};
+
+}  // namespace bbshost::door

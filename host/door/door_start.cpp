@@ -1,0 +1,50 @@
+#include "host/door/door_start.h"
+
+#include <cstdlib>
+
+#include "host/door/door_sys.h"
+#include "host/door/drop_file_read.h"
+#include "host/door/grant_program.h"
+#include "host/door/hangup_now.h"
+
+namespace bbshost::door {
+
+std::optional<std::string> loadDropFile(const std::string& given, DoorStart& start) {
+    std::string found;
+    std::string bytes;
+    if (auto error = readDropFile(given, found, bytes)) {
+        return describeDropFileError(*error);
+    }
+    DoorSys file;
+    DoorCaller caller;
+    if (auto error = parseDoorSys(bytes, found, file, caller)) {
+        return describeDropFileError(*error);
+    }
+    start.records = std::make_unique<DoorRecords>(found, std::move(file), std::move(caller));
+    return std::nullopt;
+}
+
+std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
+                                         const SettingsFile& settings, DoorStart& start) {
+    DoorSettings door;
+    if (auto error = chooseDialOutLine(
+            port, speed, settings, [](const char* name) { return std::getenv(name); },
+            door.dialOut)) {
+        return error;
+    }
+    if (const std::string* grant = findSetting(settings, kHostSettings, kGrantKey)) {
+        std::vector<std::string> argv;
+        if (auto error = grantArguments(*grant, GrantValues{}, argv)) {
+            return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
+        }
+        door.grantCommand = *grant;
+    }
+    door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
+    if (!door.dialOut.deviceSetting.empty()) {
+        setenv(fossilVariable(door.dialOut.port).c_str(), door.dialOut.deviceSetting.c_str(), 1);
+    }
+    start.settings = door;
+    return std::nullopt;
+}
+
+}  // namespace bbshost::door

@@ -1,0 +1,32 @@
+#pragma once
+// Starting a door session: the drop file read and checked before anything
+// else, then the door's settings taken from the board.  Each step refuses
+// with one line (exit status 2 in bbs-host) and leaves every file as it is.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/door/door_records.h"
+#include "host/door/door_session.h"
+#include "host/settings_file.h"
+
+namespace bbshost::door {
+
+struct DoorStart {
+    std::unique_ptr<DoorRecords> records;
+    DoorSettings settings;
+};
+
+// Reads and checks the drop file `given` (relative to the current folder:
+// call it before changing into the board folder).
+std::optional<std::string> loadDropFile(const std::string& given, DoorStart& start);
+
+// The dial-out line (command line values when given, else the board's
+// [bbs-host] settings), the grant command, checked now so that a faulty one
+// is found before the caller waits for it, and the node folder.  With
+// DIALOUTDEVICE set, the dialer is given it as FOSSIL_PORT(N-1).
+std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
+                                         const SettingsFile& settings, DoorStart& start);
+
+}  // namespace bbshost::door

@@ -1,0 +1,39 @@
+#pragma once
+// The grant program, for BBS packages that read nothing back from a door:
+// after a verified call-back the door runs the sysop's own command, which
+// gives the caller the new level and flags through the package's user tool.
+//
+//   [bbs-host]
+//   GRANT=/usr/local/bin/grant-access %U %L %F
+//
+// The command is split on blanks first and the placeholders are put into
+// each word afterwards, so a value can never become two arguments, and no
+// shell ever reads it:
+//   %U  the user number (DOOR.SYS line 26)     %L  the caller's level now
+//   %F  the flags the caller holds now, as a flag list (A-Z, then 1-6)
+//   %N  the node number                        %%  one "%"
+// The program is a path from "/"; it is not looked for in PATH.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bbshost::door {
+
+inline constexpr const char* kGrantKey = "GRANT";
+
+struct GrantValues {
+    long userNumber = 0;
+    std::uint16_t level = 0;
+    std::uint32_t flags = 0;
+    long node = 0;
+};
+
+// The program and its arguments for `command` (argv[0] is the program).
+// A one-line refusal for an empty command, a program that is not a path
+// from "/", or a "%" followed by anything but U, L, F, N or "%".
+std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
+                                          std::vector<std::string>& argv);
+
+}  // namespace bbshost::door

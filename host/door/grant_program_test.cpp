@@ -1,0 +1,58 @@
+#include "host/door/grant_program.h"
+
+#include <gtest/gtest.h>
+
+namespace bbshost::door {
+namespace {
+
+constexpr std::uint32_t kA = 0x80000000u;
+constexpr std::uint32_t kV = kA >> 21;
+constexpr std::uint32_t kFlag2 = 1u << 4;
+
+const GrantValues kValues{7, 50, kA | kV | kFlag2, 3};
+
+TEST(GrantProgram, PlaceholdersGoIntoEachWordAfterTheSplit) {
+    std::vector<std::string> argv;
+    auto error =
+        grantArguments("/usr/local/bin/grant-access  %U\t%L %F --node=%N 100%%", kValues, argv);
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(argv, (std::vector<std::string>{"/usr/local/bin/grant-access", "7", "50", "AV2",
+                                              "--node=3", "100%"}));
+}
+
+TEST(GrantProgram, NoFlagsIsAnEmptyArgumentNotAMissingOne) {
+    std::vector<std::string> argv;
+    ASSERT_FALSE(grantArguments("/bin/grant %F %U", GrantValues{7, 50, 0, 3}, argv));
+    EXPECT_EQ(argv, (std::vector<std::string>{"/bin/grant", "", "7"}));
+}
+
+struct BadGrant {
+    const char* command;
+    const char* refusal;
+};
+
+class GrantFaults : public ::testing::TestWithParam<BadGrant> {};
+
+TEST_P(GrantFaults, AreRefusedWithOneLine) {
+    std::vector<std::string> argv = {"untouched"};
+    auto error = grantArguments(GetParam().command, kValues, argv);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, GetParam().refusal);
+    EXPECT_EQ(argv, std::vector<std::string>{"untouched"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrantFaults,
+    ::testing::Values(
+        BadGrant{"", "GRANT names no program"}, BadGrant{"  \t ", "GRANT names no program"},
+        // PATH is not searched: the BBS's folder would decide what runs
+        BadGrant{"grant-access %U",
+                 "GRANT program \"grant-access\" is not a path from \"/\" (the door does not "
+                 "search PATH)"},
+        BadGrant{"/bin/grant %P",
+                 "GRANT has \"%P\", which stands for nothing (%U, %L, %F, %N or %%)"},
+        BadGrant{"/bin/grant 100%",
+                 "GRANT has \"%\", which stands for nothing (%U, %L, %F, %N or %%)"}));
+
+}  // namespace
+}  // namespace bbshost::door

@@ -1,0 +1,37 @@
+#include "host/door/hangup_now.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace bbshost::door {
+
+std::string nodeFolder(const char* environmentNode, const std::string& dropFilePath) {
+    if (environmentNode != nullptr && environmentNode[0] != '\0') {
+        std::string folder = environmentNode;
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        return folder;
+    }
+    std::size_t slash = dropFilePath.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : dropFilePath.substr(0, slash);
+}
+
+int createHangupFile(const std::string& folder) {
+    std::string path = folder + "/" + kHangupFileName;
+    // O_NOFOLLOW: a link planted under that name cannot make the door
+    // create or truncate a file elsewhere.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    close(fd);
+    return 0;
+}
+
+}  // namespace bbshost::door

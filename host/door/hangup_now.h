@@ -1,0 +1,21 @@
+#pragma once
+// hangup.now: the file a BBS package looks for in the node folder when a
+// door has ended; when it is there, the BBS hangs up the caller's telnet or
+// SSH session.  The BBS removes it before it starts the next door.
+
+#include <string>
+
+namespace bbshost::door {
+
+inline constexpr const char* kHangupFileName = "hangup.now";
+
+// The node folder: $SBBSNODE when the BBS set it (the drop file may have
+// been placed in the door's own start-up folder instead), else the folder
+// that holds the drop file.  `environmentNode` may be null.
+std::string nodeFolder(const char* environmentNode, const std::string& dropFilePath);
+
+// Creates an empty hangup.now in `folder` (an existing one is kept).  0, or
+// the errno value of the failure.
+int createHangupFile(const std::string& folder);
+
+}  // namespace bbshost::door

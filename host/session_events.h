@@ -1,0 +1,28 @@
+#pragma once
+// What a way of running the host adds around a session's own work.  The
+// door (host/door/) writes the drop file back before the dialer runs, goes
+// on over the dial-out modem once the call-back has connected, and runs the
+// sysop's grant program at the end.  The host on its own adds nothing.
+
+#include "module/user_record.h"
+
+namespace bbshost {
+
+class SessionEvents {
+  public:
+    virtual ~SessionEvents() = default;
+    // Menu function 7 is about to run a program; `caller` is currentUser.
+    virtual void programStarting(const ringcheck::UserRecord& caller) { (void)caller; }
+    // The program has ended with `errorLevel` (the module's lastErrorLevel).
+    virtual void programEnded(int errorLevel) { (void)errorLevel; }
+    // The module has had its record written (writeUserRecord succeeded).
+    virtual void recordWritten() {}
+    // The session ends with `exitStatus`; currentUser has been written back.
+    // Runs once, on every way out, before the log tells how it ended.
+    virtual void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+        (void)caller;
+        (void)exitStatus;
+    }
+};
+
+}  // namespace bbshost

@@ -1,0 +1,441 @@
+// The door end to end, as a BBS package runs it: bbs-host --door with the
+// BBS's pty as standard input and output (the telnet caller), the real
+// zunk.so and zunkx, and the telephone exchange of modemsim with two modems,
+// the sysop's dial-out modem and the caller's own.  The test plays the
+// caller: the telnet side until the call-back, then a terminal on the
+// caller's modem, where the code is typed.  Afterwards DOOR.SYS is read
+// back the way the BBS reads it after a door with "modify user data" on.
+//
+// Waits are bounded and generous; no duration is asserted.  Every test has
+// its own folder and its own exchange, so they run in parallel.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/door/testing/sample_door_sys.h"
+#include "tests/support/demo_board.h"
+#include "tests/support/programs.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace test_support;
+
+using bbshost::door::testing::joinDoorSys;
+using bbshost::door::testing::kSamplePassword;
+using bbshost::door::testing::sampleDoorSysLines;
+
+constexpr double kStep = 30;  // a screen text
+constexpr double kDial = 90;  // the whole dialer run
+
+constexpr const char* kDialOutNumber = "555-0000";
+constexpr const char* kCallerNumber = "555-0101";  // line 12 of the sample
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// DOOR.SYS read back by the rules the BBS follows after a door: line 15 is
+// the new level when it begins with a digit and is below 90; line 23 is
+// flag set 1, any letters A-Z in it.
+struct ReadBack {
+    bool levelTaken = false;
+    int level = 0;
+    std::string flags;  // the letters, in A-Z order
+    std::vector<std::string> lines;
+};
+
+ReadBack readBack(const std::string& bytes) {
+    ReadBack back;
+    std::string line;
+    std::istringstream in(bytes);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        back.lines.push_back(line);
+    }
+    if (back.lines.size() >= 23) {
+        const std::string& level = back.lines[14];
+        if (!level.empty() && level[0] >= '0' && level[0] <= '9') {
+            int value = std::atoi(level.c_str());
+            if (value < 90) {
+                back.levelTaken = true;
+                back.level = value;
+            }
+        }
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            for (char c : back.lines[22]) {
+                if (c == letter || c == letter + ('a' - 'A')) {
+                    back.flags += letter;
+                    break;
+                }
+            }
+        }
+    }
+    return back;
+}
+
+// The exchange with the two modems.
+class Exchange {
+  public:
+    ~Exchange() { stop(); }
+    bool start(const std::string& dialOut, const std::string& callerModem,
+               const std::string& eventLog) {
+        const std::string out = dialOut + ".out";
+        pid_ = startProgram(
+            {programPath("modemsim"), "--exchange", "--ring-ms", "300", "--no-answer-ms", "4000",
+             "--modem", std::string(kDialOutNumber) + ":" + dialOut, "--event-log", eventLog,
+             "--modem", std::string(kCallerNumber) + ":" + callerModem},
+            {}, out, dialOut + ".err");
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            const std::string said = readFile(out);
+            if (said.find("ready " + dialOut) != std::string::npos &&
+                said.find("ready " + callerModem) != std::string::npos) {
+                return true;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+    void stop() {
+        if (pid_ > 0) {
+            stopProgram(pid_, 10);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The caller's own terminal on the caller's modem.
+class ModemTerminal {
+  public:
+    ~ModemTerminal() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool open(const std::string& device) {
+        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            return false;
+        }
+        termios modes{};
+        if (tcgetattr(fd_, &modes) != 0) {
+            return false;
+        }
+        cfmakeraw(&modes);
+        modes.c_cflag |= CLOCAL | CREAD;
+        cfsetispeed(&modes, B2400);
+        cfsetospeed(&modes, B2400);
+        return tcsetattr(fd_, TCSANOW, &modes) == 0;
+    }
+    bool send(const std::string& text) {
+        return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // Waits until `text` has come after the last match.
+    bool expect(const std::string& text, double seconds) {
+        auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+        for (;;) {
+            size_t at = seen_.find(text, matched_);
+            if (at != std::string::npos) {
+                matched_ = at + text.size();
+                return true;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0) {
+                return false;
+            }
+            pollfd wait{fd_, POLLIN, 0};
+            if (poll(&wait, 1, static_cast<int>(left)) > 0) {
+                char buffer[512];
+                ssize_t got = ::read(fd_, buffer, sizeof buffer);
+                if (got > 0) {
+                    seen_.append(buffer, static_cast<size_t>(got));
+                } else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                    usleep(20000);
+                }
+            }
+        }
+    }
+    const std::string& seen() const { return seen_; }
+
+  private:
+    int fd_ = -1;
+    std::string seen_;
+    size_t matched_ = 0;
+};
+
+class DoorCallback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        work = board.dir().path();
+        node = work + "/node3";
+        ASSERT_TRUE(board.dir().makeFolder("node3"));
+        // A door needs no users.ini: the caller is the drop file's.
+        ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
+        board.setSetting("DELAY", "10");
+        dropFile = node + "/DOOR.SYS";
+        original = joinDoorSys(sampleDoorSysLines());
+        ASSERT_TRUE(writeFile(dropFile, original));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "---- telnet side ----\n"
+                      << session.transcript() << "\n---- caller's modem ----\n"
+                      << callerTerminal.seen() << "\n---- bbs.log ----\n"
+                      << board.read("bbs.log") << "---- programs.log ----\n"
+                      << board.read("programs.log") << "---- dial-out modem ----\n"
+                      << readFile(work + "/dialout.events");
+        }
+        exchange.stop();
+    }
+
+    // A line for the door's own set, [bbs-host], which startDoor writes.
+    void addHostSetting(const std::string& line) { hostSettings += line + "\n"; }
+
+    // The exchange, the caller's modem answering by itself, and the door
+    // with the dial-out modem as FOSSIL port 1.
+    void startDoor(const std::vector<std::string>& extraArgs = {}, bool dialOut = true) {
+        std::string dialOutLink = work + "/dialout";
+        std::string callerLink = work + "/callermodem";
+        std::vector<std::string> env = {"SBBSNODE=" + node};
+        if (dialOut) {
+            ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events"))
+                << "the exchange did not start";
+            ASSERT_TRUE(callerTerminal.open(callerLink));
+            ASSERT_TRUE(callerTerminal.send("ATS0=1\r"));
+            ASSERT_TRUE(callerTerminal.expect("OK", kStep));
+            addHostSetting("DIALOUTPORT=1");
+            addHostSetting("DIALOUTSPEED=2400");
+            addHostSetting("DIALOUTDEVICE=" + dialOutLink);
+        }
+        if (!hostSettings.empty()) {
+            ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                                  board.read("settings.ini") + "\n[bbs-host]\n" + hostSettings));
+        }
+        std::vector<std::string> argv = {programPath("bbs-host"), "--door", dropFile, "--board",
+                                         board.path()};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        argv.push_back("zunk");
+        ASSERT_TRUE(session.start(argv, env)) << session.error();
+    }
+    void answer(const std::string& text, const std::string& key) {
+        ASSERT_TRUE(session.expect(text, kStep)) << "never shown on the telnet side: " << text;
+        ASSERT_TRUE(session.send(key));
+    }
+    void answerOnModem(const std::string& text, const std::string& key) {
+        ASSERT_TRUE(callerTerminal.expect(text, kDial)) << "never shown on the modem: " << text;
+        ASSERT_TRUE(callerTerminal.send(key));
+    }
+    // Consent, number 1, the code read off the screen, the key after it.
+    int upToTheDialer() {
+        answer("call you back now? [Y/N]", "y");
+        answer("Press 1 or 2:", "1");
+        std::optional<int> code = session.expectCode(kStep);
+        EXPECT_TRUE(code.has_value()) << "no code on the screen";
+        answer("wait for our call.", "x");
+        return code.value_or(-1);
+    }
+    int exitStatus() {
+        const Ended ended = session.wait(kDial);
+        EXPECT_TRUE(ended.finished) << "bbs-host did not end";
+        return ended.exitCode;
+    }
+    ReadBack doorSys() { return readBack(readFile(dropFile)); }
+    bool hangupNow() { return exists(node + "/hangup.now"); }
+
+    DemoBoard board;
+    std::string work;
+    std::string node;
+    std::string dropFile;
+    std::string original;
+    std::string hostSettings;
+    Exchange exchange;
+    ModemTerminal callerTerminal;
+    PtyProgram session;
+};
+
+TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
+    // A grant program that notes what it was given.
+    const std::string grant = work + "/grant-access";
+    ASSERT_TRUE(writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n"));
+    ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
+    addHostSetting("GRANT=" + grant + " %U %L %F %N");
+    startDoor();
+    int code = upToTheDialer();
+    // The rest of the dialogue is the caller's new call, on the modem.
+    answerOnModem("Please type the code we showed you", std::to_string(code) + "\r");
+    answerOnModem("your number is verified", "");
+    answerOnModem("Press any key", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    // Not a byte of the code dialogue went to the telnet side.
+    EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
+
+    ReadBack back = doorSys();
+    // Level 50 (below the sysop level 90, so the BBS takes it), V granted,
+    // the attempt flag W cleared again.
+    EXPECT_TRUE(back.levelTaken);
+    EXPECT_EQ(back.level, 50);
+    EXPECT_EQ(back.flags, "ACV");
+    // Every other line as the BBS wrote it, the password included.
+    std::vector<std::string> expected = sampleDoorSysLines();
+    expected[14] = "50";
+    expected[22] = "A C                  V    ";
+    EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+    EXPECT_NE(readFile(dropFile).find(kSamplePassword), std::string::npos);
+    EXPECT_TRUE(hangupNow());
+    EXPECT_EQ(readFile(work + "/granted"), "7 50 ACV 3\n");
+    // The modem call was ended by the door: DTR dropped on the dial-out line.
+    EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("node 3: Ringcheck successful for user Jo Caller at number 555-0101"),
+              std::string::npos)
+        << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(" node 3: "), std::string::npos) << line;
+        EXPECT_EQ(line.find(kSamplePassword), std::string::npos) << line;
+    }
+}
+
+TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
+    addHostSetting("GRANT=/bin/true %U");
+    startDoor();
+    int code = upToTheDialer();
+    const std::string wrong = std::to_string((code + 1) % 32768) + "\r";
+    for (int i = 0; i < 3; ++i) {
+        answerOnModem("Please type the code we showed you", wrong);
+        answerOnModem("That code is not right.", "x");
+    }
+    answerOnModem("leave a note for the sysop? [Y/N]", "n");
+    EXPECT_EQ(exitStatus(), 10);
+    ReadBack back = doorSys();
+    EXPECT_EQ(back.flags, "ACW");
+    EXPECT_EQ(back.lines.size(), 52u);
+    // The level line is untouched: the BBS keeps the caller's level.
+    EXPECT_EQ(back.lines[14], "100");
+    EXPECT_TRUE(hangupNow());
+    // No grant for a caller who was not verified.
+    EXPECT_EQ(board.read("bbs.log").find("grant program"), std::string::npos);
+}
+
+TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
+    startDoor({}, false);
+    answer("call you back now? [Y/N]", "n");
+    answer("leave a note for the sysop? [Y/N]", "n");
+    answer("Press any key to hang up", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_EQ(doorSys().flags, "AC");
+    EXPECT_TRUE(hangupNow());
+}
+
+TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
+    // The caller's modem never answers; the telnet session drops meanwhile.
+    startDoor();
+    ASSERT_TRUE(callerTerminal.send("ATS0=0\r"));
+    upToTheDialer();
+    ASSERT_TRUE(callerTerminal.expect("RING", kDial));
+    ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
+    EXPECT_EQ(exitStatus(), 10);
+    ReadBack back = doorSys();
+    ASSERT_EQ(back.lines.size(), 52u);
+    EXPECT_EQ(back.flags, "ACW");
+    std::vector<std::string> expected = sampleDoorSysLines();
+    expected[22] = "A C                   W   ";
+    EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+}
+
+TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
+    startDoor({}, false);
+    upToTheDialer();
+    answer("Local operation not possible. Press any key to continue.", "x");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_NE(board.read("programs.log").find(" exit code 98\n"), std::string::npos);
+    // The module keeps the attempt flag for a dialer that was started.
+    EXPECT_EQ(doorSys().flags, "ACW");
+    // The caller stays online: no hang-up asked of the BBS.
+    EXPECT_FALSE(hangupNow());
+}
+
+// A drop file the door cannot use: one line naming the file and the line,
+// exit status 2, and the file exactly as it was.
+struct UnusableDropFile {
+    const char* what;
+    std::string bytes;
+    const char* message;  // after "PATH:"
+};
+
+void PrintTo(const UnusableDropFile& c, std::ostream* out) {
+    *out << c.what;
+}
+
+std::vector<std::string> withLine(int number, const std::string& text) {
+    std::vector<std::string> lines = sampleDoorSysLines();
+    lines[static_cast<size_t>(number - 1)] = text;
+    return lines;
+}
+
+class UnusableDropFiles : public DoorCallback,
+                          public ::testing::WithParamInterface<UnusableDropFile> {};
+
+TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
+    ASSERT_TRUE(writeFile(dropFile, GetParam().bytes));
+    struct stat before {};
+    ASSERT_EQ(stat(dropFile.c_str(), &before), 0);
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", dropFile, "--board", board.path(), "zunk"},
+                   {}, out, err, kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(readFile(err), "bbs-host: " + dropFile + ":" + GetParam().message + "\n");
+    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(dropFile), GetParam().bytes);
+    struct stat after {};
+    ASSERT_EQ(stat(dropFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_FALSE(hangupNow());
+    EXPECT_FALSE(exists(board.file("bbs.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableDropFiles,
+    ::testing::Values(
+        // the level the BBS wrote is no number
+        UnusableDropFile{"level", joinDoorSys(withLine(15, "sysop")),
+                         "15: the security level \"sysop\" is not a whole number from 0 to 65535"},
+        // cut before the user number
+        UnusableDropFile{"cut", joinDoorSys(sampleDoorSysLines(20)),
+                         "21: the file ends before this line (it has 20 lines; the door reads up "
+                         "to line 26, the user number)"},
+        // a NUL byte: the password line is named, never shown
+        UnusableDropFile{"nul", joinDoorSys(withLine(14, std::string("pw\0", 3))),
+                         "14: this line holds a NUL byte, so it is no text file"},
+        // a control character in the name
+        UnusableDropFile{"name", joinDoorSys(withLine(10, "Jo\x07")),
+                         "10: the caller's name holds a control character"}));
+
+}  // namespace
