@@ -1,26 +1,143 @@
 #!/usr/bin/env bash
-# Builds from a clean checkout and runs every test: once plain, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for a
-# bounded time.  --quick runs the plain pass only.
-set -euo pipefail
+# Builds from a clean checkout and runs every test: once plain, then the
+# Debian package installed and a call-back run from it, then everything again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for
+# a bounded time (FUZZ_SECONDS a target, default 60).  --quick runs the plain
+# pass only.
+#
+# Each phase prints a header and one line of result; the full output of each
+# goes to a log under build/test-logs/, and only a failure shows its part of
+# it.  The last line is the verdict with the counts and the time, e.g.
+#   test.sh: PASSED — 1702 passed, 0 failed, 2 skipped in 7m42s
+set -uo pipefail
 cd "$(dirname "$0")"
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"  # JOBS: fewer on a shared machine
+logs="build/test-logs"
+mkdir -p "$logs"
 
-tools/install-deps.sh
+started=$SECONDS
+passed=0
+failed=0
+skipped=0
+phases=4
+[ "$quick" = 1 ] && phases=2
+phase_no=0
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-[ "$quick" = 1 ] && exit 0
+verdict() {
+  local word=PASSED
+  [ "$failed" -gt 0 ] && word=FAILED
+  [ -n "${1:-}" ] && word="$1"
+  local extra=""
+  [ "$skipped" -gt 0 ] && extra=", $skipped skipped"
+  echo
+  echo "test.sh: $word — $passed passed, $failed failed$extra in $(duration $((SECONDS - started)))"
+}
+trap 'verdict STOPPED; exit 130' INT TERM HUP
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRINGCHECK_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+header() {
+  phase_no=$((phase_no + 1))
+  echo
+  echo "==== [$phase_no/$phases] $1"
+}
 
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh --seconds "${FUZZ_SECONDS:-60}"
+# Runs a command with its output in a log; on failure shows the log's end.
+# A failed step counts as one failed test.
+step() {
+  local name="$1" log="$2"
+  shift 2
+  local t0=$SECONDS
+  if "$@" >"$log" 2>&1; then
+    echo "  $name: done ($(duration $((SECONDS - t0))))"
+    return 0
+  fi
+  echo "  $name: FAILED ($(duration $((SECONDS - t0)))); the end of $log:"
+  tail -40 "$log" | sed 's/^/    /'
+  failed=$((failed + 1))
+  return 1
+}
+
+# Runs ctest on a build folder and adds its counts.
+tests() {
+  local dir="$1" log="$2"
+  shift 2
+  local t0=$SECONDS
+  env "$@" ctest --test-dir "$dir" --output-on-failure -j"$jobs" >"$log" 2>&1
+  local total bad skip
+  total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)"
+  bad="$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -1)"
+  skip="$(grep -c '(Skipped)$' "$log")"
+  if [ -z "$total" ]; then
+    echo "  tests: ctest gave no summary; the end of $log:"
+    tail -40 "$log" | sed 's/^/    /'
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + total - bad - skip))
+  failed=$((failed + bad))
+  skipped=$((skipped + skip))
+  echo "  tests: $((total - bad - skip)) passed, $bad failed, $skip skipped" \
+       "($(duration $((SECONDS - t0)))); output in $log"
+  if [ "$bad" -gt 0 ]; then
+    sed -n '/The following tests FAILED:/,$p' "$log" | sed 's/^/    /'
+  fi
+  grep '(Skipped)$' "$log" | sed 's/^[[:space:]]*/    skipped: /'
+}
+
+header "Debian packages (tools/debian-packages.txt)"
+step "install-deps" "$logs/install-deps.log" tools/install-deps.sh
+
+header "plain build and tests (build/)"
+if step "configure" "$logs/plain-configure.log" \
+       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+   step "build" "$logs/plain-build.log" cmake --build build -j"$jobs"; then
+  tests build "$logs/plain-tests.log"
 fi
+
+if [ "$quick" = 1 ]; then
+  verdict
+  [ "$failed" = 0 ]
+  exit
+fi
+
+header "Debian package: installed, and a call-back run from it alone"
+t0=$SECONDS
+tools/package-check.sh build >"$logs/package.log" 2>&1
+case $? in
+  0) passed=$((passed + 1)); echo "  package: a call-back verified ($(duration $((SECONDS - t0))))" ;;
+  77) skipped=$((skipped + 1)); echo "  package: $(tail -1 "$logs/package.log")" ;;
+  *) failed=$((failed + 1))
+     echo "  package: FAILED; the end of $logs/package.log:"
+     tail -40 "$logs/package.log" | sed 's/^/    /' ;;
+esac
+
+header "AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-sanitize/)"
+if step "configure" "$logs/sanitize-configure.log" \
+       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRINGCHECK_SANITIZE=ON &&
+   step "build" "$logs/sanitize-build.log" cmake --build build-sanitize -j"$jobs"; then
+  tests build-sanitize "$logs/sanitize-tests.log" \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+
+header "fuzzing, ${FUZZ_SECONDS:-60} s a target (build-fuzz/)"
+t0=$SECONDS
+fuzz/run.sh --seconds "${FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1
+fuzz_status=$?
+targets="$(grep -c '^== fuzzing ' "$logs/fuzz.log")"
+crashed="$(grep -c ' found a crash;' "$logs/fuzz.log")"
+if [ "$targets" = 0 ] && [ "$fuzz_status" != 0 ]; then
+  crashed=1  # it failed before any target ran (the build)
+fi
+passed=$((passed + targets - crashed))
+failed=$((failed + crashed))
+echo "  fuzz targets: $((targets - crashed)) without a finding, $crashed failed" \
+     "($(duration $((SECONDS - t0)))); output in $logs/fuzz.log"
+if [ "$fuzz_status" != 0 ]; then
+  grep -E 'found a crash|error' "$logs/fuzz.log" | head -20 | sed 's/^/    /'
+fi
+
+verdict
+[ "$failed" = 0 ]

@@ -40,7 +40,7 @@ for t in "${targets[@]}"; do
   cp -n fuzz/corpus/"$t"/* "$work/corpus/" 2>/dev/null || true
   echo "== fuzzing $t for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+      build-fuzz/test-bin/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1; then
     echo "fuzz/run.sh: $t found a crash; see $work/log.txt and $work/artifacts/" >&2
     tail -40 "$work/log.txt" >&2

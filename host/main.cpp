@@ -157,7 +157,7 @@ int runSession(int argc, char** argv) {
     }
 
     const std::string hostFolder = programFolder();
-    LoadedModule module(options.module, {board, hostFolder});
+    LoadedModule module(options.module, moduleFolders(board, hostFolder));
     if (module.entry() == nullptr) {
         return refuse(module.error());
     }

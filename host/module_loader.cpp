@@ -70,6 +70,15 @@ LoadedModule::LoadedModule(const std::string& name, const std::vector<std::strin
     error_ = "module " + name + ".so not found (tried " + tried + ")";
 }
 
+std::vector<std::string> moduleFolders(const std::string& board, const std::string& hostFolder) {
+    std::vector<std::string> folders = {board};
+    if (!hostFolder.empty()) {
+        folders.push_back(hostFolder);
+        folders.push_back(hostFolder + "/" + RINGCHECK_MODULE_DIR_FROM_PROGRAM);
+    }
+    return folders;
+}
+
 std::string programFolder() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

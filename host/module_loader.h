@@ -37,4 +37,9 @@ class LoadedModule {
 // cannot be told.
 std::string programFolder();
 
+// Where MODULE.so is looked for, in order: the board folder, the folder of
+// bbs-host (the build tree), and the module folder of an installed bbs-host
+// (PREFIX/lib/ringcheck beside PREFIX/bin).  Folders not known are left out.
+std::vector<std::string> moduleFolders(const std::string& board, const std::string& hostFolder);
+
 }  // namespace bbshost

@@ -11,7 +11,9 @@
 #     host's peak memory, one record write, the board checker;
 #   - write() calls on the caller's line over whole sessions (strace);
 #   - the text data file's scan from the start for every block, at 1 MB and
-#     100 MB.
+#     100 MB;
+#   - bbs-host's CPU share and wakeups on a modem line (--line -) while the
+#     caller sits silent at a prompt.
 # Usage: tools/figures.sh [--build DIR] [--runs N]   (default build-figures, 3 runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -31,25 +33,28 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANIT
 cmake --build "$build" -j"$(nproc)" \
   --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations \
   bbs-host zunk users_figures wait_figures >/dev/null
+cmake --build "$build" -j"$(nproc)" --target line_wait_figures bbs_host_script_module >/dev/null
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
-"$build/bin/tick_figures" || status=1
+"$build/test-bin/tick_figures" || status=1
 echo
 echo "== Heap calls inside moduleMain over a whole successful dialogue (target 0)"
-"$build/bin/module_allocations" || status=1
+"$build/test-bin/module_allocations" || status=1
 echo
 echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -> reaction (target < 5 ms)"
 "$here/tools/measure-dialer.sh" "$build" "$runs" 15 || status=1
 echo
+echo "== bbs-host on a modem line (--line -), the caller silent at a prompt: CPU share (target < 0.1%)"
+"$build/bin/line_wait_figures" "$build/bin/bbs-host" "$build/host/testing/scriptmod.so" "$runs" 15 || status=1echo
 echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside ppp's chat (goal: chat's)"
 "$build/bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
-"$build/bin/measure_dialer" "$build/bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
+"$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
 echo
 echo "== users.ini as it grows (target: a session at 100,000 records at most 15 x the one at 10,000)"
-"$build/bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
+"$build/test-bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
 echo
 echo "== write() calls on the caller's line over whole sessions (gathered output)"
 "$here/tools/measure-output.sh" "$build" || status=1

@@ -8,8 +8,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build-measure}"
 runs="${2:-3}"
 silent="${3:-15}"
-if [ ! -x "$build/bin/measure_dialer" ] || [ ! -x "$build/bin/zunkx" ] || [ ! -x "$build/bin/modemsim" ]; then
+if [ ! -x "$build/test-bin/measure_dialer" ] || [ ! -x "$build/bin/zunkx" ] || [ ! -x "$build/bin/modemsim" ]; then
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j"$(nproc)" --target zunkx modemsim measure_dialer >/dev/null
 fi
-exec "$build/bin/measure_dialer" "$build/bin/zunkx" "$build/bin/modemsim" "$runs" "$silent"
+exec "$build/test-bin/measure_dialer" "$build/bin/zunkx" "$build/bin/modemsim" "$runs" "$silent"

@@ -201,8 +201,12 @@ int main(int argc, char** argv) {
     modemsim::Options options;
     std::string error;
     if (!modemsim::parseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "modemsim: %s\n", error.c_str());
+        std::fprintf(stderr, "modemsim: %s (see modemsim --help)\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(modemsim::usageText(), stdout);
+        return 0;
     }
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;

@@ -39,7 +39,48 @@ bool splitModem(const std::string& text, ExchangeLine* line) {
 
 }  // namespace
 
+const char* usageText() {
+    return "usage: modemsim --link PATH [options]\n"
+           "       modemsim --exchange [--ring-ms N] [--no-answer-ms N]\n"
+           "                --modem NUMBER:LINK [modem options] --modem NUMBER:LINK ...\n"
+           "A Hayes modem on a pty (PATH becomes a symlink to it), or an exchange of\n"
+           "modems that call each other.  Prints \"ready PATH\" once it serves; runs\n"
+           "until SIGTERM or SIGINT.\n"
+           "  --link PATH            the symlink to the pty (an old one is replaced)\n"
+           "  --rx-log FILE          append every byte received, raw\n"
+           "  --event-log FILE       append line events (speed, DTR, close, calls)\n"
+           "  --timing-log FILE      append the time each result went out\n"
+           "  --command-log FILE     append the bytes taken as commands\n"
+           "  --dial-result TEXT     the result of ATD (default CONNECT 2400); repeat\n"
+           "                         for successive dials; empty: no reply\n"
+           "  --dial-delay-ms N      delay of the dial result (default 100)\n"
+           "  --ok-text TEXT         the text of the OK result\n"
+           "  --prelude-line TEXT    a line sent before every result\n"
+           "  --dtr-rise-reply TEXT  a result sent unasked whenever DTR rises\n"
+           "  --dtr-rise-delay-ms N  delay of that result (default 0)\n"
+           "  --echo, --no-echo      echo on (default) or off\n"
+           "  --reset-fails N        the first N ATZ get no reply\n"
+           "  --command-fails N      the first N command lines get no reply\n"
+           "  --not-ready            answer nothing, echo nothing\n"
+           "  --lf-only              results end in line feeds only\n"
+           "  --close-on-dial        close the pty when ATD arrives, and exit\n"
+           "  --exchange             several switched modems, each --modem NUMBER:LINK\n"
+           "  --modem NUMBER:LINK    one modem of the exchange; its options follow it\n"
+           "  --ring-ms N            time between two RINGs (default 2000)\n"
+           "  --no-answer-ms N       an unanswered call ends after N ms (default 30000)\n"
+           "  --guard-ms N           the escape's guard time (default 1000)\n"
+           "  --help                 this text\n"
+           "Exit status: 0 stopped or a scripted end, 2 a wrong command line or a pty\n"
+           "or log that cannot be opened.\n";
+}
+
 bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            o->help = true;
+            return true;
+        }
+    }
     bool firstDialResult = true;
     ModemTarget target{&o->rxLog, &o->eventLog, &o->commandLog, &o->script};
     for (int i = 1; i < argc; ++i) {

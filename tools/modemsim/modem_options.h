@@ -29,12 +29,17 @@ struct Options {
     int dtrRiseDelayMs = 0;  // delay of the unasked result to a DTR rise
     ModemScript script;
 
+    bool help = false;      // --help: show usageText() and do nothing else
     bool exchange = false;  // --exchange: several switched modems, below
     std::vector<ExchangeLine> lines;
     ExchangeTiming timing;
 };
 
-// Parses argv; on failure returns false with a message in `error`.
+// Parses argv; on failure returns false with a message in `error`.  With
+// --help anywhere the rest need not be complete.
 bool parseOptions(int argc, char** argv, Options* options, std::string* error);
+
+// The text of --help.
+const char* usageText();
 
 }  // namespace modemsim

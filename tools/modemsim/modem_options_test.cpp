@@ -27,6 +27,18 @@ TEST(ModemOptions, RepeatedDialResultsReplaceTheDefaultInOrder) {
     EXPECT_EQ(o.link, "/tmp/m");
 }
 
+// --help needs nothing else, and wins over anything wrong around it.
+TEST(ModemOptions, HelpNeedsNothingElse) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--bogus", "--help"}, {"--exchange", "--help"}}) {
+        Options o;
+        std::string error;
+        EXPECT_TRUE(parse(args, &o, &error)) << error;
+        EXPECT_TRUE(o.help);
+    }
+    EXPECT_NE(std::string(usageText()).find("--link PATH"), std::string::npos);
+}
+
 TEST(ModemOptions, DtrRiseReplyIsTaken) {
     Options o;
     std::string error;

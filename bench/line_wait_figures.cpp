@@ -1,0 +1,146 @@
+// Prints how bbs-host waits while a caller on a modem line sits at a
+// prompt: its CPU share (/proc/PID/schedstat) and wakeups a second (its
+// context switches, /proc/PID/status) over a window of the wait. The host
+// runs as mgetty starts it, "--line -" on a pty that is its controlling
+// terminal; this program holds the master and says nothing, as a caller
+// who does not type. A measuring tool, not a test: it prints and asserts
+// nothing.
+//
+// Usage: line_wait_figures BBS_HOST SCRIPT_MODULE [RUNS] [SECONDS]
+//   (default 3 runs of a 15 s wait; the window leaves out its first and
+//   last seconds)
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void sleepNs(std::int64_t ns) {
+    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// CPU nanoseconds and context switches of `pid` so far.
+struct Usage {
+    std::int64_t cpuNs = 0;
+    long switches = 0;
+};
+
+Usage usageOf(pid_t pid) {
+    Usage u;
+    std::istringstream(readAll("/proc/" + std::to_string(pid) + "/schedstat")) >> u.cpuNs;
+    std::istringstream status(readAll("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            u.switches += std::atol(line.substr(line.find(':') + 1).c_str());
+        }
+    }
+    return u;
+}
+
+// Reads what the host shows until `text` came or `boundNs` passed.
+bool waitForText(int master, const std::string& text, std::int64_t boundNs) {
+    std::string seen;
+    const std::int64_t end = monotonicNs() + boundNs;
+    while (monotonicNs() < end) {
+        pollfd pfd{master, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) > 0) {
+            char buffer[512];
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                seen.append(buffer, static_cast<std::size_t>(n));
+                if (seen.find(text) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: line_wait_figures BBS_HOST SCRIPT_MODULE [RUNS] [SECONDS]\n");
+        return 2;
+    }
+    const std::string host = argv[1];
+    const std::string module = argv[2];
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    const int seconds = argc > 4 ? std::atoi(argv[4]) : 15;
+
+    char pattern[] = "/tmp/line-wait-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path board = pattern;
+    std::ofstream(board / "users.ini") << "[user 1]\nname=Quiet Caller\n";
+    std::ofstream(board / "script.txt") << "print waiting\\n\nkey\n";
+    std::filesystem::copy_file(module, board / "scriptmod.so");
+
+    int status = 0;
+    for (int run = 1; run <= runs; ++run) {
+        int master = -1;
+        pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            const std::string folder = board.string();
+            ::execl(host.c_str(), host.c_str(), "--board", folder.c_str(), "--user", "1",
+                    "--minutes", "10", "--line", "-", "scriptmod", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0) {
+            std::perror("forkpty");
+            return 1;
+        }
+        if (!waitForText(master, "waiting", 10'000'000'000)) {
+            std::printf("run %d: the host never showed its prompt\n", run);
+            status = 1;
+        } else {
+            sleepNs(1'000'000'000);
+            const Usage before = usageOf(pid);
+            const std::int64_t start = monotonicNs();
+            sleepNs((seconds - 2) * 1'000'000'000LL);
+            const Usage after = usageOf(pid);
+            const double wall = static_cast<double>(monotonicNs() - start) / 1e9;
+            std::printf("run %d: CPU %.4f%% of %.1f s at the prompt, %.1f wakeups/s\n", run,
+                        100.0 * static_cast<double>(after.cpuNs - before.cpuNs) / 1e9 / wall, wall,
+                        static_cast<double>(after.switches - before.switches) / wall);
+        }
+        ::close(master);  // the caller hangs up
+        int ended = 0;
+        ::waitpid(pid, &ended, 0);
+    }
+    std::filesystem::remove_all(board);
+    return status;
+}
