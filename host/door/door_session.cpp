@@ -82,8 +82,8 @@ void DoorSession::recordWritten() {
 }
 
 void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
-    GrantValues values{parts_.records.caller().userNumber, caller.level, caller.flags,
-                       parts_.records.caller().node};
+    GrantValues values{parts_.records.caller().userNumber, parts_.records.caller().name,
+                       caller.level, caller.flags, parts_.records.caller().node};
     std::vector<std::string> argv;
     if (auto error = grantArguments(settings_.grantCommand, values, argv)) {
         hostLog("grant program not run: " + *error);

@@ -41,6 +41,9 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
                 case 'U':
                     filled += std::to_string(values.userNumber);
                     break;
+                case 'A':
+                    filled += values.name;
+                    break;
                 case 'L':
                     filled += std::to_string(values.level);
                     break;
@@ -56,7 +59,7 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
                 default:
                     return std::string(kGrantKey) + " has \"%" +
                            (code == '\0' ? std::string() : std::string(1, code)) +
-                           "\", which stands for nothing (%U, %L, %F, %N or %%)";
+                           "\", which stands for nothing (%U, %A, %L, %F, %N or %%)";
             }
             ++i;
         }

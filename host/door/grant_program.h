@@ -10,8 +10,9 @@
 // each word afterwards, so a value can never become two arguments, and no
 // shell ever reads it:
 //   %U  the user number (DOOR.SYS line 26)     %L  the caller's level now
+//   %A  the caller's name (line 10)            %N  the node number
 //   %F  the flags the caller holds now, as a flag list (A-Z, then 1-6)
-//   %N  the node number                        %%  one "%"
+//   %%  one "%"
 // The program is a path from "/"; it is not looked for in PATH.
 
 #include <cstdint>
@@ -25,6 +26,7 @@ inline constexpr const char* kGrantKey = "GRANT";
 
 struct GrantValues {
     long userNumber = 0;
+    std::string name;
     std::uint16_t level = 0;
     std::uint32_t flags = 0;
     long node = 0;
@@ -32,7 +34,7 @@ struct GrantValues {
 
 // The program and its arguments for `command` (argv[0] is the program).
 // A one-line refusal for an empty command, a program that is not a path
-// from "/", or a "%" followed by anything but U, L, F, N or "%".
+// from "/", or a "%" followed by anything but U, A, L, F, N or "%".
 std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
                                           std::vector<std::string>& argv);
 

@@ -9,7 +9,7 @@ constexpr std::uint32_t kA = 0x80000000u;
 constexpr std::uint32_t kV = kA >> 21;
 constexpr std::uint32_t kFlag2 = 1u << 4;
 
-const GrantValues kValues{7, 50, kA | kV | kFlag2, 3};
+const GrantValues kValues{7, "Jo Caller", 50, kA | kV | kFlag2, 3};
 
 TEST(GrantProgram, PlaceholdersGoIntoEachWordAfterTheSplit) {
     std::vector<std::string> argv;
@@ -22,7 +22,7 @@ TEST(GrantProgram, PlaceholdersGoIntoEachWordAfterTheSplit) {
 
 TEST(GrantProgram, NoFlagsIsAnEmptyArgumentNotAMissingOne) {
     std::vector<std::string> argv;
-    ASSERT_FALSE(grantArguments("/bin/grant %F %U", GrantValues{7, 50, 0, 3}, argv));
+    ASSERT_FALSE(grantArguments("/bin/grant %F %U", GrantValues{7, "Jo", 50, 0, 3}, argv));
     EXPECT_EQ(argv, (std::vector<std::string>{"/bin/grant", "", "7"}));
 }
 
@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "GRANT program \"grant-access\" is not a path from \"/\" (the door does not "
                  "search PATH)"},
         BadGrant{"/bin/grant %P",
-                 "GRANT has \"%P\", which stands for nothing (%U, %L, %F, %N or %%)"},
+                 "GRANT has \"%P\", which stands for nothing (%U, %A, %L, %F, %N or %%)"},
         BadGrant{"/bin/grant 100%",
-                 "GRANT has \"%\", which stands for nothing (%U, %L, %F, %N or %%)"}));
+                 "GRANT has \"%\", which stands for nothing (%U, %A, %L, %F, %N or %%)"}));
 
 }  // namespace
 }  // namespace bbshost::door

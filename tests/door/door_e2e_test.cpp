@@ -194,6 +194,8 @@ class DoorCallback : public ::testing::Test {
         // A door needs no users.ini: the caller is the drop file's.
         ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
         board.setSetting("DELAY", "10");
+        // The demo board leaves the level alone; a door's level grant is tested.
+        board.setSetting("SETLEVEL", "50");
         dropFile = node + "/DOOR.SYS";
         original = joinDoorSys(sampleDoorSysLines());
         ASSERT_TRUE(writeFile(dropFile, original));
@@ -280,7 +282,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     const std::string grant = work + "/grant-access";
     ASSERT_TRUE(writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n"));
     ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
-    addHostSetting("GRANT=" + grant + " %U %L %F %N");
+    addHostSetting("GRANT=" + grant + " %U %L %F %N %A");
     startDoor();
     int code = upToTheDialer();
     // The rest of the dialogue is the caller's new call, on the modem.
@@ -304,7 +306,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
     EXPECT_NE(readFile(dropFile).find(kSamplePassword), std::string::npos);
     EXPECT_TRUE(hangupNow());
-    EXPECT_EQ(readFile(work + "/granted"), "7 50 ACV 3\n");
+    EXPECT_EQ(readFile(work + "/granted"), "7 50 ACV 3 Jo Caller\n");
     // The modem call was ended by the door: DTR dropped on the dial-out line.
     EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
     const std::string log = board.read("bbs.log");

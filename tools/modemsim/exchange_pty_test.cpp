@@ -29,11 +29,15 @@ class ExchangePty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
-        ASSERT_TRUE(exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller"}},
-                                           {"--ring-ms", "300", "--no-answer-ms", "1500"}))
+        // The caller's line by a device name of its own, as a terminal
+        // program is given one; its logs stay beside the BBS modem's.
+        ASSERT_TRUE(exchange.startExchange(
+            dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller", {}, dir.file("ttyCaller")}},
+            {"--ring-ms", "300", "--no-answer-ms", "1500"}))
             << exchange.error();
         bbsLink = exchange.link("bbs");
         callerLink = exchange.link("caller");
+        ASSERT_EQ(callerLink, dir.file("ttyCaller"));
     }
     void TearDown() override {
         for (int fd : fds) {
@@ -125,6 +129,22 @@ TEST_F(ExchangePty, ACallCarriesBytesBothWaysUntilDtrDrops) {
     const std::string events = exchange.events("bbs");
     EXPECT_NE(events.find("ring\nconnect 2400 with 5550101\n"), std::string::npos) << events;
     EXPECT_NE(events.find("dtr low\non hook\n"), std::string::npos) << events;
+}
+
+// A host's last words, written right before it drops DTR, are data of the
+// call: they reach the caller, and the modem never takes them as commands.
+TEST_F(ExchangePty, WhatWasWrittenBeforeTheDtrDropStillGoesToTheFarSide) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(call(bbs, caller));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(put(bbs, "Goodbye for now " + std::to_string(i) + "\r\n"));
+    }
+    ASSERT_NO_FATAL_FAILURE(setDtr(bbs, false));
+    std::string seen;
+    ASSERT_TRUE(expect(caller, "NO CARRIER", &seen));
+    EXPECT_NE(seen.find("Goodbye for now 19\r\n\r\nNO CARRIER"), std::string::npos) << seen;
+    EXPECT_EQ(exchange.commands("bbs"), "ATA\r");
 }
 
 TEST_F(ExchangePty, ClosingTheDeviceEndsTheCall) {
