@@ -104,14 +104,11 @@ pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env,
     return error == 0 ? pid : -1;
 }
 
-int linesIn(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-    }
-    return n;
+bool fileHolds(const std::string& path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str().find(text) != std::string::npos;
 }
 
 struct Window {
@@ -131,12 +128,12 @@ Window measure(Dialer which, const std::string& program, const std::string& mode
     }
     const std::string dir = pattern;
     const std::string link = dir + "/modem";
-    const std::string timing = dir + "/timing";
+    const std::string commands = dir + "/commands";
     int ready[2];
     if (pipe(ready) != 0) {
         return window;
     }
-    pid_t sim = spawn({modemsim, "--link", link, "--timing-log", timing, "--dial-delay-ms",
+    pid_t sim = spawn({modemsim, "--link", link, "--command-log", commands, "--dial-delay-ms",
                        std::to_string(silent * 1000)},
                       {}, "", ready[1]);
     close(ready[1]);
@@ -159,10 +156,10 @@ Window measure(Dialer which, const std::string& program, const std::string& mode
         }
     }
     if (child > 0) {
-        // The two OKs (reset, init) went out: the dial follows at once, and
-        // its answer comes `silent` seconds later.
+        // Once the modem has the dial command, its answer comes `silent`
+        // seconds later; the window starts a second into that silence.
         const std::int64_t giveUp = monotonicNs() + 20'000'000'000LL;
-        while (linesIn(timing) < 2 && monotonicNs() < giveUp) {
+        while (!fileHolds(commands, "ATDP") && monotonicNs() < giveUp) {
             sleepNs(10'000'000);
         }
         sleepNs(1'000'000'000);

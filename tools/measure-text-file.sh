@@ -36,5 +36,6 @@ for mb in 0 1 100; do
     zunk <"$work/keys" >/dev/null 2>&1; } 2>&1 || true)"
   read -r user sys wall <<<"$(echo "$times" | tail -1)"
   label="$([ "$mb" -gt 0 ] && echo "$mb MB" || echo "demo ($(wc -c <"$work/blocks") B)")"
-  printf "%-12s %10.2f %10.2f\n" "$label" "$(echo "$user + $sys" | bc)" "$wall"
+  awk -v label="$label" -v user="$user" -v sys="$sys" -v wall="$wall" \
+    'BEGIN { printf "%-12s %10.2f %10.2f\n", label, user + sys, wall }'
 done

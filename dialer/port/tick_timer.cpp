@@ -3,6 +3,12 @@
 namespace zunkx {
 
 TickReading TickTimer::ticksNow() {
+    const TickReading reading = readClock();
+    clock_.deadlineAhead(1);
+    return reading;
+}
+
+TickReading TickTimer::readClock() {
     const BiosTimeReading raw = clock_.readTime();
     TickReading reading;
     reading.count = (static_cast<std::uint32_t>(raw.cx) << 16) | raw.dx;
@@ -16,7 +22,7 @@ TickReading TickTimer::ticksNow() {
 }
 
 std::uint32_t TickTimer::deadlineAfter(std::int16_t tenths) {
-    const std::uint32_t now = ticksNow().count + dayOffset_;
+    const std::uint32_t now = readClock().count + dayOffset_;
     // A negative wait would put the deadline behind the count, or wrap it
     // to a huge value just after midnight: hold it at no wait at all.
     const std::int32_t wanted = tenths < 0 ? 0 : static_cast<std::int32_t>(tenths);
@@ -27,7 +33,7 @@ std::uint32_t TickTimer::deadlineAfter(std::int16_t tenths) {
 }
 
 bool TickTimer::deadlinePassed(std::uint32_t deadline) {
-    const std::uint32_t now = ticksNow().count + dayOffset_;
+    const std::uint32_t now = readClock().count + dayOffset_;
     if (now > deadline) {
         return true;
     }

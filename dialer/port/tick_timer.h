@@ -36,13 +36,17 @@ class TickTimer {
 
     // deadlineAfter and a deadlinePassed that answers false tell the clock
     // (BiosClock::deadlineAhead) how many ticks after that reading the
-    // deadline passes, so the platform need not wake for the ticks between.
+    // deadline passes, so the platform need not wake for the ticks between;
+    // ticksNow tells it that the next tick counts.
 
     // Returns once `tenths` tenths of a second have passed (between
     // floor(1.82 * tenths) and that plus one tick), reading the clock only.
     void pauseTenths(std::int16_t tenths);
 
   private:
+    // One reading, as ticksNow, without the hint.
+    TickReading readClock();
+
     BiosClock& clock_;
     // Ticks of the whole days that have passed since this timer first read
     // the clock; added to every count compared or turned into a deadline.

@@ -65,7 +65,9 @@ TEST(TickTimer, TellsTheClockHowFarAheadTheDeadlineItWaitsOnPasses) {
     EXPECT_FALSE(timer.deadlinePassed(deadline));
     clock.advance(1);
     EXPECT_TRUE(timer.deadlinePassed(deadline));
-    EXPECT_EQ(clock.deadlineHints, (std::vector<std::uint32_t>{19, 14, 1}));
+    // A caller reading the count itself waits on every tick.
+    timer.ticksNow();
+    EXPECT_EQ(clock.deadlineHints, (std::vector<std::uint32_t>{19, 14, 1, 1}));
 }
 
 TEST(TickTimer, DeadlineHintsCountOnAcrossMidnight) {

@@ -27,6 +27,7 @@ bool ModemSim::start(const std::string& folder, const std::vector<std::string>& 
                      const std::string& name) {
     folder_ = folder;
     names_ = {name};
+    links_ = {folder + "/" + name};
     std::vector<std::string> args = {programPath("modemsim"),
                                      "--link",
                                      link(name),
@@ -44,10 +45,12 @@ bool ModemSim::startExchange(const std::string& folder, const std::vector<Subscr
                              const std::vector<std::string>& options) {
     folder_ = folder;
     names_.clear();
+    links_.clear();
     std::vector<std::string> args = {programPath("modemsim"), "--exchange"};
     args.insert(args.end(), options.begin(), options.end());
     for (const Subscriber& s : subscribers) {
         names_.push_back(s.name);
+        links_.push_back(s.linkPath.empty() ? folder + "/" + s.name : s.linkPath);
         const std::vector<std::string> modem = {"--modem",       s.number + ":" + link(s.name),
                                                 "--rx-log",      file(s.name, ".rx"),
                                                 "--event-log",   file(s.name, ".events"),
@@ -94,7 +97,12 @@ bool ModemSim::run(const std::vector<std::string>& args, const std::string& outp
 }
 
 std::string ModemSim::link(const std::string& name) const {
-    return file(name, "");
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (name.empty() || names_[i] == name) {
+            return links_[i];
+        }
+    }
+    return folder_ + "/" + name;
 }
 
 std::string ModemSim::received(const std::string& name) const {

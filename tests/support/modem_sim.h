@@ -5,7 +5,8 @@
 // modem: NAME (the pty link to open as the serial device), NAME.rx (bytes
 // it received), NAME.events (line events, one a line), NAME.commands (what
 // reached its command mode), and modemsim's output in NAME.out/NAME.err
-// (for an exchange: exchange.out/exchange.err).
+// (for an exchange: exchange.out/exchange.err).  An exchange's link may lie
+// elsewhere (Subscriber::linkPath), its logs stay in the folder.
 //
 //   TempDir dir;
 //   ModemSim modem;
@@ -32,11 +33,14 @@ namespace test_support {
 class ModemSim {
   public:
     // One modem of an exchange: its telephone number, the name of its link
-    // and logs, and options for it alone (tools/modemsim's, e.g. {"--echo"}).
+    // and logs, options for it alone (tools/modemsim's, e.g. {"--echo"}),
+    // and where its pty link goes when not FOLDER/NAME (a device name under
+    // /dev for mgetty, say).
     struct Subscriber {
         std::string number;
         std::string name;
         std::vector<std::string> options = {};
+        std::string linkPath = {};
     };
 
     ModemSim() = default;
@@ -87,6 +91,7 @@ class ModemSim {
     pid_t pid_ = -1;
     std::string folder_;
     std::vector<std::string> names_;
+    std::vector<std::string> links_;  // each modem's link, in the order of names_
     std::string error_;
 };
 

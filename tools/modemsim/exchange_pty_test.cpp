@@ -29,11 +29,15 @@ class ExchangePty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
-        ASSERT_TRUE(exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller"}},
-                                           {"--ring-ms", "300", "--no-answer-ms", "1500"}))
+        // The caller's line by a device name of its own, as a terminal
+        // program is given one; its logs stay beside the BBS modem's.
+        ASSERT_TRUE(exchange.startExchange(
+            dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller", {}, dir.file("ttyCaller")}},
+            {"--ring-ms", "300", "--no-answer-ms", "1500"}))
             << exchange.error();
         bbsLink = exchange.link("bbs");
         callerLink = exchange.link("caller");
+        ASSERT_EQ(callerLink, dir.file("ttyCaller"));
     }
     void TearDown() override {
         for (int fd : fds) {
