@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,13 +16,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,30 +32,12 @@ std::int64_t monotonicNs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& v) {
-    std::vector<char*> out;
-    for (auto& s : v) {
-        out.push_back(s.data());
-    }
-    out.push_back(nullptr);
-    return out;
-}
-
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    }
-    for (char** e = environ; *e != nullptr; ++e) {
-        env.push_back(*e);
-    }
-    auto argp = pointers(args);
-    auto envp = pointers(env);
-    pid_t pid = -1;
-    int e = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return e == 0 ? pid : -1;
+// Starts `args` with `env` added, standard output into `outFd`.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd) {
+    test_support::Stdio stdio;
+    stdio.outFd = outFd;
+    stdio.errFd = STDERR_FILENO;  // the measuring run's own
+    return test_support::startProgram(args, env, stdio);
 }
 
 // CPU time of `pid` so far in ns (/proc/PID/schedstat), -1 when unknown.
@@ -120,26 +101,18 @@ int main(int argc, char** argv) {
                 "cpu ms", "cpu %", "reply CR -> RX line (ms): reset, init, dial");
     std::printf("     (whole run)                 (silent dial wait)\n");
     for (int run = 1; run <= runs; ++run) {
-        char pattern[] = "/tmp/zunkx-measure-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        // Whatever happens, this run's folder and modem go with it.
+        const test_support::TempDir folder;
+        if (folder.path().empty()) {
             return 1;
         }
-        const std::string dir = pattern;
-        // Whatever happens, this run's folder goes with it.
+        const std::string dir = folder.path();
         struct Cleanup {
-            std::string dir;
             pid_t sim = -1;
-            ~Cleanup() {
-                if (sim > 0) {
-                    kill(sim, SIGTERM);
-                    waitpid(sim, nullptr, 0);
-                }
-                std::error_code ignored;
-                std::filesystem::remove_all(dir, ignored);
-            }
-        } cleanup{dir};
+            ~Cleanup() { test_support::stopProgram(sim, 10); }
+        } cleanup;
         int ready[2];
-        if (pipe(ready) != 0) {
+        if (pipe2(ready, O_CLOEXEC) != 0) {
             return 1;
         }
         pid_t sim = spawn({modemsim, "--link", dir + "/modem", "--timing-log", dir + "/timing",
@@ -156,7 +129,7 @@ int main(int argc, char** argv) {
         close(ready[0]);
 
         int out[2];
-        if (pipe(out) != 0) {
+        if (pipe2(out, O_CLOEXEC) != 0) {
             return 1;
         }
         // The dial time-out leaves room for the late answer.
@@ -172,8 +145,7 @@ int main(int argc, char** argv) {
         rusage usage{};
         wait4(child, &status, 0, &usage);
         std::int64_t wall = monotonicNs() - start;
-        kill(sim, SIGTERM);
-        waitpid(sim, nullptr, 0);
+        test_support::stopProgram(sim, 10);
         cleanup.sim = -1;
 
         // Replies in the order the modem sent them, matched to the RX lines.
