@@ -1,6 +1,7 @@
 // users.ini over any bytes.  An accepted file must survive being written
 // back: serialising it and parsing again gives the same text, and storing
-// each record's own fields into it changes none of them.
+// each record's own fields into it changes none of them and no byte outside
+// that record's section.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,13 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bbshost::serializeUsers(again) != written) {
         std::abort();
     }
-    for (const bbshost::UsersFile::Section& section : users.sections) {
+    for (std::size_t i = 0; i < users.sections.size(); ++i) {
+        const bbshost::UsersFile::Section& section = users.sections[i];
         ringcheck::UserRecord before;
         if (!bbshost::findUser(again, section.recordNo, before)) {
             std::abort();
         }
+        // Everything outside the record's section stays byte for byte.
+        const bbshost::UsersFile::Section& place = again.sections[i];
+        const std::string ahead = again.text.substr(0, place.begin);
+        const std::string behind = again.text.substr(place.end);
         if (bbshost::mergeUser(again, section.recordNo, before, "users.ini")) {
             std::abort();  // a record read from the file can be written back
+        }
+        if (again.text.compare(0, ahead.size(), ahead) != 0 || again.text.size() < behind.size() ||
+            again.text.compare(again.sections[i].end, std::string::npos, behind) != 0) {
+            std::abort();
         }
         ringcheck::UserRecord after;
         if (!bbshost::findUser(again, section.recordNo, after) || !sameRecord(before, after)) {

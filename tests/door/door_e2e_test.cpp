@@ -194,6 +194,8 @@ class DoorCallback : public ::testing::Test {
         // A door needs no users.ini: the caller is the drop file's.
         ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
         board.setSetting("DELAY", "10");
+        // The demo board leaves the level alone; a door's level grant is tested.
+        board.setSetting("SETLEVEL", "50");
         dropFile = node + "/DOOR.SYS";
         original = joinDoorSys(sampleDoorSysLines());
         ASSERT_TRUE(writeFile(dropFile, original));

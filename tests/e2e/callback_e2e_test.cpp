@@ -80,6 +80,7 @@ class Callback : public ::testing::Test {
 };
 
 TEST_F(Callback, RightCodeGrantsFlagsAndLevelAndLogsIt) {
+    board.setSetting("SETLEVEL", "50");  // the demo board leaves the level alone
     startCall();
     int code = upToTheDialer();
     answer("Please type the code we showed you", std::to_string(code) + "\r");

@@ -131,6 +131,22 @@ TEST_F(ExchangePty, ACallCarriesBytesBothWaysUntilDtrDrops) {
     EXPECT_NE(events.find("dtr low\non hook\n"), std::string::npos) << events;
 }
 
+// A host's last words, written right before it drops DTR, are data of the
+// call: they reach the caller, and the modem never takes them as commands.
+TEST_F(ExchangePty, WhatWasWrittenBeforeTheDtrDropStillGoesToTheFarSide) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(call(bbs, caller));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(put(bbs, "Goodbye for now " + std::to_string(i) + "\r\n"));
+    }
+    ASSERT_NO_FATAL_FAILURE(setDtr(bbs, false));
+    std::string seen;
+    ASSERT_TRUE(expect(caller, "NO CARRIER", &seen));
+    EXPECT_NE(seen.find("Goodbye for now 19\r\n\r\nNO CARRIER"), std::string::npos) << seen;
+    EXPECT_EQ(exchange.commands("bbs"), "ATA\r");
+}
+
 TEST_F(ExchangePty, ClosingTheDeviceEndsTheCall) {
     const int bbs = openLine(bbsLink);
     const int caller = openLine(callerLink);

@@ -117,11 +117,14 @@ class ExchangeLoop {
         }
         ::poll(fds.data(), fds.size(), timeout);
         now = monotonicMs();
+        // What a DTE wrote before it changed the line (dropped DTR, closed
+        // it) is taken first: a host's last words before its hang-up are
+        // data of the call, not commands.
         for (std::size_t i = 0; i < ports_.size(); ++i) {
-            watch(i, now);
             if (ports_[i]->open && (fds[i].revents & POLLIN)) {
                 readFrom(i, now);
             }
+            watch(i, now);
         }
         exchange_.tick(now);
         for (std::size_t i = 0; i < ports_.size(); ++i) {
@@ -152,16 +155,19 @@ class ExchangeLoop {
         exchange_.setDtr(i, p.line.dtrRaised(), now);
     }
 
+    // Reads everything that is there.
     void readFrom(std::size_t i, std::int64_t now) {
         Port& p = *ports_[i];
-        char buffer[512];
-        const ssize_t got = ::read(p.line.master(), buffer, sizeof buffer);
-        if (got <= 0) {
-            return;  // closed meanwhile: the next round sees it
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(p.line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                return;  // all read (EAGAIN), or closed meanwhile: the next round sees it
+            }
+            const std::string bytes(buffer, static_cast<std::size_t>(got));
+            p.rx.put(bytes);
+            exchange_.receive(i, bytes, now);
         }
-        const std::string bytes(buffer, static_cast<std::size_t>(got));
-        p.rx.put(bytes);
-        exchange_.receive(i, bytes, now);
     }
 
     void deliver(std::size_t i) {

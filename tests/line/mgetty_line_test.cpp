@@ -1,0 +1,249 @@
+// The call-back on a real line, end to end, with the real programs: Debian's
+// mgetty answers the BBS's modem of the exchange and starts
+// `bbs-host --line -` from its login.config; the caller is picocom on the
+// caller's modem, typed into through tmux as a person would: dial the BBS,
+// log in, answer, note the code, get dropped, take the call-back, type the
+// code. Then the record, bbs.log, the hang-up at the end, and the bytes each
+// modem took as commands are checked.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/line/line_world.h"
+#include "tests/support/demo_board.h"
+
+namespace line_tests {
+namespace {
+
+using test_support::programPath;
+using test_support::readFile;
+using test_support::writeFile;
+
+constexpr double kStep = 30;  // one screen text, the dialer's pauses included
+constexpr double kEnd = 60;   // the session's end after the last key
+
+struct LineCase {
+    const char* name;
+    bool autoAnswer;    // the caller set ATS0=1: the modem answers the call-back itself
+    int wrongCodes;     // 0: the right code; 3: three wrong ones
+    bool hangUpAtCode;  // the caller quits the terminal program at the code prompt
+    bool shellBetween;  // login.config starts a shell that starts bbs-host
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OnALine : public ::testing::TestWithParam<LineCase> {
+  protected:
+    void SetUp() override {
+        if (std::string why = whyNotRunnable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        // mgetty's login program runs as root from the test's folder.
+        ::chmod(demo.dir().path().c_str(), 0755);
+        deviceName = uniqueName();
+        bbsDevice = "/dev/" + deviceName;
+        board = demo.path();
+        // The caller answers the call-back by hand: time for that.
+        demo.setSetting("DELAY", "15");
+        ASSERT_TRUE(startExchange(exchange, demo.dir().path(), bbsDevice)) << exchange.error();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "---- caller's screen ----\n"
+                      << caller.screen() << "\n---- bbs.log ----\n"
+                      << readFile(board + "/bbs.log") << "---- programs.log ----\n"
+                      << readFile(board + "/programs.log") << "---- BBS modem ----\n"
+                      << exchange.events("bbs") << "---- caller's modem ----\n"
+                      << exchange.events("caller") << "---- mgetty ----\n"
+                      << mgetty.log() << readFile(demo.dir().file("mgetty.err"));
+        }
+        caller.stop();
+        ::unlink(bbsDevice.c_str());
+    }
+
+    // The login.config program: bbs-host on the line mgetty hands over, in
+    // mgetty's place (exec), or under a shell that waits for it.
+    std::string loginProgram(bool shellBetween) {
+        const std::string host = programPath("bbs-host") + " --line - --board " + board +
+                                 " --user 1 --port 1 --speed 2400 --minutes 10 zunk";
+        const std::string path = demo.dir().file("bbs-login");
+        if (shellBetween) {
+            // The dialer's lock is then mgetty's own: the line by its /dev name.
+            writeFile(path, "#!/bin/sh\nFOSSIL_PORT0=" + bbsDevice + " " + host +
+                                "\nstatus=$?\nexit $status\n");
+        } else {
+            writeFile(path, "#!/bin/sh\nexec " + host + "\n");
+        }
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+    bool typeLine(const std::string& text) { return caller.type({text, "Enter"}); }
+    // Waits for `text` on the caller's screen (`times` times in all).
+    ::testing::AssertionResult see(const std::string& text, int times = 1) {
+        if (caller.waitFor(text, kStep, times)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "never shown: " << text;
+    }
+
+    test_support::DemoBoard demo;
+    std::string deviceName, bbsDevice, board;
+    test_support::ModemSim exchange;
+    Mgetty mgetty;
+    CallerTerminal caller;
+};
+
+TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
+    const LineCase& c = GetParam();
+    ASSERT_TRUE(mgetty.start(demo.dir().path(), deviceName, loginProgram(c.shellBetween)));
+    ASSERT_TRUE(caller.start(exchange.link("caller")));
+    std::string typed;  // what the caller typed to the modem in command mode
+    if (c.autoAnswer) {
+        ASSERT_TRUE(typeLine("ATS0=1"));
+        ASSERT_TRUE(see("OK"));
+        typed += "ATS0=1\r";
+    }
+    ASSERT_TRUE(mgetty.waitReady(kStep)) << "mgetty never waited for a call";
+
+    // The call in: mgetty answers, shows its issue file and asks a name.
+    ASSERT_TRUE(typeLine("ATDT555-0100"));
+    typed += "ATDT555-0100\r";
+    ASSERT_TRUE(see("CONNECT 2400"));
+    ASSERT_TRUE(see("login:"));
+    ASSERT_TRUE(typeLine("demo"));
+    ASSERT_TRUE(see("RINGCHECK DEMO BBS"));
+    ASSERT_TRUE(see("[Y/N]"));
+    ASSERT_TRUE(caller.type({"y"}));
+    ASSERT_TRUE(see("Press 1 or 2:"));
+    ASSERT_TRUE(caller.type({"1"}));
+    ASSERT_TRUE(see("wait for our call."));
+    const int code = caller.lastCode();
+    ASSERT_GE(code, 0) << "no code on the screen";
+    ASSERT_TRUE(caller.type({"x"}));
+
+    // Dropped, then called back on the same modem.
+    ASSERT_TRUE(see("NO CARRIER"));
+    ASSERT_TRUE(see("\nRING\n"));  // a line of its own: the banner says "RINGCHECK"
+    if (!c.autoAnswer) {
+        ASSERT_TRUE(typeLine("ATA"));
+        typed += "ATA\r";
+    }
+    ASSERT_TRUE(see("CONNECT 2400", 2));
+    ASSERT_TRUE(see("Please type the code"));
+
+    bool verified = false;
+    if (c.hangUpAtCode) {
+        ASSERT_TRUE(caller.type({"C-a", "C-x"}));  // picocom: quit, dropping the line
+    } else if (c.wrongCodes == 0) {
+        ASSERT_TRUE(typeLine(std::to_string(code)));
+        ASSERT_TRUE(see("your number is verified"));
+        ASSERT_TRUE(caller.type({"x"}));
+        ASSERT_TRUE(see("NO CARRIER", 2));
+        verified = true;
+    } else {
+        // The message is drawn on one row and erased there after the key.
+        const std::string wrong = "That code is not right.";
+        for (int i = 1; i <= c.wrongCodes; ++i) {
+            ASSERT_TRUE(typeLine(std::to_string((code + 1) % 32768)));
+            ASSERT_TRUE(caller.waitForVisible(wrong, true, kStep)) << "wrong code " << i;
+            ASSERT_TRUE(caller.type({"x"}));
+            if (i < c.wrongCodes) {
+                ASSERT_TRUE(caller.waitForVisible(wrong, false, kStep)) << "never erased";
+            }
+        }
+        ASSERT_TRUE(see("leave a note for the sysop? [Y/N]"));
+        ASSERT_TRUE(caller.type({"n"}));
+        ASSERT_TRUE(see("Goodbye for now"));
+        ASSERT_TRUE(see("NO CARRIER", 2));
+    }
+
+    // The session's process is mgetty's, so its end is bbs-host's (exec'd
+    // in its place), or the shell's: a shell between them is hung up with
+    // the line and may end first, so the end of the session is bbs.log's.
+    test_support::Ended ended = mgetty.wait(kEnd);
+    ASSERT_TRUE(ended.finished) << "the session did not end";
+    if (!c.shellBetween) {
+        EXPECT_EQ(ended.exitCode, 10);  // the caller was hung up, by the host or by themselves
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(board + "/bbs.log").find("bbs-host: session ended") !=
+                   std::string::npos;
+        },
+        kEnd))
+        << "bbs-host never logged the end of the session";
+
+    const std::string record = demo.callerRecord();
+    const std::string log = readFile(board + "/bbs.log");
+    const std::string programs = readFile(board + "/programs.log");
+    EXPECT_NE(programs.find("exit code 0"), std::string::npos) << programs;
+    if (verified) {
+        // V granted, the attempt flag W cleared again.
+        EXPECT_NE(record.find("flags=AV\n"), std::string::npos) << record;
+        EXPECT_NE(log.find("Ringcheck successful for user Demo Caller at number 555-0101"),
+                  std::string::npos)
+            << log;
+    } else {
+        // The attempt flag set before the dial stays.
+        EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
+        EXPECT_EQ(log.find("Ringcheck successful"), std::string::npos) << log;
+    }
+
+    // The BBS's side of the call-back ends with DTR dropped by the host, or
+    // with the caller's hang-up.
+    const std::string bbs = exchange.events("bbs");
+    const std::size_t callBack = bbs.rfind("connect 2400 with 5550101\n");
+    ASSERT_NE(callBack, std::string::npos) << bbs;
+    const std::string end = c.hangUpAtCode ? "no carrier\n" : "dtr low\non hook\n";
+    EXPECT_NE(bbs.find(end, callBack), std::string::npos) << bbs;
+
+    // Only commands reached the modems in command mode: the dialer's and
+    // mgetty's on the BBS's, the caller's own typing on theirs.
+    const std::string commands = exchange.commands("bbs");
+    EXPECT_NE(commands.find("ATDT555-0101\r"), std::string::npos) << commands;
+    std::size_t from = 0;
+    while (from < commands.size()) {
+        std::size_t to = commands.find('\r', from);
+        std::string line = commands.substr(from, to == std::string::npos ? to : to - from);
+        from = to == std::string::npos ? commands.size() : to + 1;
+        while (!line.empty() && line.front() == '\n') {
+            line.erase(0, 1);
+        }
+        EXPECT_TRUE(line.empty() || line.rfind("AT", 0) == 0)
+            << "the BBS's modem took this as a command: " << line;
+    }
+    EXPECT_EQ(exchange.commands("caller"), typed);
+
+    // No lock left: mgetty's lock names the ended session at most.
+    const std::string lock = readFile("/var/lock/LCK.." + deviceName);
+    if (!lock.empty()) {
+        const long pid = std::atol(lock.c_str());
+        EXPECT_TRUE(pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
+            << "a live process holds the line's lock: " << lock;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnALine,
+                         ::testing::Values(
+                             // The caller answers the call-back with ATA and types the right code.
+                             LineCase{"AnsweredWithAtaRightCode", false, 0, false, false},
+                             // The caller's modem answers the call-back by itself (ATS0=1).
+                             LineCase{"ModemAnswersByItself", true, 0, false, false},
+                             // Three wrong codes: the attempt flag stays.
+                             LineCase{"ThreeWrongCodes", false, 3, false, false},
+                             // The caller hangs up at the code prompt: caller gone, record written.
+                             LineCase{"CallerHangsUpAtTheCode", false, 0, true, false},
+                             // A shell between mgetty and bbs-host: the dialer takes the line
+                             // under the lock its grandparent holds.
+                             LineCase{"LockHeldByAnAncestor", false, 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace line_tests
