@@ -21,7 +21,7 @@ started=$SECONDS
 passed=0
 failed=0
 skipped=0
-phases=4
+phases=5
 [ "$quick" = 1 ] && phases=2
 phase_no=0
 

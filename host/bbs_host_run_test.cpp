@@ -370,7 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
 // --check reads the board and calls nobody: findings with file and line
 // give 1, a clean board 0, and no session is started either way.
 TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
-    board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nTESTFLAGS=V\n");
+    board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nTESTFLAGS=V\nATMPTFLAGS=W\n");
+    // The sysop holds the test flag, so the module leaves them alone.
+    board.write("users.ini",
+                "[user 0]\nname=Sysop\nlevel=255\nflags=V\n\n[user 1]\nname=Jane\n"
+                "level=10\nvoice=555-0101\n");
     std::string blocks;
     for (int key = 1; key <= 21; ++key) {
         char line[16];
@@ -387,6 +391,14 @@ TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
     EXPECT_EQ(findings.status, 1) << findings.out << findings.err;
     EXPECT_NE(findings.out.find("zunk.dat: MSG01 is missing"), std::string::npos) << findings.out;
     EXPECT_NE(access(board.file("bbs.log").c_str(), F_OK), 0) << "a check must not start a session";
+
+    // The module file as a session would load it: the board's copy first.
+    board.write("zunk.so", "not a module");
+    HostRun badModule = runHost(board, {"--check", "--board", board.path(), "zunk"}, "");
+    EXPECT_EQ(badModule.status, 1);
+    EXPECT_NE(badModule.out.find("zunk.so: cannot load " + board.file("zunk.so")),
+              std::string::npos)
+        << badModule.out;
 
     HostRun noBoard = runHost(board, {"--check", "--board", board.file("nothere")}, "");
     EXPECT_EQ(noBoard.status, 2);

@@ -105,10 +105,12 @@ int runSession(int argc, char** argv) {
             door = boardcheck::DoorOptions{options.door, givenValue("--port", options.port),
                                            givenValue("--speed", options.speed)};
         }
+        // The module file too, from where a session would load it.
+        const std::vector<std::string> folders = moduleFolders(options.board, programFolder());
         return boardcheck::checkBoard(options.board,
                                       options.module.empty() ? nullptr : options.module.c_str(),
                                       options.argument ? options.argument->c_str() : nullptr,
-                                      std::cout, door ? &*door : nullptr);
+                                      std::cout, door ? &*door : nullptr, &folders);
     }
 
     // A door's drop file is named from the BBS's folder, before the board's.

@@ -5,6 +5,11 @@
 #include <iterator>
 #include <optional>
 
+#include "host/board_check/caller_check.h"
+#include "host/board_check/every_parse_error.h"
+#include "host/board_check/module_file_check.h"
+#include "host/board_check/screen_width_check.h"
+#include "host/board_check/setting_sense_check.h"
 #include "host/board_check/settings_check.h"
 #include "host/board_check/text_file_check.h"
 #include "host/ini_text.h"
@@ -40,7 +45,9 @@ Finding fromBoardError(const bbshost::BoardError& error) {
     return {error.file, error.line, text};
 }
 
-void checkTextDataFile(const fs::path& board, const std::string& name, Findings& findings) {
+// Gives the path of the file the module would open, when there is one.
+std::optional<std::string> checkTextDataFile(const fs::path& board, const std::string& name,
+                                             Findings& findings) {
     // The name as the module takes its argument: refused, never cut.
     char taken[sizeof ringcheck::ModuleState::textFileName];
     if (!ringcheck::copyText(taken, sizeof taken, name.c_str())) {
@@ -48,7 +55,7 @@ void checkTextDataFile(const fs::path& board, const std::string& name, Findings&
                             "the module takes text data file names of at most " +
                                 std::to_string(sizeof taken - 1) +
                                 " characters and would not open this one"});
-        return;
+        return std::nullopt;
     }
     // The file the module opens, found by the module's own rule for
     // letter case.
@@ -59,37 +66,56 @@ void checkTextDataFile(const fs::path& board, const std::string& name, Findings&
                             "the text data file is not in the board folder (or more than one "
                             "file has this name in other letter case): the module stops at "
                             "start-up"});
-        return;
+        return std::nullopt;
     }
     const std::string found = fs::path(path).filename().string();
     ringcheck::TextFile file;
     if (!file.open(ringcheck::platformFileAccess(), path)) {
         findings.push_back({found, 0, "cannot be read"});
-        return;
+        return std::nullopt;
     }
     checkTextFile(file, found, findings);
     file.close();
+    return std::string(path);
 }
 
-ringcheck::ModuleSettings checkSettingsFile(const fs::path& board, Findings& findings) {
+// settings.ini as the module would see it.
+struct SettingsRead {
+    ringcheck::ModuleSettings effective;
+    int setLevelLine = 0;
+};
+
+SettingsRead checkSettingsFile(const fs::path& board, Findings& findings) {
     const std::string fileName = "settings.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
-        return defaultSettings();  // the host then has no settings: all defaults
+        // The host then has no settings: all defaults.
+        SettingsRead read{defaultSettings()};
+        checkSettingSense(nullptr, {}, read.effective, fileName, findings);
+        return read;
     }
-    const std::optional<std::string> text = readFile(board / fileName);
+    std::optional<std::string> text = readFile(board / fileName);
     if (!text) {
         findings.push_back({fileName, 0, "cannot be read"});
-        return defaultSettings();
+        return {defaultSettings()};
     }
+    // Every faulty line, each as the host refuses it; the rest is checked.
     bbshost::SettingsFile settings;
-    if (auto parseError = bbshost::parseSettings(*text, fileName, settings)) {
-        findings.push_back(fromBoardError(*parseError));
-        return defaultSettings();
+    for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
+             settings = {};
+             return bbshost::parseSettings(t, fileName, settings);
+         })) {
+        findings.push_back(fromBoardError(fault));
     }
     std::vector<bbshost::IniLine> lines;
-    bbshost::splitIniLines(*text, fileName, lines);
-    return checkSettings(settings, lines, fileName, findings);
+    if (bbshost::splitIniLines(*text, fileName, lines) ||
+        bbshost::parseSettings(*text, fileName, settings)) {
+        return {defaultSettings()};  // a fault no line can be blamed for
+    }
+    SettingsRead read{checkSettings(settings, lines, fileName, findings),
+                      lineOfSetting(lines, "SETLEVEL")};
+    checkSettingSense(&settings, lines, read.effective, fileName, findings);
+    return read;
 }
 
 // Measures the dialer command for one stored number, when the module's
@@ -113,23 +139,33 @@ void checkNumber(const char* dialerName, const char* stored, const char* which, 
     }
 }
 
-void checkUsersFile(const fs::path& board, const std::string& module,
-                    const ringcheck::ModuleSettings& settings, Findings& findings) {
+// Gives the callers as read, for the checks that need them all.
+std::vector<Caller> checkUsersFile(const fs::path& board, const std::string& module,
+                                   const SettingsRead& settingsRead, Findings& findings) {
+    const ringcheck::ModuleSettings& settings = settingsRead.effective;
     const std::string fileName = "users.ini";
+    std::vector<Caller> callers;
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
-        return;
+        return callers;
     }
-    const std::optional<std::string> text = readFile(board / fileName);
+    std::optional<std::string> text = readFile(board / fileName);
     if (!text) {
         findings.push_back({fileName, 0, "cannot be read"});
-        return;
+        return callers;
     }
+    // Every faulty line, each as the host refuses it; the other records are
+    // checked as well.
     bbshost::UsersFile users;
-    if (auto parseError = bbshost::parseUsers(*text, fileName, users)) {
-        findings.push_back(fromBoardError(*parseError));
-        return;
+    for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
+             users = {};
+             return bbshost::parseUsers(t, fileName, users);
+         })) {
+        findings.push_back(fromBoardError(fault));
+    }
+    if (bbshost::parseUsers(*text, fileName, users)) {
+        return callers;  // a fault no line can be blamed for
     }
     char dialerName[sizeof ringcheck::ModuleState::dialerName];
     ringcheck::composeDialerName(dialerName, sizeof dialerName, module.c_str());
@@ -152,6 +188,7 @@ void checkUsersFile(const fs::path& board, const std::string& module,
         }
         int voiceLine = lines[i].number;
         int dataLine = lines[i].number;
+        int levelLine = lines[i].number;
         for (std::size_t j = i + 1;
              j < lines.size() && lines[j].kind != bbshost::IniLine::Kind::kSection; ++j) {
             if (lines[j].kind != bbshost::IniLine::Kind::kKeyValue) {
@@ -161,19 +198,24 @@ void checkUsersFile(const fs::path& board, const std::string& module,
                 voiceLine = lines[j].number;
             } else if (bbshost::sameNameIgnoringCase(lines[j].name, "data")) {
                 dataLine = lines[j].number;
+            } else if (bbshost::sameNameIgnoringCase(lines[j].name, "level")) {
+                levelLine = lines[j].number;
             }
         }
         checkNumber(dialerName, record.voiceNumber, "voice", recordNo, voiceLine, settings,
                     fileName, findings);
         checkNumber(dialerName, record.dataNumber, "data", recordNo, dataLine, settings, fileName,
                     findings);
+        callers.push_back({recordNo, voiceLine, dataLine, levelLine, record});
     }
+    checkCallers(callers, settings, fileName, "settings.ini", settingsRead.setLevelLine, findings);
+    return callers;
 }
 
 }  // namespace
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
-                           const DoorOptions* door) {
+                           const DoorOptions* door, const std::vector<std::string>* moduleFolders) {
     Findings findings;
     const fs::path board = boardDir.empty() ? fs::path(".") : fs::path(boardDir);
     std::error_code error;
@@ -182,19 +224,29 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         return findings;
     }
     const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;
-    checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
-    const ringcheck::ModuleSettings settings = checkSettingsFile(board, findings);
+    if (moduleFolders != nullptr) {
+        checkModuleFile(moduleName, *moduleFolders, findings);
+    }
+    const std::optional<std::string> textFile =
+        checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
+    const SettingsRead settings = checkSettingsFile(board, findings);
     if (door != nullptr) {
-        checkDoor(board, *door, settings, findings);
-    } else {
-        checkUsersFile(board, moduleName, settings, findings);
+        checkDoor(board, *door, settings.effective, findings);
+        return findings;
+    }
+    const std::vector<Caller> callers = checkUsersFile(board, moduleName, settings, findings);
+    ringcheck::TextFile file;
+    if (textFile && file.open(ringcheck::platformFileAccess(), textFile->c_str())) {
+        checkScreenWidths(file, fs::path(*textFile).filename().string(), callers, findings);
+        file.close();
     }
     return findings;
 }
 
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
-               std::ostream& report, const DoorOptions* door) {
-    const Findings findings = findBoardProblems(boardDir, module, arg, door);
+               std::ostream& report, const DoorOptions* door,
+               const std::vector<std::string>* moduleFolders) {
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

@@ -18,6 +18,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/board_check/door_check.h"
 #include "host/board_check/finding.h"
@@ -28,13 +29,17 @@ namespace boardcheck {
 // module would be started (null for the module's defaults, "zunk" and
 // "ZUNK.DAT").  With `door`, the board is a door's (door_check.h): its
 // drop file is checked instead of users.ini.
+// With `moduleFolders`, MODULE.so is loaded from them as bbs-host would
+// (module_file_check.h); without, the module file is left alone.
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
-                           const DoorOptions* door = nullptr);
+                           const DoorOptions* door = nullptr,
+                           const std::vector<std::string>* moduleFolders = nullptr);
 
 // Writes each finding on its own line to `report`, then a last line with
 // their count (or that the board is clean).  Gives 0 when clean, 1 with
 // findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
-               std::ostream& report, const DoorOptions* door = nullptr);
+               std::ostream& report, const DoorOptions* door = nullptr,
+               const std::vector<std::string>* moduleFolders = nullptr);
 
 }  // namespace boardcheck

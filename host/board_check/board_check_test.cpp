@@ -19,7 +19,7 @@ class BoardCheck : public ::testing::Test {
   protected:
     BoardCheck() {
         board.write("zunk.dat", allBlocks());
-        board.write("settings.ini", "[zunk]\nDELAY=20\n");
+        board.write("settings.ini", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
         board.write("users.ini", kUsers);
     }
 
@@ -62,7 +62,7 @@ TEST_F(BoardCheck, AFolderOfTheExactNameHidesTheFileInOtherCase) {
 
 TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
     board.write("zunk.dat", allBlocks() + "MSG03 again\n*\n");
-    board.write("settings.ini", "[zunk]\nDELAY=20\nTESTFLAGS=A9\n");
+    board.write("settings.ini", "[zunk]\nDELAY=20\nTESTFLAGS=A9\nATMPTFLAGS=W\n");
     std::string report;
     EXPECT_EQ(check(report), 1);
     EXPECT_EQ(report,
@@ -87,7 +87,7 @@ TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
 TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
     // longer but loses its NETNUMBER prefix first.
-    board.write("settings.ini", "[zunk]\nNETNUMBER=00\n");
+    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\n");
     board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
                                  "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
                                  "\ndata=00-" + std::string(23, '3') + "\n");
@@ -112,12 +112,19 @@ TEST_F(BoardCheck, MissingFilesAndLongNamesAreFindings) {
                           "most 19"),
               std::string::npos)
         << report;
-    // No settings.ini is no fault: every setting takes its default.
+    // No settings.ini: every setting takes its default, so the module
+    // does nothing at all, and the checker says so.
     std::filesystem::remove(board.path() + "/settings.ini");
     std::filesystem::remove(board.path() + "/users.ini");
     EXPECT_EQ(check(report), 1);
     EXPECT_NE(report.find("users.ini: is missing"), std::string::npos) << report;
-    EXPECT_EQ(report.find("settings.ini"), std::string::npos) << report;
+    EXPECT_NE(report.find("settings.ini: is missing: the module reads every setting by its "
+                          "default, and does nothing for any caller (TESTFLAGS empty)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("settings.ini: TESTFLAGS is not set (no settings.ini): "),
+              std::string::npos)
+        << report;
 }
 
 TEST(DemoBoard, ChecksClean) {

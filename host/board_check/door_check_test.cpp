@@ -29,6 +29,8 @@ void PrintTo(const DoorCase& c, std::ostream* out) {
 }
 
 const char* const kDialOut = "DIALOUTPORT=1\nDIALOUTSPEED=2400\n";
+// The gates of a board that does something: a test flag and an attempt flag.
+const std::string kGates = "TESTFLAGS=V\nATMPTFLAGS=W\n";
 
 std::vector<std::string> withLine(int number, const std::string& text) {
     std::vector<std::string> lines = sampleDoorSysLines();
@@ -61,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // a clean door: no users.ini wanted
         DoorCase{"clean",
-                 "SETLEVEL=50\nSETFLAGS=V\nATMPTFLAGS=W\n",
+                 "SETLEVEL=50\nSETFLAGS=V\nATMPTFLAGS=W\nTESTFLAGS=V\n",
                  kDialOut,
                  sampleDoorSysLines(),
                  {},
                  {}},
         // the BBS keeps its sysop levels to itself
         DoorCase{"SETLEVEL 90",
-                 "SETLEVEL=90\n",
+                 "SETLEVEL=90\n" + kGates,
                  kDialOut,
                  sampleDoorSysLines(),
                  {},
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "level"}},
         // a negative level is a large one to the module
         DoorCase{"SETLEVEL -1",
-                 "SETLEVEL=-1\n",
+                 "SETLEVEL=-1\n" + kGates,
                  kDialOut,
                  sampleDoorSysLines(),
                  {},
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "level"}},
         // flags 1-6 have no column on line 23
         DoorCase{"flags 1-6",
-                 "SETFLAGS=V3\nATMPTFLAGS=1\n",
+                 "SETFLAGS=V3\nATMPTFLAGS=1\nTESTFLAGS=V\n",
                  kDialOut,
                  sampleDoorSysLines(),
                  {},
@@ -97,17 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "attempt gate never stops an unfinished call-back"}},
         // no dial-out line at all
         DoorCase{"no dial-out line",
-                 "",
+                 kGates,
                  "",
                  sampleDoorSysLines(),
                  {},
                  {"settings.ini: no dial-out line (neither --speed nor [bbs-host] DIALOUTSPEED): "
                   "the module would tell every caller \"Local operation not possible\""}},
         // the command line's speed counts
-        DoorCase{"speed on the command line", "", "", sampleDoorSysLines(), 2400, {}},
+        DoorCase{"speed on the command line", kGates, "", sampleDoorSysLines(), 2400, {}},
         // half a line
         DoorCase{"port without speed",
-                 "",
+                 kGates,
                  "DIALOUTPORT=2\n",
                  sampleDoorSysLines(),
                  {},
@@ -115,30 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "[bbs-host] DIALOUTSPEED: the door would not start"}},
         // a speed the dialer sets as 2400
         DoorCase{"unknown speed",
-                 "",
+                 kGates,
                  "DIALOUTSPEED=14400\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:3: the dial-out speed 14400 is none the dialer knows (300, 1200, "
+                 {"settings.ini:5: the dial-out speed 14400 is none the dialer knows (300, 1200, "
                   "2400, 4800, 9600, 19200): it would set 2400"}},
         // a grant command the door would refuse
         DoorCase{"grant without a path",
-                 "",
+                 kGates,
                  std::string(kDialOut) + "GRANT=grant-access %U\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:5: GRANT program \"grant-access\" is not a path from \"/\" (the "
+                 {"settings.ini:7: GRANT program \"grant-access\" is not a path from \"/\" (the "
                   "door does not search PATH): the door would not start"}},
         // a caller the module cannot call back
         DoorCase{"no voice number",
-                 "",
+                 kGates,
                  kDialOut,
                  withLine(12, ""),
                  {},
                  {":12: the caller has no voice number: choosing it, the module would say it "
                   "cannot be dialled"}},
         DoorCase{"forbidden data number",
-                 "NONUMBERS=900\n",
+                 "NONUMBERS=900\n" + kGates,
                  kDialOut,
                  withLine(13, "900-1234"),
                  {},
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "the module would not call it"}},
         // a drop file the door would refuse
         DoorCase{"unusable drop file",
-                 "",
+                 kGates,
                  kDialOut,
                  withLine(15, "sysop"),
                  {},
