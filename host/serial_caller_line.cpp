@@ -396,21 +396,18 @@ void SerialCallerLine::hangUp() {
     if (speed == B0) {
         speed = cfgetospeed(&found_);
     }
-    // Our own hang-up is no loss of carrier: with CLOCAL the modem's drop of
-    // carrier sends no SIGHUP (restore() puts the line's own CLOCAL back,
-    // when the carrier is down already), and one sent meanwhile is ignored.
-    now.c_cflag |= CLOCAL;
-    ::tcsetattr(fd_, TCSANOW, &now);
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGHUP, &ignore, &previous);
+    // The carrier our own hang-up drops is no caller going: while the line
+    // watches it (CLOCAL clear), its loss would hang this session up with
+    // SIGHUP before the hang-up is done, as on a serial port.
+    termios ignoring{};
+    if (::tcgetattr(fd_, &ignoring) == 0 && (ignoring.c_cflag & CLOCAL) == 0) {
+        ignoring.c_cflag |= CLOCAL;
+        ::tcsetattr(fd_, TCSANOW, &ignoring);
+    }
     zunkx::serial_line::DtrMethod method;
     zunkx::serial_line::setDtr(fd_, false, speed, &method);
     sleepMillis(settings_.dtrDropMillis);
     zunkx::serial_line::setDtr(fd_, true, speed, &method);
-    ::sigaction(SIGHUP, &previous, nullptr);
     gone_ = true;
     bufferStart_ = bufferEnd_ = 0;
 }
