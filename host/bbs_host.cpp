@@ -358,6 +358,9 @@ void BbsHost::runProgram(const char* data) {
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
     parts_.line.takeBackFromProgram();
+    if (parts_.events != nullptr) {
+        parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
+    }
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
         lastErrorLevel_ = kErrorLevelCannotStart;
@@ -368,9 +371,6 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
-    if (parts_.events != nullptr) {
-        parts_.events->programEnded(lastErrorLevel_);
-    }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();

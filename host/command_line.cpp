@@ -181,6 +181,12 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 error = "option " + name + " has no use with --door: the drop file gives it";
                 return false;
             }
+            // A door's caller is on standard input until the call-back, then
+            // on the dial-out line; there is no other line to name.
+            if (!result.door.empty() && name == "--line") {
+                error = "option --line has no use with --door: the dial-out line is --port's";
+                return false;
+            }
         }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";

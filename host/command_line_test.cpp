@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "option --user has no use with --door: the drop file gives it"},
         BadLine{{"--minutes=5", "--door=DOOR.SYS", "zunk"},
                 "option --minutes has no use with --door: the drop file gives it"},
-        BadLine{{"--door=", "zunk"}, "option --door needs a drop file"}));
+        BadLine{{"--door=", "zunk"}, "option --door needs a drop file"},
+        BadLine{{"--door", "DOOR.SYS", "--line", "/dev/ttyS0", "zunk"},
+                "option --line has no use with --door: the dial-out line is --port's"}));
 
 // A door tells a dial-out port given from the default one.
 TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {

@@ -13,7 +13,8 @@ class SessionEvents {
     virtual ~SessionEvents() = default;
     // Menu function 7 is about to run a program; `caller` is currentUser.
     virtual void programStarting(const ringcheck::UserRecord& caller) { (void)caller; }
-    // The program has ended with `errorLevel` (the module's lastErrorLevel).
+    // The program has ended with `errorLevel` (the module's lastErrorLevel;
+    // 126 when it could not be started).
     virtual void programEnded(int errorLevel) { (void)errorLevel; }
     // The module has had its record written (writeUserRecord succeeded).
     virtual void recordWritten() {}

@@ -9,11 +9,20 @@ void DoorCallerLine::handOver(std::unique_ptr<CallerLine> modem) {
     modem_ = std::move(modem);
 }
 
+void DoorCallerLine::hangUp() {
+    current().hangUp();
+    modemHungUp_ = modem_ != nullptr;
+}
+
 void DoorCallerLine::dropModemLine() {
-    if (modem_) {
-        modem_->flush();
-        modem_.reset();
+    if (!modem_) {
+        return;
     }
+    if (!modemHungUp_) {
+        modem_->flush();
+        modem_->hangUp();
+    }
+    modem_.reset();
 }
 
 }  // namespace bbshost::door

@@ -18,8 +18,9 @@ class DoorCallerLine : public CallerLine {
     // standard line and not yet sent is sent there first.
     void handOver(std::unique_ptr<CallerLine> modem);
     bool onModemLine() const { return modem_ != nullptr; }
-    // Ends the modem call (closing the line drops DTR) and goes back to the
-    // standard line, where nobody is called back any more.
+    // Ends the modem call (hangUp() on the modem line, unless the module
+    // hung up already) and goes back to the standard line, where nobody is
+    // called back any more.
     void dropModemLine();
 
     bool write(std::string_view bytes) override { return current().write(bytes); }
@@ -28,13 +29,14 @@ class DoorCallerLine : public CallerLine {
     void discardTypedAhead() override { current().discardTypedAhead(); }
     void lendToProgram() override { current().lendToProgram(); }
     void takeBackFromProgram() override { current().takeBackFromProgram(); }
-    void hangUp() override { current().hangUp(); }
+    void hangUp() override;
 
   private:
     CallerLine& current() { return modem_ ? *modem_ : standardIo_; }
 
     CallerLine& standardIo_;
     std::unique_ptr<CallerLine> modem_;
+    bool modemHungUp_ = false;
 };
 
 }  // namespace bbshost::door

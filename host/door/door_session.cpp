@@ -57,9 +57,17 @@ void DoorSession::programStarting(const ringcheck::UserRecord& caller) {
             hostLog("cannot open the dial-out line: " + error);
         }
     }
+    // The dialer takes the line over while it runs: the door lets go of its
+    // locks and holds only the open line.
+    if (modem_) {
+        modem_->lendToProgram();
+    }
 }
 
 void DoorSession::programEnded(int errorLevel) {
+    if (modem_) {
+        modem_->takeBackFromProgram();
+    }
     if (errorLevel != 0 || !settings_.dialOut.configured() || calledBack_) {
         return;
     }

@@ -20,6 +20,16 @@ constexpr std::uint32_t kC = kA >> 2;
 constexpr std::uint32_t kV = kA >> 21;
 constexpr std::uint32_t kW = kA >> 22;
 
+// A modem line that leaves what happened to it behind when it is closed.
+class ModemFake : public FakeLine {
+  public:
+    ModemFake(FakeClock& clock, std::string& history) : FakeLine(clock), history_(history) {}
+    ~ModemFake() override { history_ = lineEvents + "closed;"; }
+
+  private:
+    std::string& history_;
+};
+
 // A door session on a real DOOR.SYS in a folder, with fake lines, a fake
 // program runner and a modem opener that hands out a fake line.
 class DoorSessionTest : public ::testing::Test {
@@ -49,7 +59,7 @@ class DoorSessionTest : public ::testing::Test {
                     error = device + ": No such file or directory";
                     return nullptr;
                 }
-                auto modem = std::make_unique<FakeLine>(clock);
+                auto modem = std::make_unique<ModemFake>(clock, modemHistory);
                 modem->endOfInput = false;
                 modemLine = modem.get();
                 return modem;
@@ -89,6 +99,7 @@ class DoorSessionTest : public ::testing::Test {
     bool modemOpens = true;
     std::vector<std::string> opened;
     FakeLine* modemLine = nullptr;
+    std::string modemHistory;  // the modem line's events once closed
 
   private:
     std::unique_ptr<DoorSession> session_;
@@ -103,11 +114,13 @@ TEST_F(DoorSessionTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
     withDialOut();
     session().programStarting(callerWith(100, kA | kC | kW));
-    // Held open while the dialer runs.
+    // Held open while the dialer runs, lent to it.
     EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyS0"});
     ASSERT_NE(modemLine, nullptr);
+    EXPECT_EQ(modemLine->lineEvents, "lend;");
     line.write("before");
     session().programEnded(0);
+    EXPECT_EQ(modemLine->lineEvents, "lend;take back;");
     line.write("after");
     modemLine->type("4");
     EXPECT_EQ(line.read(0).byte, '4');
@@ -125,6 +138,10 @@ TEST_F(DoorSessionTest, AFailedDialLeavesTheCallerOnTheTelnetSide) {
     line.write("x");
     EXPECT_EQ(telnet.sent, "x");
     EXPECT_FALSE(session().calledBack());
+    // Taken back from the dialer, then closed at the end without a hang-up
+    // (there is no call).
+    session().sessionEnding(callerWith(100, kA | kC | kW), 10);
+    EXPECT_EQ(modemHistory, "lend;take back;closed;");
 }
 
 TEST_F(DoorSessionTest, ACallBackWithoutItsLineEndsTheSessionNeverAskingOnTelnet) {
@@ -184,10 +201,21 @@ TEST_F(DoorSessionTest, TheEndOfACalledBackSessionEndsTheModemCall) {
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().sessionEnding(callerWith(100, kA | kC | kW), 10);
-    // The modem line is given up (its close drops DTR); the telnet side is
-    // what is left.
+    // The modem call is hung up (DTR dropped) and the line closed; the
+    // telnet side is what is left.
+    EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
     line.write("reset");
     EXPECT_EQ(telnet.sent, "reset");
+}
+
+TEST_F(DoorSessionTest, AModuleThatHungUpIsNotHungUpTwice) {
+    withDialOut();
+    session().programStarting(callerWith(100, kA | kC | kW));
+    session().programEnded(0);
+    line.hangUp();
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
+    EXPECT_EQ(telnet.lineEvents, "");
 }
 
 TEST_F(DoorSessionTest, HangupNowOnlyForASessionThatEndsHungUp) {

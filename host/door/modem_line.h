@@ -9,9 +9,11 @@
 
 namespace bbshost::door {
 
-// Opens `device` (without waiting for carrier) as the caller's line in raw
-// mode.  Null, with a one-line `error`, when it cannot be opened or is no
-// terminal.
+// Claims `device` as a serial caller line (host/serial_caller_line.h: its
+// UUCP lock and flock, raw 8N1, never waiting for carrier, never our
+// controlling terminal; loss of carrier is the caller gone, hangUp() drops
+// DTR).  Null, with a one-line `error` naming the device, when it cannot.
+// The door lends it to the dialer right away and takes it back after.
 std::unique_ptr<CallerLine> openModemLine(const std::string& device, std::string& error);
 
 }  // namespace bbshost::door

@@ -353,13 +353,15 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
 }
 
 TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
-    // The caller's modem never answers; the telnet session drops meanwhile.
+    // Called back, the code asked for over the modem; then the package's
+    // pty goes away (the telnet session dropped), as SIGHUP tells a door.
     startDoor();
-    ASSERT_TRUE(callerTerminal.send("ATS0=0\r"));
     upToTheDialer();
-    ASSERT_TRUE(callerTerminal.expect("RING", kDial));
+    ASSERT_TRUE(callerTerminal.expect("Please type the code we showed you", kDial));
     ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
     EXPECT_EQ(exitStatus(), 10);
+    // The modem call ends with the session.
+    EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
     ReadBack back = doorSys();
     ASSERT_EQ(back.lines.size(), 52u);
     EXPECT_EQ(back.flags, "ACW");
