@@ -3,11 +3,15 @@
 // the pty's master and plays the modem; a small program stands in for the
 // dialer: it takes the line, changes its settings and hangs up on the host.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,50 @@ TEST_F(HostOnALine, TheSpeedIsTheLinesUnlessGiven) {
     ASSERT_TRUE(host.expect("[", kBound));
     host.wait(kBound);
     EXPECT_NE(board.read("bbs.log").find(", 38400 bps"), std::string::npos)
+        << board.read("bbs.log");
+}
+
+// --line DEVICE by a name under /dev (as iaxmodem's /dev/ttyIAX0): the host
+// locks it, lends it to programs by that name, and when the carrier drops
+// ends the session with no lock left behind.
+TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
+    test_support::TempDir board;
+    test_support::TempDir locks;
+    board.write("users.ini", "[user 1]\nname=Jane Caller\n");
+    board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
+    board.write("note-port", "#!/bin/sh\necho \"$FOSSIL_PORT0\" > port.txt\n");
+    ::chmod(board.file("note-port").c_str(), 0755);
+    board.write("script.txt", "menu 7 note-port\nkey\n");
+    // Ours alone: closing it must be the modem going away.
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string link = "/dev/ttyRingcheckLine" + std::to_string(::getpid());
+    if (::symlink(::ptsname(master), link.c_str()) != 0) {
+        ::close(master);
+        GTEST_SKIP() << "cannot make " << link << " (needs root): " << std::strerror(errno);
+    }
+    const std::string lockFile = locks.file("LCK..ttyRingcheckLine" + std::to_string(::getpid()));
+    pid_t host = test_support::startProgram(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", link, "scriptmod"},
+        {"ZUNKX_LOCK_DIR=" + locks.path(), "FOSSIL_PORT0="}, board.file(".out"),
+        board.file(".err"));
+    ASSERT_GT(host, 0);
+    bool locked = false;
+    for (int i = 0; i < kBound * 20 && !locked; ++i) {
+        locked = ::access(board.file("port.txt").c_str(), F_OK) == 0 &&
+                 std::atol(test_support::readFile(lockFile).c_str()) == host;
+        ::usleep(50'000);
+    }
+    EXPECT_TRUE(locked) << "the host holds the line's lock while it talks";
+    ::close(master);  // the caller's modem goes away
+    test_support::Ended ended = test_support::waitProgram(host, kBound);
+    ::unlink(link.c_str());
+    EXPECT_EQ(ended.exitCode, 10) << board.read(".err");
+    EXPECT_EQ(board.read("port.txt"), link + "\n");
+    EXPECT_NE(::access(lockFile.c_str(), F_OK), 0) << "no lock left behind";
+    EXPECT_NE(board.read("bbs.log").find("session ended: the caller is gone"), std::string::npos)
         << board.read("bbs.log");
 }
 
