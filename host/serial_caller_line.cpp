@@ -396,6 +396,14 @@ void SerialCallerLine::hangUp() {
     if (speed == B0) {
         speed = cfgetospeed(&found_);
     }
+    // The carrier our own hang-up drops is no caller going: while the line
+    // watches it (CLOCAL clear), its loss would hang this session up with
+    // SIGHUP before the hang-up is done, as on a serial port.
+    termios ignoring{};
+    if (::tcgetattr(fd_, &ignoring) == 0 && (ignoring.c_cflag & CLOCAL) == 0) {
+        ignoring.c_cflag |= CLOCAL;
+        ::tcsetattr(fd_, TCSANOW, &ignoring);
+    }
     zunkx::serial_line::DtrMethod method;
     zunkx::serial_line::setDtr(fd_, false, speed, &method);
     sleepMillis(settings_.dtrDropMillis);

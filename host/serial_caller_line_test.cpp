@@ -239,20 +239,27 @@ TEST_F(SerialLineTest, ModemGoneIsCallerGone) {
     EXPECT_FALSE(line->write("anyone?"));
 }
 
-// On a pty DTR falls as output speed B0, which the modem's side sees.
+// On a pty DTR falls as output speed B0, which the modem's side sees. The
+// line ignores the carrier meanwhile (CLOCAL), so that the carrier the
+// hang-up drops sends this session no SIGHUP.
 TEST_F(SerialLineTest, HangUpDropsDtrForItsTimeThenTheCallerIsGone) {
     setLine([](termios& t) {
         cfsetispeed(&t, B2400);
         cfsetospeed(&t, B2400);
+        t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
     });
     open();
     std::atomic<bool> sawB0{false};
+    std::atomic<bool> watchedCarrierAtB0{false};
     std::atomic<bool> done{false};
     std::thread watch([&] {
         while (!done) {
             termios t{};
             if (::tcgetattr(master, &t) == 0 && cfgetospeed(&t) == B0) {
                 sawB0 = true;
+                if ((t.c_cflag & CLOCAL) == 0) {
+                    watchedCarrierAtB0 = true;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -263,6 +270,7 @@ TEST_F(SerialLineTest, HangUpDropsDtrForItsTimeThenTheCallerIsGone) {
     done = true;
     watch.join();
     EXPECT_TRUE(sawB0);
+    EXPECT_FALSE(watchedCarrierAtB0);
     EXPECT_GE(took, std::chrono::milliseconds(settings.dtrDropMillis));
     termios after = lineSettings();
     EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));

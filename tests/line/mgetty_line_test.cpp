@@ -164,14 +164,11 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         ASSERT_TRUE(see("NO CARRIER", 2));
     }
 
-    // The session's process is mgetty's, so its end is bbs-host's (exec'd
-    // in its place), or the shell's: a shell between them is hung up with
-    // the line and may end first, so the end of the session is bbs.log's.
+    // The session's process is mgetty's, so its end is bbs-host's (exec'd in
+    // its place) or the shell's, which passes bbs-host's status on.
     test_support::Ended ended = mgetty.wait(kEnd);
     ASSERT_TRUE(ended.finished) << "the session did not end";
-    if (!c.shellBetween) {
-        EXPECT_EQ(ended.exitCode, 10);  // the caller was hung up, by the host or by themselves
-    }
+    EXPECT_EQ(ended.exitCode, 10);  // the caller was hung up, by the host or by themselves
     ASSERT_TRUE(waitUntil(
         [&] {
             return readFile(board + "/bbs.log").find("bbs-host: session ended") !=
@@ -194,6 +191,13 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         // The attempt flag set before the dial stays.
         EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
         EXPECT_EQ(log.find("Ringcheck successful"), std::string::npos) << log;
+    }
+    // The host's own hang-up ends the session as such: the carrier it drops
+    // is never taken for the caller going.
+    if (c.hangUpAtCode) {
+        EXPECT_NE(log.find("session ended: the caller is gone"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(log.find("session ended: the module hung up"), std::string::npos) << log;
     }
 
     // The BBS's side of the call-back ends with DTR dropped by the host, or
