@@ -46,9 +46,10 @@ echo "== zunkx: CPU share over a 15 s silent dial wait (target < 1%), reply CR -
 "$here/tools/measure-dialer.sh" "$build" "$runs" 15 || status=1
 echo
 echo "== bbs-host on a modem line (--line -), the caller silent at a prompt: CPU share (target < 0.1%)"
-"$build/bin/line_wait_figures" "$build/bin/bbs-host" "$build/host/testing/scriptmod.so" "$runs" 15 || status=1echo
+"$build/test-bin/line_wait_figures" "$build/bin/bbs-host" "$build/host/testing/scriptmod.so" "$runs" 15 || status=1
+echo
 echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside ppp's chat (goal: chat's)"
-"$build/bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
+"$build/test-bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1

@@ -99,6 +99,31 @@ TEST(DoorNotes, TheEntrysCommandLineStartsTheDoorOnASampleDropFile) {
     EXPECT_NE(board.read("bbs.log").find("node 3: "), std::string::npos);
 }
 
+TEST(DoorNotes, TheChecksCommandLineAddsTheDoorsFindings) {
+    const std::vector<std::string> block = blockAfter("door-check");
+    ASSERT_EQ(block.size(), 1u) << "no check command in docs/door.md";
+    DemoBoard board;
+    ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
+    ASSERT_TRUE(board.dir().makeFolder("node1"));
+    const std::string dropFile = board.dir().file("node1/DOOR.SYS");
+    ASSERT_TRUE(writeFile(dropFile, joinDoorSys(sampleDoorSysLines())));
+    std::vector<std::string> argv;
+    for (const std::string& word : words(block[0])) {
+        argv.push_back(word == "bbs-host"               ? programPath("bbs-host")
+                       : word == "/sbbs/node1/DOOR.SYS" ? dropFile
+                       : word == "/srv/ringcheck"       ? board.path()
+                                                        : word);
+    }
+    const std::string out = board.dir().file("check.out");
+    const Ended ended = runProgram(argv, {}, out, board.dir().file("check.err"), kStep);
+    ASSERT_TRUE(ended.finished);
+    // The demo board has no dial-out line, and a door needs no users.ini.
+    EXPECT_EQ(ended.exitCode, 1);
+    const std::string report = readFile(out);
+    EXPECT_NE(report.find("settings.ini: no dial-out line"), std::string::npos) << report;
+    EXPECT_EQ(report.find("users.ini"), std::string::npos) << report;
+}
+
 TEST(DoorNotes, TheDialOutSetIsReadAsTheNotesSay) {
     std::string text;
     for (const std::string& line : blockAfter("door-settings")) {
