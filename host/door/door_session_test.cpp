@@ -90,6 +90,8 @@ class DoorSessionTest : public ::testing::Test {
 
     TempDir folder;
     FakeClock clock;
+    // Before the lines: the modem line writes it when the door line closes it.
+    std::string modemHistory;  // the modem line's events once closed
     FakeLine telnet{clock};
     DoorCallerLine line{telnet};
     EventLog log{folder.file("bbs.log"), clock};
@@ -99,7 +101,6 @@ class DoorSessionTest : public ::testing::Test {
     bool modemOpens = true;
     std::vector<std::string> opened;
     FakeLine* modemLine = nullptr;
-    std::string modemHistory;  // the modem line's events once closed
 
   private:
     std::unique_ptr<DoorSession> session_;
