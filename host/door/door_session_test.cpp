@@ -89,6 +89,8 @@ class DoorSessionTest : public ::testing::Test {
     }
 
     TempDir folder;
+    // Before the lines: the modem line writes it when the line is destroyed.
+    std::string modemHistory;  // the modem line's events once closed
     FakeClock clock;
     FakeLine telnet{clock};
     DoorCallerLine line{telnet};
@@ -99,7 +101,6 @@ class DoorSessionTest : public ::testing::Test {
     bool modemOpens = true;
     std::vector<std::string> opened;
     FakeLine* modemLine = nullptr;
-    std::string modemHistory;  // the modem line's events once closed
 
   private:
     std::unique_ptr<DoorSession> session_;
