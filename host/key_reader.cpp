@@ -1,6 +1,7 @@
 #include "host/key_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace bbshost {
 
@@ -21,8 +22,10 @@ CallerLine::ReadResult KeyReader::byteUntil(std::int64_t deadline) {
         if (left <= 0) {
             return {CallerLine::ReadStatus::kTimeout, 0};
         }
+        // One wait to the deadline: a caller who sits at a prompt costs no
+        // wakeups (the time limit is at most a day, which fits an int).
         CallerLine::ReadResult result =
-            line_.read(static_cast<int>(std::min<std::int64_t>(left, 1000)));
+            line_.read(static_cast<int>(std::min<std::int64_t>(left, INT32_MAX)));
         if (result.status != CallerLine::ReadStatus::kTimeout) {
             return result;
         }

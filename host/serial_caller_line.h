@@ -135,6 +135,8 @@ class SerialCallerLine : public CallerLine {
     // Drops DTR for dtrDropMillis (modem-control lines, or output speed B0
     // where there are none, as on a pty, which the other end can see), raises
     // it again; from then on writes are dropped and read() gives kGone.
+    // CLOCAL is set first, so the modem's drop of carrier that follows is
+    // not taken for the caller hanging up.
     void hangUp() override;
 
     // The settings back as found by open(), the locks released; safe to

@@ -92,6 +92,8 @@ class DoorSessionTest : public ::testing::Test {
     // Before the lines: the modem line writes it when the line is destroyed.
     std::string modemHistory;  // the modem line's events once closed
     FakeClock clock;
+    // Before the lines: the modem line writes it when the door line closes it.
+    std::string modemHistory;  // the modem line's events once closed
     FakeLine telnet{clock};
     DoorCallerLine line{telnet};
     EventLog log{folder.file("bbs.log"), clock};

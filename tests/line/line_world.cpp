@@ -139,13 +139,15 @@ CallerTerminal::~CallerTerminal() {
 }
 
 std::vector<std::string> CallerTerminal::tmux(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {kTmux, "-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> argv = {kTmux, "-S", socket_, "-f", "/dev/null"};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
 }
 
 bool CallerTerminal::start(const std::string& device) {
-    socket_ = uniqueName();
+    // The server's socket lies beside the device, in the test's folder, and
+    // goes with it (tmux leaves its socket behind when the server ends).
+    socket_ = device + ".tmux";
     running_ = runToEnd(tmux({"new-session", "-d", "-x", "100", "-y", "40",
                               std::string(kPicocom) + " -b 2400 " + device}),
                         nullptr) == 0;

@@ -72,7 +72,8 @@ class Mgetty {
     bool ended_ = false;
 };
 
-// picocom on the caller's modem, in a detached tmux session of its own.
+// picocom on the caller's modem, in a detached tmux session of its own
+// (its server's socket is DEVICE.tmux).
 class CallerTerminal {
   public:
     CallerTerminal() = default;

@@ -26,8 +26,8 @@ fi
 name="ringcheck-demo-$$"
 bbs_device="/dev/$name"
 caller_device="$work/caller-modem"
-sock="ringcheck-demo-$$"
-tmux=(tmux -L "$sock" -f /dev/null)
+# The tmux server's socket goes with WORK (tmux leaves it behind).
+tmux=(tmux -S "$work/tmux.sock" -f /dev/null)
 exchange_pid="" mgetty_pid=""
 
 cleanup() {
