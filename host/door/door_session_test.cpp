@@ -89,8 +89,6 @@ class DoorSessionTest : public ::testing::Test {
     }
 
     TempDir folder;
-    // Before the lines: the modem line writes it when the line is destroyed.
-    std::string modemHistory;  // the modem line's events once closed
     FakeClock clock;
     // Before the lines: the modem line writes it when the door line closes it.
     std::string modemHistory;  // the modem line's events once closed
