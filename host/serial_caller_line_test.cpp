@@ -133,6 +133,30 @@ TEST_F(SerialLineTest, RawAtItsSpeedKeepingFlowControlAndCarrier) {
     EXPECT_EQ(back.c_cflag, found.c_cflag);
 }
 
+// A line already open (the dialer's line after a call-back) is taken over
+// as it is: raw, no lock of its own, closed at the end.
+TEST_F(SerialLineTest, AdoptedDescriptorIsServedAndClosed) {
+    setLine([](termios& t) { t.c_lflag |= ICANON | ECHO; });
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    SerialLineError error;
+    line = SerialCallerLine::adopt(fd, device, settings, error);
+    ASSERT_NE(line, nullptr) << error.message;
+    EXPECT_EQ(lineSettings().c_lflag & (ICANON | ECHO), 0u);
+    modemSends("k");
+    EXPECT_EQ(line->read(kBoundMs).byte, 'k');
+    EXPECT_TRUE(line->write("ok"));
+    EXPECT_EQ(modemReceives(2), "ok");
+    line.reset();
+    EXPECT_NE(lineSettings().c_lflag & ICANON, 0u) << "settings given back";
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+    SerialLineError notATerminal;
+    EXPECT_EQ(
+        SerialCallerLine::adopt(::open("/dev/null", O_RDWR), "/dev/null", settings, notATerminal),
+        nullptr);
+    EXPECT_EQ(notATerminal.message, "/dev/null: not a terminal");
+}
+
 TEST_F(SerialLineTest, BytesGoBothWaysUntranslated) {
     open();
     modemSends("a\r\xFF");

@@ -186,19 +186,26 @@ void checkSettingSense(const bbshost::SettingsFile* settings,
             }
         }
     }
-    if (valueOf(effective, Setting::kTestFlags)[0] == '\0') {
-        findings.push_back({fileName, lineOfSetting(lines, "TESTFLAGS"),
-                            "TESTFLAGS " + howEmpty(settings, "TESTFLAGS") +
-                                ": every caller holds an empty list, so the module ends at once "
-                                "for every caller and shows nothing; set the flag a verified "
-                                "caller gets (SETFLAGS)"});
-    }
-    if (valueOf(effective, Setting::kAtmptFlags)[0] == '\0') {
-        findings.push_back({fileName, lineOfSetting(lines, "ATMPTFLAGS"),
-                            "ATMPTFLAGS " + howEmpty(settings, "ATMPTFLAGS") +
-                                ": every caller holds an empty list, so the attempt gate stops "
-                                "every caller who asks for the call-back; set a flag no caller "
-                                "holds, such as W"});
+    // A gate whose list is empty is held by every caller.
+    struct Gate {
+        Setting setting;
+        const char* effect;
+    };
+    static const Gate kGates[] = {
+        {Setting::kTestFlags,
+         "the module ends at once for every caller and shows nothing; set the flag a verified "
+         "caller gets (SETFLAGS)"},
+        {Setting::kAtmptFlags,
+         "the attempt gate stops every caller who asks for the call-back; set a flag no caller "
+         "holds, such as W"},
+    };
+    for (const Gate& gate : kGates) {
+        const char* key = ringcheck::settingField(gate.setting).key;
+        if (valueOf(effective, gate.setting)[0] == '\0') {
+            findings.push_back({fileName, lineOfSetting(lines, key),
+                                std::string(key) + " " + howEmpty(settings, key) +
+                                    ": every caller holds an empty list, so " + gate.effect});
+        }
     }
     checkNumbers(lines, effective, fileName, findings);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/board_check/setting_sense_check.h"
 #include "module/flag_list.h"
 
 namespace boardcheck {
@@ -74,20 +75,6 @@ void checkDialerValue(const std::string& key, const std::string& value, const st
     }
 }
 
-// The line of `key` in the set, 0 when absent.
-int lineOfKey(const std::vector<bbshost::IniLine>& lines, const std::string& key) {
-    bool inSet = false;
-    for (const bbshost::IniLine& line : lines) {
-        if (line.kind == bbshost::IniLine::Kind::kSection) {
-            inSet = bbshost::sameNameIgnoringCase(line.name, kSetName);
-        } else if (inSet && line.kind == bbshost::IniLine::Kind::kKeyValue &&
-                   bbshost::sameNameIgnoringCase(line.name, key)) {
-            return line.number;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 ringcheck::ModuleSettings defaultSettings() {
@@ -106,7 +93,7 @@ ringcheck::ModuleSettings checkSettings(const bbshost::SettingsFile& settings,
         if (found == nullptr) {
             continue;
         }
-        const int line = lineOfKey(lines, key);
+        const int line = lineOfSetting(lines, key);
         const std::size_t room = static_cast<std::size_t>(field.size - 1);
         std::string kept = *found;
         if (kept.size() > room) {

@@ -119,7 +119,7 @@ if [ "$auto" != --auto ]; then
     sleep 4
     "${tmux[@]}" kill-server 2>/dev/null || true
   ) &
-  TMUX= "${tmux[@]}" attach -t demo || true
+  TMUX='' "${tmux[@]}" attach -t demo || true  # inside a tmux of one's own too
   status=0
   session_status || status=$?
   exit "$status"
