@@ -31,6 +31,13 @@ add_test(NAME man_pages_match_the_programs
                  ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(man_pages_match_the_programs PROPERTIES TIMEOUT 60)
 
+# The install holds the product alone, and the installed bbs-host finds
+# its module and checks the installed demo board clean.
+add_test(NAME install_holds_the_product_only
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/product_install_test.sh ${CMAKE_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR})
+set_tests_properties(install_holds_the_product_only PROPERTIES TIMEOUT 60)
+
 # cpack -G DEB (run in the build folder) builds ringcheck_VERSION_ARCH.deb.
 set(CPACK_PACKAGE_NAME ringcheck)
 set(CPACK_PACKAGE_VERSION 1.0.0)
