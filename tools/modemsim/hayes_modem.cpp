@@ -188,6 +188,7 @@ ModemAction HayesModem::execute(const std::string& body, std::int64_t nowMs) {
                 echo_ = script_.echo;
                 verbose_ = true;
                 quiet_ = false;
+                std::fill(std::begin(registers_), std::end(registers_), 0);
                 if (resetsSeen_++ < script_.resetFails) {
                     silent = true;
                 }

@@ -100,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n\r\nOK\r\n"},
         // A register keeps what was set and tells it.
         DialogueCase{"RegisterQuery", withEcho(false), "ATS0=3\rATS0?\r",
-                     "\r\nOK\r\n\r\n3\r\n\r\nOK\r\n"}),
+                     "\r\nOK\r\n\r\n3\r\n\r\nOK\r\n"},
+        // ATZ restores the stored profile's registers: no auto-answer.
+        DialogueCase{"ResetClearsRegisters", withEcho(false), "ATS0=1\rATZ\rATS0?\r",
+                     "\r\nOK\r\n\r\nOK\r\n\r\n0\r\n\r\nOK\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HayesModem, HangUpReturnsToCommandMode) {
