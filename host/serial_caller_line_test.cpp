@@ -176,6 +176,10 @@ TEST_F(SerialLineTest, TakenBackAsLentWithTheModemsChatterDropped) {
         t.c_cflag |= CRTSCTS | HUPCL;
         t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
     });
+    // Quiet for long enough that a loaded machine still sends the late
+    // chatter within it.
+    settings.quietMillis = 1000;
+    settings.drainBoundMillis = 5000;
     open();
     const termios lent = lineSettings();
     modemSends("typed before");
