@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parseDoorSys(written, "DOOR.SYS", again, granted)) {
         std::abort();  // a file the door read stays readable after its write-back
     }
-    if (granted.level != level || (granted.flags & 0xFFFFFFC0u) != (flags & 0xFFFFFFC0u) ||
+    if (granted.level != level || (granted.flags & kLetterFlags) != (flags & kLetterFlags) ||
         !sameFields(caller, granted) || again.lines.size() != file.lines.size()) {
         std::abort();
     }

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsFile = "settings.ini";
 // The level from which the BBS no longer takes line 15 back: its sysop level.
 constexpr unsigned kSysopLevel = 90;
-// Flags 1-6 are bits 5-0; line 23 has columns for A-Z only.
-constexpr std::uint32_t kDigitFlags = 0x3Fu;
 // The speeds the dialer knows; it sets 2400 for any other.
 constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
 
@@ -71,7 +69,7 @@ int lineOf(const std::vector<bbshost::IniLine>& lines, const char* set, const ch
 void checkFlagsWithoutColumn(const char* key, const char* list, const char* consequence,
                              const SettingsText& read, Findings& findings) {
     for (const char* c = list; *c != '\0'; ++c) {
-        if ((ringcheck::flagBit(*c) & kDigitFlags) != 0) {
+        if ((ringcheck::flagBit(*c) & ~bbshost::door::kLetterFlags) != 0) {
             findings.push_back(
                 {kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, key),
                  std::string(key) + " holds flag " + printable(std::string(1, *c)) +

@@ -1,26 +1,10 @@
 #include "host/door/dial_out.h"
 
+#include "host/door/whole_number.h"
+
 namespace bbshost::door {
 
 namespace {
-
-bool parseWhole(const std::string& text, long high, long& value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    long parsed = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        parsed = parsed * 10 + (c - '0');
-    }
-    if (parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
 
 // The command line's value, else the setting's; false with `error` when the
 // setting is no number in range.
@@ -30,7 +14,7 @@ bool pick(std::optional<long> given, const SettingsFile& settings, const char* k
         value = given;
     } else if (const std::string* text = findSetting(settings, kHostSettings, key)) {
         long parsed = 0;
-        if (!parseWhole(*text, high, parsed) || parsed < low) {
+        if (!parseWholeNumber(*text, high, parsed) || parsed < low) {
             error = std::string("settings.ini: [") + kHostSettings + "] " + key +
                     " wants a whole number from " + std::to_string(low) + " to " +
                     std::to_string(high) + ", not \"" + *text + "\"";

@@ -1,20 +1,10 @@
 #include "host/door/door_sys.h"
 
+#include "host/door/whole_number.h"
+
 namespace bbshost::door {
 
 namespace {
-
-constexpr std::uint32_t kFlagA = 0x80000000u;
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // A field's text for a message: quoted, and short enough for one line.
 std::string quoted(std::string_view text) {
@@ -23,25 +13,6 @@ std::string quoted(std::string_view text) {
         return "\"" + std::string(text.substr(0, kShown)) + "...\"";
     }
     return "\"" + std::string(text) + "\"";
-}
-
-bool parseWhole(std::string_view text, long high, long& value) {
-    text = trimBlanks(text);
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
-    long parsed = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        parsed = parsed * 10 + (c - '0');
-    }
-    if (parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
 }
 
 struct NumberField {
@@ -146,7 +117,7 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     long values[std::size(kNumbers)] = {};
     for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
         const std::string& text = lineText(kNumbers[i].line);
-        if (!parseWhole(text, kNumbers[i].high, values[i])) {
+        if (!parseWholeNumber(text, kNumbers[i].high, values[i])) {
             return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
                                  std::string(kNumbers[i].name) + " " + quoted(text),
                                  "from 0 to " + std::to_string(kNumbers[i].high)};

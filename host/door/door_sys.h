@@ -34,6 +34,11 @@ inline constexpr int kMinutesLine = 19;
 inline constexpr int kFlagsLine = 23;
 inline constexpr int kUserNumberLine = 26;
 
+// Flag A is bit 31 of the caller's flags; A-Z are bits 31-6, flags 1-6 bits
+// 5-0, which line 23 has no column for.
+inline constexpr std::uint32_t kFlagA = 0x80000000u;
+inline constexpr std::uint32_t kLetterFlags = 0xFFFFFFC0u;
+
 // A drop file is a few hundred bytes; anything far larger is no drop file.
 inline constexpr std::size_t kMaxDropFileBytes = 64 * 1024;
 // The caller's record holds 79 characters a text field.

@@ -6,13 +6,6 @@
 
 namespace bbshost::door {
 
-namespace {
-
-constexpr std::uint32_t kFlagA = 0x80000000u;
-constexpr std::uint32_t kLetterFlags = 0xFFFFFFC0u;  // A-Z; 1-6 are bits 5-0
-
-}  // namespace
-
 std::string flagColumns(std::uint32_t flags) {
     std::string columns(26, ' ');
     for (int k = 0; k < 26; ++k) {

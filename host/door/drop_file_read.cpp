@@ -12,30 +12,11 @@
 #include <vector>
 
 #include "host/door/door_sys.h"
+#include "host/ini_text.h"
 
 namespace bbshost::door {
 
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The names in `folder` that equal `name` in another letter case.
 std::vector<std::string> namesInOtherCase(const std::string& folder, const std::string& name) {
@@ -45,7 +26,7 @@ std::vector<std::string> namesInOtherCase(const std::string& folder, const std::
         return matches;
     }
     while (dirent* entry = readdir(dir)) {
-        if (sameIgnoringCase(entry->d_name, name)) {
+        if (sameNameIgnoringCase(entry->d_name, name)) {
             matches.emplace_back(entry->d_name);
         }
     }
