@@ -17,6 +17,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
@@ -162,14 +163,15 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
 
 // A line that cannot be served: one line naming the device, status 2, and
 // nothing written (no log, the record as it was).
-struct BadLineCase {
-    const char* name;
-    const char* device;  // "file": a regular file on the board
-    const char* lock;    // contents of LCK..null in the lock folder, or null
-    const char* message;
-};
+// The lines no opener takes, and "-" with standard input no terminal
+// (here a file).
+std::vector<test_support::RefusedLine> badLines() {
+    std::vector<test_support::RefusedLine> lines = test_support::refusedLines();
+    lines.push_back({"StandardInputNoTerminal", "-", nullptr, ": not a terminal"});
+    return lines;
+}
 
-class BadLine : public ::testing::TestWithParam<BadLineCase> {};
+class BadLine : public ::testing::TestWithParam<test_support::RefusedLine> {};
 
 TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     test_support::TempDir board;
@@ -178,14 +180,8 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     board.write("users.ini", users);
     board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
     board.write("script.txt", "print hi\\n\n");
-    std::string device = GetParam().device;
-    if (device == "file") {
-        board.write("file", "");
-        device = board.file("file");
-    }
-    if (GetParam().lock != nullptr) {
-        locks.write("LCK..null", GetParam().lock);
-    }
+    const std::string device =
+        test_support::prepareRefusedLine(GetParam(), board.path(), locks.path());
     test_support::Ended ended = test_support::runProgram(
         {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", device, "scriptmod"},
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
@@ -200,20 +196,8 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     EXPECT_EQ(board.read("users.ini"), users);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadLine,
-    ::testing::Values(
-        // Nothing by that name.
-        BadLineCase{"Missing", "/dev/ttyNoSuchLine", nullptr, ": No such file or directory"},
-        // A character device that is no terminal.
-        BadLineCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // A plain file.
-        BadLineCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // Held by another live program's lock (init's).
-        BadLineCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "},
-        // "-" with standard input not a terminal (here a file).
-        BadLineCase{"StandardInputNoTerminal", "-", nullptr, ": not a terminal"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BadLine, ::testing::ValuesIn(badLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bbshost

@@ -22,6 +22,7 @@
 #include "host/termination_signals.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
@@ -287,26 +288,12 @@ TEST_F(SerialLineTest, LockIsHeldExceptWhileAProgramRuns) {
     ::unlink(link.c_str());
 }
 
-struct RefusalCase {
-    const char* name;
-    const char* device;   // "file": a regular file in the lock folder
-    const char* lock;     // contents of LCK..null, or null for none
-    const char* message;  // after the device's name
-};
-
 class SerialLineRefusal : public SerialLineTest,
-                          public ::testing::WithParamInterface<RefusalCase> {};
+                          public ::testing::WithParamInterface<test_support::RefusedLine> {};
 
 TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
-    const RefusalCase& c = GetParam();
-    std::string path = c.device;
-    if (path == "file") {
-        path = locks.file("file");
-        locks.write("file", "not a line");
-    }
-    if (c.lock != nullptr) {
-        locks.write("LCK..null", c.lock);
-    }
+    const test_support::RefusedLine& c = GetParam();
+    const std::string path = test_support::prepareRefusedLine(c, locks.path(), locks.path());
     SerialLineError error;
     EXPECT_EQ(SerialCallerLine::open(path, settings, error), nullptr);
     EXPECT_EQ(error.message.rfind(path + c.message, 0), 0u) << error.message;
@@ -316,18 +303,9 @@ TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SerialLineRefusal,
-    ::testing::Values(
-        // Nothing by that name.
-        RefusalCase{"Missing", "/dev/ttyNoSuchLine", nullptr, ": No such file or directory"},
-        // A regular file is no line.
-        RefusalCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // A character device that is no terminal.
-        RefusalCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // Another live program (init) holds its lock.
-        RefusalCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SerialLineRefusal,
+                         ::testing::ValuesIn(test_support::refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bbshost

@@ -23,6 +23,7 @@
 #include "dialer/platform/posix/serial_line.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/refused_lines.h"
 
 namespace zunkx {
 namespace {
@@ -161,22 +162,12 @@ TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
     EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
 }
 
-struct RefusalCase {
-    const char* name;
-    const char* device;  // relative to the test folder, or absolute
-    const char* lock;    // contents of LCK..null, or null for none
-    const char* message;
-};
-
-class DriverRefusal : public DriverTest, public ::testing::WithParamInterface<RefusalCase> {};
+class DriverRefusal : public DriverTest,
+                      public ::testing::WithParamInterface<test_support::RefusedLine> {};
 
 TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
-    const RefusalCase& c = GetParam();
-    std::string device = c.device[0] == '/' ? c.device : dir + "/" + c.device;
-    std::ofstream(dir + "/file") << "not a line";
-    if (c.lock != nullptr) {
-        std::ofstream(dir + "/LCK..null") << c.lock;
-    }
+    const test_support::RefusedLine& c = GetParam();
+    const std::string device = test_support::prepareRefusedLine(c, dir, dir);
     env["FOSSIL_PORT0"] = device;
     PosixFossilDriver& d = make();
     EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), 0u);
@@ -196,19 +187,8 @@ TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverRefusal,
-    ::testing::Values(
-        // Nothing by that name.
-        RefusalCase{"Missing", "absent", nullptr, ": No such file or directory"},
-        // A regular file is no line.
-        RefusalCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // A character device that is no terminal; its lock is taken and
-        // given back.
-        RefusalCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // A live process (init) holds the lock.
-        RefusalCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DriverRefusal, ::testing::ValuesIn(test_support::refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
     std::ofstream(dir + "/LCK..null") << "         1\n";
