@@ -3,7 +3,6 @@
 // the pty's master and plays the modem; a small program stands in for the
 // dialer: it takes the line, changes its settings and hangs up on the host.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
@@ -129,13 +129,10 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
     ::chmod(board.file("note-port").c_str(), 0755);
     board.write("script.txt", "menu 7 note-port\nkey\n");
     // Ours alone: closing it must be the modem going away.
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    test_support::PtyPair modem;
+    ASSERT_TRUE(modem.open(test_support::PtyPair::Keeper::kNone)) << modem.error();
     const std::string link = "/dev/ttyRingcheckLine" + std::to_string(::getpid());
-    if (::symlink(::ptsname(master), link.c_str()) != 0) {
-        ::close(master);
+    if (::symlink(modem.device().c_str(), link.c_str()) != 0) {
         GTEST_SKIP() << "cannot make " << link << " (needs root): " << std::strerror(errno);
     }
     const std::string lockFile = locks.file("LCK..ttyRingcheckLine" + std::to_string(::getpid()));
@@ -151,7 +148,7 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
         ::usleep(50'000);
     }
     EXPECT_TRUE(locked) << "the host holds the line's lock while it talks";
-    ::close(master);  // the caller's modem goes away
+    modem.closeMaster();  // the caller's modem goes away
     test_support::Ended ended = test_support::waitProgram(host, kBound);
     ::unlink(link.c_str());
     EXPECT_EQ(ended.exitCode, 10) << board.read(".err");

@@ -78,23 +78,6 @@ std::string readFor(int fd, double seconds) {
     return readWhile(fd, seconds, [](const std::string&) { return false; });
 }
 
-std::string readUntilQuiet(int fd, double quietSeconds, double seconds) {
-    std::string got;
-    const Clock::time_point deadline = after(seconds);
-    Clock::time_point quietUntil = after(quietSeconds);
-    while (Clock::now() < deadline && Clock::now() < quietUntil) {
-        const int millis = std::min(millisUntil(deadline), millisUntil(quietUntil));
-        const Read r = readSome(fd, millis, got);
-        if (r == Read::kGone) {
-            break;
-        }
-        if (r == Read::kData) {
-            quietUntil = after(quietSeconds);
-        }
-    }
-    return got;
-}
-
 bool waitReadable(int fd, double seconds) {
     const Clock::time_point deadline = after(seconds);
     for (;;) {

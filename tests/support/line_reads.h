@@ -1,11 +1,11 @@
 #pragma once
 // Bounded reads from one end of a line (a pty's master or a device the
 // test opened), for tests and figures that play the far side: until a
-// number of bytes, until a text, for a time, or until the line falls
-// quiet.  Each returns what it read, whatever stopped it: the bound
-// passing, or the other side gone (end of file or an error other than
-// "nothing waiting").  The descriptor may be blocking or not; these only
-// read after poll() says something is there.
+// number of bytes, until a text, or for a time.  Each returns what it
+// read, whatever stopped it: the bound passing, or the other side gone
+// (end of file, or an error other than "nothing waiting").  The
+// descriptor may be blocking or not: these read only after poll() says
+// something is there.
 
 #include <cstddef>
 #include <string>
@@ -23,9 +23,6 @@ std::string readUntil(int fd, const std::string& text, double seconds);
 // Reads everything that comes within `seconds`; ends early only when the
 // line is gone.
 std::string readFor(int fd, double seconds);
-
-// Reads until nothing came for `quietSeconds`, or `seconds` passed in all.
-std::string readUntilQuiet(int fd, double quietSeconds, double seconds);
 
 // True once something waits to be read on `fd` (or its other side hung
 // up) within `seconds`; reads nothing.

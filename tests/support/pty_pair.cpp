@@ -24,7 +24,7 @@ bool PtyPair::open(Keeper keeper) {
         closeMaster();
         return false;
     };
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master_ < 0) {
         return fail("posix_openpt");
     }
@@ -40,7 +40,7 @@ bool PtyPair::open(Keeper keeper) {
     }
     device_ = name;
     if (keeper == Keeper::kKeep) {
-        keeper_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        keeper_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (keeper_ < 0) {
             return fail(name);
         }

@@ -29,8 +29,9 @@ class PtyPair {
     PtyPair& operator=(const PtyPair&) = delete;
 
     // Opens a new pty, the master without blocking, and the keeper (also
-    // without blocking) unless `keeper` is kNone.  False with error() set
-    // when any step fails; nothing stays open then.
+    // without blocking) unless `keeper` is kNone; neither is passed on to
+    // programs the test runs, so closing them is the modem going away.
+    // False with error() set when any step fails; nothing stays open then.
     bool open(Keeper keeper = Keeper::kKeep);
     const std::string& error() const { return error_; }
 
