@@ -8,22 +8,14 @@
 #include <chrono>
 #include <functional>
 
+#include "tests/support/deadline.h"
+
 namespace test_support {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point after(double seconds) {
-    return Clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
-}
-
-// Milliseconds to `deadline`, at most 100 so a wait looks up often.
-int millisUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 100));
-}
+// Waits look up at least every 100 ms.
+constexpr int kLookMillis = 100;
 
 enum class Read { kData, kIdle, kGone };
 
@@ -54,7 +46,7 @@ std::string readWhile(int fd, double seconds, const std::function<bool(const std
     std::string got;
     const Clock::time_point deadline = after(seconds);
     while (!done(got)) {
-        const int millis = millisUntil(deadline);
+        const int millis = millisUntil(deadline, kLookMillis);
         if (readSome(fd, millis, got) == Read::kGone || (millis == 0 && Clock::now() >= deadline)) {
             break;
         }
@@ -82,7 +74,7 @@ bool waitReadable(int fd, double seconds) {
     const Clock::time_point deadline = after(seconds);
     for (;;) {
         pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, millisUntil(deadline));
+        const int ready = ::poll(&pfd, 1, millisUntil(deadline, kLookMillis));
         if (ready > 0) {
             return true;
         }
