@@ -7,8 +7,9 @@
 #
 # Each phase prints a header and one line of result; the full output of each
 # goes to a log under build/test-logs/, and only a failure shows its part of
-# it.  The last line is the verdict with the counts and the time, e.g.
-#   test.sh: PASSED — 1702 passed, 0 failed, 2 skipped in 7m42s
+# it.  The last two lines are the verdict with the time and the counts, e.g.
+#   test.sh: PASSED in 7m42s
+#   test.sh: 1702 passed, 0 failed, 2 skipped
 set -uo pipefail
 cd "$(dirname "$0")"
 quick=0
@@ -34,7 +35,9 @@ verdict() {
   local extra=""
   [ "$skipped" -gt 0 ] && extra=", $skipped skipped"
   echo
-  echo "test.sh: $word — $passed passed, $failed failed$extra in $(duration $((SECONDS - started)))"
+  echo "test.sh: $word in $(duration $((SECONDS - started)))"
+  # The counts alone on the last line, in the plain form CI reads.
+  echo "test.sh: $passed passed, $failed failed$extra"
 }
 trap 'verdict STOPPED; exit 130' INT TERM HUP
 
@@ -128,8 +131,8 @@ fuzz/run.sh --seconds "${FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1
 fuzz_status=$?
 targets="$(grep -c '^== fuzzing ' "$logs/fuzz.log")"
 crashed="$(grep -c ' found a crash;' "$logs/fuzz.log")"
-if [ "$targets" = 0 ] && [ "$fuzz_status" != 0 ]; then
-  crashed=1  # it failed before any target ran (the build)
+if [ "$fuzz_status" != 0 ] && [ "$crashed" = 0 ]; then
+  crashed=1  # it failed without a crash report: the build, or a hang
 fi
 passed=$((passed + targets - crashed))
 failed=$((failed + crashed))

@@ -11,7 +11,6 @@
 //   last seconds)
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -25,6 +24,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/line_reads.h"
 
 namespace {
 
@@ -67,26 +68,6 @@ Usage usageOf(pid_t pid) {
     return u;
 }
 
-// Reads what the host shows until `text` came or `boundNs` passed.
-bool waitForText(int master, const std::string& text, std::int64_t boundNs) {
-    std::string seen;
-    const std::int64_t end = monotonicNs() + boundNs;
-    while (monotonicNs() < end) {
-        pollfd pfd{master, POLLIN, 0};
-        if (::poll(&pfd, 1, 100) > 0) {
-            char buffer[512];
-            ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n > 0) {
-                seen.append(buffer, static_cast<std::size_t>(n));
-                if (seen.find(text) != std::string::npos) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +104,8 @@ int main(int argc, char** argv) {
             std::perror("forkpty");
             return 1;
         }
-        if (!waitForText(master, "waiting", 10'000'000'000)) {
+        // What the host shows, until its prompt or a bound of 10 s.
+        if (test_support::readUntil(master, "waiting", 10).find("waiting") == std::string::npos) {
             std::printf("run %d: the host never showed its prompt\n", run);
             status = 1;
         } else {

@@ -3,7 +3,6 @@
 // the pty's master and plays the modem; a small program stands in for the
 // dialer: it takes the line, changes its settings and hangs up on the host.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,7 +15,9 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/pty_program.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
@@ -128,13 +129,10 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
     ::chmod(board.file("note-port").c_str(), 0755);
     board.write("script.txt", "menu 7 note-port\nkey\n");
     // Ours alone: closing it must be the modem going away.
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    test_support::PtyPair modem;
+    ASSERT_TRUE(modem.open(test_support::PtyPair::Keeper::kNone)) << modem.error();
     const std::string link = "/dev/ttyRingcheckLine" + std::to_string(::getpid());
-    if (::symlink(::ptsname(master), link.c_str()) != 0) {
-        ::close(master);
+    if (::symlink(modem.device().c_str(), link.c_str()) != 0) {
         GTEST_SKIP() << "cannot make " << link << " (needs root): " << std::strerror(errno);
     }
     const std::string lockFile = locks.file("LCK..ttyRingcheckLine" + std::to_string(::getpid()));
@@ -150,7 +148,7 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
         ::usleep(50'000);
     }
     EXPECT_TRUE(locked) << "the host holds the line's lock while it talks";
-    ::close(master);  // the caller's modem goes away
+    modem.closeMaster();  // the caller's modem goes away
     test_support::Ended ended = test_support::waitProgram(host, kBound);
     ::unlink(link.c_str());
     EXPECT_EQ(ended.exitCode, 10) << board.read(".err");
@@ -162,14 +160,15 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
 
 // A line that cannot be served: one line naming the device, status 2, and
 // nothing written (no log, the record as it was).
-struct BadLineCase {
-    const char* name;
-    const char* device;  // "file": a regular file on the board
-    const char* lock;    // contents of LCK..null in the lock folder, or null
-    const char* message;
-};
+// The lines no opener takes, and "-" with standard input no terminal
+// (here a file).
+std::vector<test_support::RefusedLine> badLines() {
+    std::vector<test_support::RefusedLine> lines = test_support::refusedLines();
+    lines.push_back({"StandardInputNoTerminal", "-", nullptr, ": not a terminal"});
+    return lines;
+}
 
-class BadLine : public ::testing::TestWithParam<BadLineCase> {};
+class BadLine : public ::testing::TestWithParam<test_support::RefusedLine> {};
 
 TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     test_support::TempDir board;
@@ -178,14 +177,8 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     board.write("users.ini", users);
     board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
     board.write("script.txt", "print hi\\n\n");
-    std::string device = GetParam().device;
-    if (device == "file") {
-        board.write("file", "");
-        device = board.file("file");
-    }
-    if (GetParam().lock != nullptr) {
-        locks.write("LCK..null", GetParam().lock);
-    }
+    const std::string device =
+        test_support::prepareRefusedLine(GetParam(), board.path(), locks.path());
     test_support::Ended ended = test_support::runProgram(
         {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", device, "scriptmod"},
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
@@ -200,20 +193,8 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     EXPECT_EQ(board.read("users.ini"), users);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadLine,
-    ::testing::Values(
-        // Nothing by that name.
-        BadLineCase{"Missing", "/dev/ttyNoSuchLine", nullptr, ": No such file or directory"},
-        // A character device that is no terminal.
-        BadLineCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // A plain file.
-        BadLineCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // Held by another live program's lock (init's).
-        BadLineCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "},
-        // "-" with standard input not a terminal (here a file).
-        BadLineCase{"StandardInputNoTerminal", "-", nullptr, ": not a terminal"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BadLine, ::testing::ValuesIn(badLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bbshost

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +20,9 @@
 #include <thread>
 
 #include "host/termination_signals.h"
+#include "tests/support/line_reads.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
@@ -31,73 +33,33 @@ constexpr int kBoundMs = 5000;  // generous bound for the kernel to move bytes
 class SerialLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
-        device = name;
         // The modem's side keeps the line open, as modemsim does, so the
-        // master sees no hang-up when the host closes it; it is also the
-        // test's view of the line's settings.
-        keeper = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(keeper, 0);
+        // master sees no hang-up when the host closes it.
+        ASSERT_TRUE(pty.open()) << pty.error();
+        device = pty.device();
         settings.lockDir = locks.path();
         settings.self = ::getpid();
         settings.dtrDropMillis = 300;
     }
-    void TearDown() override {
-        line.reset();
-        if (keeper >= 0) {
-            ::close(keeper);
-        }
-        if (master >= 0) {
-            ::close(master);
-        }
-    }
+    void TearDown() override { line.reset(); }
 
     void open() {
         SerialLineError error;
         line = SerialCallerLine::open(device, settings, error);
         ASSERT_NE(line, nullptr) << error.message;
     }
-    termios lineSettings() const {
-        termios t{};
-        EXPECT_EQ(::tcgetattr(keeper, &t), 0);
-        return t;
-    }
-    void setLine(const std::function<void(termios&)>& change) {
-        termios t = lineSettings();
-        change(t);
-        ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &t), 0);
-    }
-    void modemSends(const std::string& text) {
-        ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    termios lineSettings() const { return pty.settings(); }
+    void setLine(const std::function<void(termios&)>& change) { ASSERT_TRUE(pty.change(change)); }
+    void modemSends(const std::string& text) { ASSERT_TRUE(pty.send(text)); }
     // What reached the modem, waiting up to the bound for `count` bytes.
     std::string modemReceives(std::size_t count) {
-        std::string got;
-        while (got.size() < count) {
-            pollfd pfd{master, POLLIN, 0};
-            if (::poll(&pfd, 1, kBoundMs) != 1) {
-                break;
-            }
-            char buffer[256];
-            ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
+        return test_support::readCount(pty.master(), count, kBoundMs / 1000.0);
     }
 
     test_support::TempDir locks;
     SerialLineSettings settings;
+    test_support::PtyPair pty;
     std::string device;
-    int master = -1;
-    int keeper = -1;
     std::unique_ptr<SerialCallerLine> line;
 };
 
@@ -221,7 +183,7 @@ TEST_F(SerialLineTest, ModemThatNeverFallsSilentIsDrainedWithinTheBound) {
     std::atomic<bool> talking{true};
     std::thread chatter([&] {
         while (talking) {
-            ::write(master, "x", 1);
+            ::write(pty.master(), "x", 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -258,10 +220,8 @@ TEST_F(SerialLineTest, HangUpSignalIsIgnoredWhileLentAndCarrierLossAfter) {
 
 TEST_F(SerialLineTest, ModemGoneIsCallerGone) {
     open();
-    ::close(keeper);
-    keeper = -1;
-    ::close(master);
-    master = -1;
+    pty.closeKeeper();
+    pty.closeMaster();
     EXPECT_EQ(line->read(kBoundMs).status, CallerLine::ReadStatus::kGone);
     EXPECT_EQ(line->read(kBoundMs).status, CallerLine::ReadStatus::kGone);
     EXPECT_FALSE(line->write("anyone?"));
@@ -283,7 +243,7 @@ TEST_F(SerialLineTest, HangUpDropsDtrForItsTimeThenTheCallerIsGone) {
     std::thread watch([&] {
         while (!done) {
             termios t{};
-            if (::tcgetattr(master, &t) == 0 && cfgetospeed(&t) == B0) {
+            if (::tcgetattr(pty.master(), &t) == 0 && cfgetospeed(&t) == B0) {
                 sawB0 = true;
                 if ((t.c_cflag & CLOCAL) == 0) {
                     watchedCarrierAtB0 = true;
@@ -328,26 +288,12 @@ TEST_F(SerialLineTest, LockIsHeldExceptWhileAProgramRuns) {
     ::unlink(link.c_str());
 }
 
-struct RefusalCase {
-    const char* name;
-    const char* device;   // "file": a regular file in the lock folder
-    const char* lock;     // contents of LCK..null, or null for none
-    const char* message;  // after the device's name
-};
-
 class SerialLineRefusal : public SerialLineTest,
-                          public ::testing::WithParamInterface<RefusalCase> {};
+                          public ::testing::WithParamInterface<test_support::RefusedLine> {};
 
 TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
-    const RefusalCase& c = GetParam();
-    std::string path = c.device;
-    if (path == "file") {
-        path = locks.file("file");
-        locks.write("file", "not a line");
-    }
-    if (c.lock != nullptr) {
-        locks.write("LCK..null", c.lock);
-    }
+    const test_support::RefusedLine& c = GetParam();
+    const std::string path = test_support::prepareRefusedLine(c, locks.path(), locks.path());
     SerialLineError error;
     EXPECT_EQ(SerialCallerLine::open(path, settings, error), nullptr);
     EXPECT_EQ(error.message.rfind(path + c.message, 0), 0u) << error.message;
@@ -357,18 +303,9 @@ TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SerialLineRefusal,
-    ::testing::Values(
-        // Nothing by that name.
-        RefusalCase{"Missing", "/dev/ttyNoSuchLine", nullptr, ": No such file or directory"},
-        // A regular file is no line.
-        RefusalCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // A character device that is no terminal.
-        RefusalCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // Another live program (init) holds its lock.
-        RefusalCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SerialLineRefusal,
+                         ::testing::ValuesIn(test_support::refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bbshost

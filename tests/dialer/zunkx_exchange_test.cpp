@@ -5,13 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 
+#include "tests/support/line_reads.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
@@ -48,24 +47,6 @@ int openLine(const std::string& link) {
     return fd;
 }
 
-// Everything `fd` receives within `seconds`, or up to `text` when given.
-std::string readFor(int fd, double seconds, const std::string& text = "") {
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end &&
-           (text.empty() || got.find(text) == std::string::npos)) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, 50) > 0) {
-            char buffer[256];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                got.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    return got;
-}
-
 class ZunkxThroughTheExchange : public ::testing::TestWithParam<ExchangeDial> {};
 
 TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
@@ -82,7 +63,7 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     ASSERT_GE(far, 0);
     if (c.farAnswers) {
         ASSERT_EQ(::write(far, "ATS0=1\r", 7), 7);
-        ASSERT_NE(readFor(far, 10, "OK").find("OK"), std::string::npos);
+        ASSERT_NE(test_support::readUntil(far, "OK", 10).find("OK"), std::string::npos);
     }
     const Ended run = test_support::runProgram(
         {ZUNKX_PATH, "1", "2400", c.number, "3", "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
@@ -95,14 +76,14 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
               std::string(c.lastTrace) + "\n")
         << trace;
     // Whatever rang, the ringing is over once zunkx has ended.
-    const std::string farSaw = readFor(far, 0.5);
+    const std::string farSaw = test_support::readFor(far, 0.5);
     EXPECT_EQ(farSaw.find("\r\nRING\r\n") == 0, c.farRang) << farSaw;
     EXPECT_EQ(farSaw.find("CONNECT 2400") != std::string::npos, c.exitCode == 0) << farSaw;
-    EXPECT_EQ(readFor(far, 1.5), "");
+    EXPECT_EQ(test_support::readFor(far, 1.5), "");
     if (c.exitCode == 0) {
         // The call the dialer left up carries the far side's bytes to the host.
         ASSERT_EQ(::write(far, "hello", 5), 5);
-        EXPECT_NE(readFor(host, 10, "hello").find("hello"), std::string::npos);
+        EXPECT_NE(test_support::readUntil(host, "hello", 10).find("hello"), std::string::npos);
     }
     ::close(far);
     ::close(host);

@@ -10,6 +10,7 @@
 
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace dialer_tests {
@@ -229,28 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exit 96: the port cannot be had. Nothing is sent and one clear line says why.
-struct RefusedCase {
-    const char* name;
-    const char* device;  // in the test folder unless absolute
-    const char* lock;    // contents of LCK..null in the lock folder, if any
-    const char* message;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ZunkxRefusedPort : public ::testing::TestWithParam<RefusedCase> {};
+class ZunkxRefusedPort : public ::testing::TestWithParam<RefusedLine> {};
 
 TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
-    const RefusedCase& c = GetParam();
+    const RefusedLine& c = GetParam();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    std::string device = c.device[0] == '/' ? c.device : dir.file(c.device);
-    { std::ofstream(dir.file("plain")) << "a file"; }
-    if (c.lock != nullptr) {
-        std::ofstream(dir.file("LCK..null")) << c.lock;
-    }
+    const std::string device = prepareRefusedLine(c, dir.path(), dir.path());
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
     Ended r = runProgram(argv, {"FOSSIL_PORT0=" + device, "ZUNKX_LOCK_DIR=" + dir.path()},
@@ -266,18 +252,8 @@ TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
     EXPECT_EQ(readFile(dir.file("stderr")), expected + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ZunkxRefusedPort,
-    ::testing::Values(
-        // No such device.
-        RefusedCase{"Missing", "absent", nullptr, ": No such file or directory"},
-        // A regular file.
-        RefusedCase{"RegularFile", "plain", nullptr, ": not a terminal"},
-        // A character device that is no terminal.
-        RefusedCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // Locked by a live process (init), which is not our parent.
-        RefusedCase{"Busy", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ZunkxRefusedPort, ::testing::ValuesIn(refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dialer_tests

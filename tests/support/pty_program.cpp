@@ -13,23 +13,14 @@
 #include <cstring>
 
 #include "tests/support/child_wait.h"
+#include "tests/support/deadline.h"
 
 namespace test_support {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point after(double seconds) {
-    return Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-}
-
-// Milliseconds to `deadline`, at most 200 so a wait looks up often.
-int millisUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 200));
-}
+// Waits look up at least every 200 ms.
+constexpr int kLookMillis = 200;
 
 }  // namespace
 
@@ -122,7 +113,7 @@ bool PtyProgram::waitFor(const std::function<bool()>& found, double seconds) {
         if (Clock::now() >= deadline) {
             return false;
         }
-        if (pump(millisUntil(deadline)) == Pumped::kClosed) {
+        if (pump(millisUntil(deadline, kLookMillis)) == Pumped::kClosed) {
             return found();
         }
     }
@@ -228,7 +219,7 @@ Ended PtyProgram::wait(double boundSeconds) {
             detail::reap(pid_, ended, true);
             break;
         }
-        if (pump(millisUntil(deadline)) == Pumped::kClosed) {
+        if (pump(millisUntil(deadline, kLookMillis)) == Pumped::kClosed) {
             ::usleep(10'000);
         }
     }

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/line_reads.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
@@ -62,28 +62,11 @@ class ExchangePty : public ::testing::Test {
     }
     // Reads from `fd` until `text` has arrived; what came is kept in `seen`.
     static bool expect(int fd, const std::string& text, std::string* seen = nullptr) {
-        std::string got;
-        const auto start = std::chrono::steady_clock::now();
-        while (got.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kBound)) {
-                if (seen != nullptr) {
-                    *seen = got;
-                }
-                return false;
-            }
-            pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 50) > 0) {
-                char buffer[256];
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    got.append(buffer, static_cast<std::size_t>(n));
-                }
-            }
-        }
+        const std::string got = test_support::readUntil(fd, text, kBound);
         if (seen != nullptr) {
             *seen = got;
         }
-        return true;
+        return got.find(text) != std::string::npos;
     }
     // DTR as programs set it on a pty: output speed B0, then the speed back.
     static void setDtr(int fd, bool raised) {

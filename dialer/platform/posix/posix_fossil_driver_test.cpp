@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -22,6 +21,9 @@
 #include "dialer/platform/posix/fake_time_source.h"
 #include "dialer/platform/posix/line_error.h"
 #include "dialer/platform/posix/serial_line.h"
+#include "tests/support/line_reads.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/refused_lines.h"
 
 namespace zunkx {
 namespace {
@@ -45,29 +47,15 @@ class DriverTest : public ::testing::Test {
         char pattern[] = "/tmp/zunkx-driver-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
-        slaveName = name;
         // The test's own view of the line, for its termios and its input.
-        slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(slave, 0);
+        ASSERT_TRUE(pty.open()) << pty.error();
         link = dir + "/modem";
-        ASSERT_EQ(::symlink(name, link.c_str()), 0);
+        ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
         env["FOSSIL_PORT0"] = link;
     }
 
     void TearDown() override {
         driver.reset();
-        if (slave >= 0) {
-            ::close(slave);
-        }
-        if (master >= 0) {
-            ::close(master);
-        }
         ::unlink(link.c_str());
         ::unlink((dir + "/file").c_str());
         ::rmdir(dir.c_str());
@@ -95,34 +83,16 @@ class DriverTest : public ::testing::Test {
 
     // The modem sends `text`; returns once it is waiting at the DTE's end.
     void modemSends(const std::string& text) {
-        ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        pollfd pfd{slave, POLLIN, 0};
-        ASSERT_EQ(::poll(&pfd, 1, kBoundMs), 1);
+        ASSERT_TRUE(pty.send(text));
+        ASSERT_TRUE(pty.arrived(kBoundMs / 1000.0));
     }
 
     // What the modem received, waiting up to the bound for `count` bytes.
     std::string modemReceives(std::size_t count) {
-        std::string got;
-        while (got.size() < count) {
-            pollfd pfd{master, POLLIN, 0};
-            if (::poll(&pfd, 1, kBoundMs) != 1) {
-                break;
-            }
-            char buffer[4096];
-            ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
+        return test_support::readCount(pty.master(), count, kBoundMs / 1000.0);
     }
 
-    termios lineSettings() {
-        termios t{};
-        EXPECT_EQ(::tcgetattr(slave, &t), 0);
-        return t;
-    }
+    termios lineSettings() { return pty.settings(); }
 
     std::uint16_t write(PosixFossilDriver& d, const std::string& text) {
         FossilRegisters r = regs(FossilFunction::kWriteBlock);
@@ -131,9 +101,8 @@ class DriverTest : public ::testing::Test {
         return d.call(r);
     }
 
-    std::string dir, slaveName, link;
-    int master = -1;
-    int slave = -1;
+    std::string dir, link;
+    test_support::PtyPair pty;
     std::map<std::string, std::string> env;
     FakeTimeSource time{43'200 * kNanosPerSecond};
     TickSource ticks{time};
@@ -167,7 +136,7 @@ TEST_F(DriverTest, InitialiseSetsRaw8N1WithoutHupcl) {
     termios t = lineSettings();
     t.c_lflag |= ICANON | ECHO;
     t.c_cflag |= HUPCL | PARENB;
-    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    ASSERT_EQ(::tcsetattr(pty.keeper(), TCSANOW, &t), 0);
     opened();
     termios now = lineSettings();
     EXPECT_EQ(now.c_cflag & HUPCL, 0u);
@@ -193,22 +162,12 @@ TEST_F(DriverTest, InitialiseDiscardsWhatCameBeforeIt) {
     EXPECT_EQ(d.call(regs(FossilFunction::kPeek)), kNothingWaiting);
 }
 
-struct RefusalCase {
-    const char* name;
-    const char* device;  // relative to the test folder, or absolute
-    const char* lock;    // contents of LCK..null, or null for none
-    const char* message;
-};
-
-class DriverRefusal : public DriverTest, public ::testing::WithParamInterface<RefusalCase> {};
+class DriverRefusal : public DriverTest,
+                      public ::testing::WithParamInterface<test_support::RefusedLine> {};
 
 TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
-    const RefusalCase& c = GetParam();
-    std::string device = c.device[0] == '/' ? c.device : dir + "/" + c.device;
-    std::ofstream(dir + "/file") << "not a line";
-    if (c.lock != nullptr) {
-        std::ofstream(dir + "/LCK..null") << c.lock;
-    }
+    const test_support::RefusedLine& c = GetParam();
+    const std::string device = test_support::prepareRefusedLine(c, dir, dir);
     env["FOSSIL_PORT0"] = device;
     PosixFossilDriver& d = make();
     EXPECT_EQ(d.call(regs(FossilFunction::kInitialise)), 0u);
@@ -228,19 +187,8 @@ TEST_P(DriverRefusal, AnswersZeroWithOneClearLineAndSendsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverRefusal,
-    ::testing::Values(
-        // Nothing by that name.
-        RefusalCase{"Missing", "absent", nullptr, ": No such file or directory"},
-        // A regular file is no line.
-        RefusalCase{"RegularFile", "file", nullptr, ": not a terminal"},
-        // A character device that is no terminal; its lock is taken and
-        // given back.
-        RefusalCase{"NotATerminal", "/dev/null", nullptr, ": not a terminal"},
-        // A live process (init) holds the lock.
-        RefusalCase{"Locked", "/dev/null", "         1\n", ": in use by process 1 (lock "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DriverRefusal, ::testing::ValuesIn(test_support::refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverTest, LockedMessageNamesTheLockFile) {
     std::ofstream(dir + "/LCK..null") << "         1\n";
@@ -343,7 +291,7 @@ TEST_F(DriverTest, QuietWaitAfterARiseIsBounded) {
     // A modem that never stops talking: a byte comes every 50 ms.
     int chatter = 0;
     time.beforeWait = [&] {
-        ASSERT_EQ(::write(master, "x", 1), 1);
+        ASSERT_EQ(::write(pty.master(), "x", 1), 1);
         time.advance(50'000'000);
         ++chatter;
     };
@@ -375,7 +323,7 @@ TEST_P(DriverEnding, GivesTheLineBackAsFoundApartFromTheSpeed) {
     t.c_iflag |= ICRNL;
     cfsetispeed(&t, B38400);
     cfsetospeed(&t, B38400);
-    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    ASSERT_EQ(::tcsetattr(pty.keeper(), TCSANOW, &t), 0);
     const termios found = lineSettings();
     PosixFossilDriver& d = opened();
     d.call(regs(FossilFunction::kSetSpeed, 0xA3));
@@ -460,7 +408,7 @@ TEST_F(DriverTest, UnknownLockedRateIsRefusedUntouched) {
 TEST_F(DriverTest, DestroyingTheDriverLeavesTheLineUp) {
     termios t = lineSettings();
     t.c_cflag |= HUPCL;
-    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &t), 0);
+    ASSERT_EQ(::tcsetattr(pty.keeper(), TCSANOW, &t), 0);
     PosixFossilDriver& d = opened();
     d.call(regs(FossilFunction::kSetSpeed, 0xA3));
     d.call(regs(FossilFunction::kSetDtr, 0));
@@ -516,10 +464,8 @@ TEST_F(DriverTest, ReceiveWithNothingIsBounded) {
 
 TEST_F(DriverTest, HungUpLineIsNothingWaitingAndNeverSpins) {
     PosixFossilDriver& d = opened();
-    ::close(master);
-    master = -1;
-    ::close(slave);
-    slave = -1;
+    pty.closeMaster();
+    pty.closeKeeper();
     for (int i = 0; i < 5; ++i) {
         std::int64_t before = time.monotonicNs();
         std::int64_t boundary = ticks.nextBoundaryNs();

@@ -3,10 +3,7 @@
 // once a tick, and ends exactly when the loop above would have seen its
 // deadline pass. Time is a fake that moves only when the platform waits.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,6 +15,7 @@
 #include "dialer/port/serial_port.h"
 #include "dialer/port/tick_timer.h"
 #include "dialer/testing/capturing_trace_output.h"
+#include "tests/support/pty_pair.h"
 
 namespace zunkx {
 namespace {
@@ -36,13 +34,8 @@ class SilentWait : public ::testing::TestWithParam<SilentCase> {
     SilentWait() : time(GetParam().wallStart) {}
 
     void SetUp() override {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
-        device = name;
+        ASSERT_TRUE(pty.open(test_support::PtyPair::Keeper::kNone)) << pty.error();
+        device = pty.device();
         PosixDriverSettings settings;
         settings.self = ::getpid();
         settings.getEnv = [this](const char* key) -> const char* {
@@ -53,14 +46,9 @@ class SilentWait : public ::testing::TestWithParam<SilentCase> {
         time.waits.clear();
         time.sleeps.clear();
     }
-    void TearDown() override {
-        driver.reset();
-        if (master >= 0) {
-            ::close(master);
-        }
-    }
+    void TearDown() override { driver.reset(); }
 
-    int master = -1;
+    test_support::PtyPair pty;
     std::string device;
     testing::FakeTimeSource time;
     TickSource ticks{time};
@@ -97,13 +85,9 @@ TEST_P(SilentWait, AReplyLineWaitsOnceUntilItsTimeOut) {
 
 TEST_P(SilentWait, AReplyArrivingMidWaitEndsItAtOnce) {
     const std::string reply = "CONNECT 2400\r";
-    ASSERT_EQ(::write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    ASSERT_TRUE(pty.send(reply));
     // Bounded wait until the kernel has moved the bytes to the dialer's side.
-    int side = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(side, 0);
-    pollfd pfd{side, POLLIN, 0};
-    EXPECT_EQ(::poll(&pfd, 1, 5000), 1);
-    ::close(side);
+    EXPECT_TRUE(pty.arrived(5));
     const std::int64_t start = time.monotonicNs();
     char line[80];
     ASSERT_TRUE(dialogue.readModemLine(0, line, 79, GetParam().timeoutSeconds));
