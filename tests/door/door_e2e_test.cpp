@@ -2,29 +2,27 @@
 // BBS's pty as standard input and output (the telnet caller), the real
 // zunk.so and zunkx, and the telephone exchange of modemsim with two modems,
 // the sysop's dial-out modem and the caller's own.  The test plays the
-// caller: the telnet side until the call-back, then a terminal on the
-// caller's modem, where the code is typed.  Afterwards DOOR.SYS is read
-// back the way the BBS reads it after a door with "modify user data" on.
+// caller: the telnet side until the call-back, then Debian's picocom on the
+// caller's modem (in tmux, tests/line/line_world.h), where the code is
+// typed.  Afterwards DOOR.SYS is read back the way the BBS reads it after a
+// door with "modify user data" on.
 //
 // Waits are bounded and generous; no duration is asserted.  Every test has
 // its own folder and its own exchange, so they run in parallel.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/door/testing/sample_door_sys.h"
+#include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"
@@ -123,68 +121,6 @@ class Exchange {
     pid_t pid_ = -1;
 };
 
-// The caller's own terminal on the caller's modem.
-class ModemTerminal {
-  public:
-    ~ModemTerminal() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    bool open(const std::string& device) {
-        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0) {
-            return false;
-        }
-        termios modes{};
-        if (tcgetattr(fd_, &modes) != 0) {
-            return false;
-        }
-        cfmakeraw(&modes);
-        modes.c_cflag |= CLOCAL | CREAD;
-        cfsetispeed(&modes, B2400);
-        cfsetospeed(&modes, B2400);
-        return tcsetattr(fd_, TCSANOW, &modes) == 0;
-    }
-    bool send(const std::string& text) {
-        return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    }
-    // Waits until `text` has come after the last match.
-    bool expect(const std::string& text, double seconds) {
-        auto until = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-        for (;;) {
-            size_t at = seen_.find(text, matched_);
-            if (at != std::string::npos) {
-                matched_ = at + text.size();
-                return true;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            until - std::chrono::steady_clock::now())
-                            .count();
-            if (left <= 0) {
-                return false;
-            }
-            pollfd wait{fd_, POLLIN, 0};
-            if (poll(&wait, 1, static_cast<int>(left)) > 0) {
-                char buffer[512];
-                ssize_t got = ::read(fd_, buffer, sizeof buffer);
-                if (got > 0) {
-                    seen_.append(buffer, static_cast<size_t>(got));
-                } else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-                    usleep(20000);
-                }
-            }
-        }
-    }
-    const std::string& seen() const { return seen_; }
-
-  private:
-    int fd_ = -1;
-    std::string seen_;
-    size_t matched_ = 0;
-};
-
 class DoorCallback : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -204,7 +140,7 @@ class DoorCallback : public ::testing::Test {
         if (HasFailure()) {
             std::cerr << "---- telnet side ----\n"
                       << session.transcript() << "\n---- caller's modem ----\n"
-                      << callerTerminal.seen() << "\n---- bbs.log ----\n"
+                      << callerTerminal.screen() << "\n---- bbs.log ----\n"
                       << board.read("bbs.log") << "---- programs.log ----\n"
                       << board.read("programs.log") << "---- dial-out modem ----\n"
                       << readFile(work + "/dialout.events");
@@ -224,9 +160,11 @@ class DoorCallback : public ::testing::Test {
         if (dialOut) {
             ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events"))
                 << "the exchange did not start";
-            ASSERT_TRUE(callerTerminal.open(callerLink));
-            ASSERT_TRUE(callerTerminal.send("ATS0=1\r"));
-            ASSERT_TRUE(callerTerminal.expect("OK", kStep));
+            // The caller's terminal program on the caller's modem, which
+            // answers by itself.
+            ASSERT_TRUE(callerTerminal.start(callerLink)) << callerTerminal.screen();
+            ASSERT_TRUE(callerTerminal.type({"ATS0=1", "Enter"}));
+            ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
             addHostSetting("DIALOUTPORT=1");
             addHostSetting("DIALOUTSPEED=2400");
             addHostSetting("DIALOUTDEVICE=" + dialOutLink);
@@ -245,9 +183,15 @@ class DoorCallback : public ::testing::Test {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown on the telnet side: " << text;
         ASSERT_TRUE(session.send(key));
     }
-    void answerOnModem(const std::string& text, const std::string& key) {
-        ASSERT_TRUE(callerTerminal.expect(text, kDial)) << "never shown on the modem: " << text;
-        ASSERT_TRUE(callerTerminal.send(key));
+    // Waits for the `count`-th showing of `text` on the caller's terminal,
+    // then types `keys` (as tmux send-keys takes them).
+    void answerOnModem(const std::string& text, const std::vector<std::string>& keys,
+                       int count = 1) {
+        ASSERT_TRUE(callerTerminal.waitFor(text, kDial, count))
+            << "never shown on the modem: " << text;
+        if (!keys.empty()) {
+            ASSERT_TRUE(callerTerminal.type(keys));
+        }
     }
     // Consent, number 1, the code read off the screen, the key after it.
     int upToTheDialer() {
@@ -273,7 +217,7 @@ class DoorCallback : public ::testing::Test {
     std::string original;
     std::string hostSettings;
     Exchange exchange;
-    ModemTerminal callerTerminal;
+    line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
 };
 
@@ -286,9 +230,9 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     startDoor();
     int code = upToTheDialer();
     // The rest of the dialogue is the caller's new call, on the modem.
-    answerOnModem("Please type the code we showed you", std::to_string(code) + "\r");
-    answerOnModem("your number is verified", "");
-    answerOnModem("Press any key", "x");
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
     EXPECT_EQ(exitStatus(), 10);
     // Not a byte of the code dialogue went to the telnet side.
     EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
@@ -308,7 +252,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     EXPECT_TRUE(hangupNow());
     EXPECT_EQ(readFile(work + "/granted"), "7 50 ACV 3 Jo Caller\n");
     // The modem call was ended by the door: DTR dropped on the dial-out line.
-    EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
+    EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
     const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find("node 3: Ringcheck successful for user Jo Caller at number 555-0101"),
               std::string::npos)
@@ -324,12 +268,21 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     addHostSetting("GRANT=/bin/true %U");
     startDoor();
     int code = upToTheDialer();
-    const std::string wrong = std::to_string((code + 1) % 32768) + "\r";
+    const std::string wrong = std::to_string((code + 1) % 32768);
+    answerOnModem("Please type the code we showed you", {});
+    // The module asks again in place: the answer is drawn and erased on
+    // the caller's screen each time.
     for (int i = 0; i < 3; ++i) {
-        answerOnModem("Please type the code we showed you", wrong);
-        answerOnModem("That code is not right.", "x");
+        ASSERT_TRUE(callerTerminal.type({wrong, "Enter"}));
+        ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", true, kStep))
+            << callerTerminal.screen();
+        ASSERT_TRUE(callerTerminal.type({"x"}));
+        if (i < 2) {
+            ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", false, kStep))
+                << callerTerminal.screen();
+        }
     }
-    answerOnModem("leave a note for the sysop? [Y/N]", "n");
+    answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
     ReadBack back = doorSys();
     EXPECT_EQ(back.flags, "ACW");
@@ -357,11 +310,11 @@ TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAt
     // pty goes away (the telnet session dropped), as SIGHUP tells a door.
     startDoor();
     upToTheDialer();
-    ASSERT_TRUE(callerTerminal.expect("Please type the code we showed you", kDial));
+    ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
     ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
     EXPECT_EQ(exitStatus(), 10);
     // The modem call ends with the session.
-    EXPECT_TRUE(callerTerminal.expect("NO CARRIER", kStep));
+    EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
     ReadBack back = doorSys();
     ASSERT_EQ(back.lines.size(), 52u);
     EXPECT_EQ(back.flags, "ACW");
