@@ -464,7 +464,7 @@ int BbsHost::finishSession() {
     std::string how;
     switch (gone_) {
         case Gone::kEndOfInput:
-            how = "the caller is gone (end of input)";
+            how = std::string("the caller is gone (") + parts_.line.goneReason() + ")";
             break;
         case Gone::kTimeUp:
             how = "the caller's time is up";

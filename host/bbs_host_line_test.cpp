@@ -105,7 +105,9 @@ TEST_F(HostOnALine, LossOfCarrierIsTheCallerGone) {
     test_support::Ended ended = host.wait(kBound);
     EXPECT_EQ(ended.exitCode, 10);
     const std::string log = board.read("bbs.log");
-    EXPECT_NE(log.find("session ended: the caller is gone"), std::string::npos) << log;
+    EXPECT_NE(log.find("session ended: the caller is gone (the carrier dropped)"),
+              std::string::npos)
+        << log;
     EXPECT_NE(board.read("users.ini").find("flags=B"), std::string::npos) << "record written";
 }
 

@@ -42,6 +42,7 @@ class BufferedCallerLine : public CallerLine {
     // Send what is held first: the program or the hang-up takes the line.
     void lendToProgram() override;
     void hangUp() override;
+    const char* goneReason() const override { return line_.goneReason(); }
     void takeBackFromProgram() override { line_.takeBackFromProgram(); }
 
   private:

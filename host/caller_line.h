@@ -50,6 +50,9 @@ class CallerLine {
     // Disconnects the caller as a modem hang-up would (on a modem line, DTR
     // dropped); returns once done. Nothing for a local terminal.
     virtual void hangUp() = 0;
+    // Why read() said kGone, in a few words for the log: a local terminal
+    // or pipe reaches its end of input, a modem line loses its carrier.
+    virtual const char* goneReason() const { return "end of input"; }
 };
 
 }  // namespace bbshost

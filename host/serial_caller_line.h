@@ -138,6 +138,9 @@ class SerialCallerLine : public CallerLine {
     // CLOCAL is set first, so the modem's drop of carrier that follows is
     // not taken for the caller hanging up.
     void hangUp() override;
+    // SIGHUP, EIO, end of input and POLLHUP on a modem line all mean the
+    // carrier is gone.
+    const char* goneReason() const override { return "the carrier dropped"; }
 
     // The settings back as found by open(), the locks released; safe to
     // call more than once. The descriptor stays open until destruction.

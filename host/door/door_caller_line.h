@@ -30,6 +30,9 @@ class DoorCallerLine : public CallerLine {
     void lendToProgram() override { current().lendToProgram(); }
     void takeBackFromProgram() override { current().takeBackFromProgram(); }
     void hangUp() override;
+    const char* goneReason() const override {
+        return modem_ ? modem_->goneReason() : standardIo_.goneReason();
+    }
 
   private:
     CallerLine& current() { return modem_ ? *modem_ : standardIo_; }
