@@ -19,8 +19,19 @@ install(TARGETS ${RINGCHECK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR
 install(TARGETS zunk LIBRARY DESTINATION ${RINGCHECK_MODULE_INSTALL_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                     WORLD_READ WORLD_EXECUTE)
-install(FILES man/bbs-host.1 man/zunkx.1 man/modemsim.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Installed compressed, as Debian's policy has man pages (gzip -9n: no
+# name or time stamp inside, so the package builds the same twice).
+set(RINGCHECK_MAN_PAGES)
+foreach(page bbs-host zunkx modemsim)
+  set(compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/man/${page}.1 > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1 VERBATIM)
+  list(APPEND RINGCHECK_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${RINGCHECK_MAN_PAGES})
+install(FILES ${RINGCHECK_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The demo board, a complete example to copy and edit.
 install(DIRECTORY demo-board/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo-board)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

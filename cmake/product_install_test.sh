@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --instal
 expected="$(
   printf '%s\n' bin/bbs-host bin/modemsim bin/zunkx lib/ringcheck/zunk.so \
     share/doc/ringcheck/README.md \
-    share/man/man1/bbs-host.1 share/man/man1/modemsim.1 share/man/man1/zunkx.1
+    share/man/man1/bbs-host.1.gz share/man/man1/modemsim.1.gz share/man/man1/zunkx.1.gz
   (cd "$source/demo-board" && find . -type f | sed 's|^\./|share/doc/ringcheck/examples/demo-board/|')
 )"
 installed="$(cd "$prefix" && find . -type f | sed 's|^\./||')"
