@@ -4,27 +4,9 @@
 
 #include <algorithm>
 
+#include "host/ini_text.h"
+
 namespace bbshost {
-
-namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
@@ -47,7 +29,7 @@ std::vector<std::string> namesIgnoringCase(const std::vector<std::string>& entri
                                            const std::string& name) {
     std::vector<std::string> matches;
     for (const std::string& entry : entries) {
-        if (equalIgnoringCase(entry, name)) {
+        if (sameNameIgnoringCase(entry, name)) {
             matches.push_back(entry);
         }
     }

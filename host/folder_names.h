@@ -8,9 +8,6 @@
 
 namespace bbshost {
 
-// True when `a` and `b` are equal but for ASCII letter case.
-bool equalIgnoringCase(const std::string& a, const std::string& b);
-
 // The names of `folder`'s entries ("." and ".." left out), sorted; empty
 // when the folder cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "host/folder_names.h"
+#include "host/ini_text.h"
 
 namespace bbshost {
 
@@ -19,7 +20,7 @@ bool isRegularFile(const std::string& path) {
 }  // namespace
 
 std::string moduleNameOf(const std::string& argument) {
-    if (argument.size() > 3 && equalIgnoringCase(argument.substr(argument.size() - 3), ".so")) {
+    if (argument.size() > 3 && sameNameIgnoringCase(argument.substr(argument.size() - 3), ".so")) {
         return argument.substr(0, argument.size() - 3);
     }
     return argument;

@@ -1,6 +1,5 @@
 #include "host/door/drop_file_read.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -12,27 +11,11 @@
 #include <vector>
 
 #include "host/door/door_sys.h"
-#include "host/ini_text.h"
+#include "host/folder_names.h"
 
 namespace bbshost::door {
 
 namespace {
-
-// The names in `folder` that equal `name` in another letter case.
-std::vector<std::string> namesInOtherCase(const std::string& folder, const std::string& name) {
-    std::vector<std::string> matches;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return matches;
-    }
-    while (dirent* entry = readdir(dir)) {
-        if (sameNameIgnoringCase(entry->d_name, name)) {
-            matches.emplace_back(entry->d_name);
-        }
-    }
-    closedir(dir);
-    return matches;
-}
 
 DropFileError errorOf(const std::string& file, DropFileProblem problem, int error = 0) {
     return DropFileError{file, 0, problem, "",
@@ -49,7 +32,7 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
         size_t slash = given.rfind('/');
         std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
-        std::vector<std::string> matches = namesInOtherCase(folder, name);
+        std::vector<std::string> matches = namesIgnoringCase(folderEntries(folder), name);
         if (matches.empty()) {
             return errorOf(given, DropFileProblem::kNotFound);
         }
