@@ -59,14 +59,7 @@ class Callback : public ::testing::Test {
         ASSERT_TRUE(session.send(key));
     }
     // Consent, number 1, the code read off the screen, the key after it.
-    int upToTheDialer() {
-        answer("call you back now? [Y/N]", "y");
-        answer("Press 1 or 2:", "1");
-        std::optional<int> code = session.expectCode(kStep);
-        EXPECT_TRUE(code.has_value()) << "no code on the screen";
-        answer("wait for our call.", "x");
-        return code.value_or(-1);
-    }
+    int upToTheDialer() { return test_support::playUpToTheDialer(session, kStep).value_or(-1); }
     int exitStatus() {
         const Ended ended = session.wait(kDial);
         EXPECT_TRUE(ended.finished) << "bbs-host did not end";

@@ -67,4 +67,26 @@ std::vector<std::string> DemoBoard::hostCommand(const std::string& module, const
     return argv;
 }
 
+std::optional<int> playUpToTheDialer(PtyProgram& session, double seconds) {
+    auto answer = [&](const std::string& text, const std::string& key) {
+        if (!session.expect(text, seconds)) {
+            ADD_FAILURE() << "never shown: " << text;
+            return false;
+        }
+        return session.send(key);
+    };
+    if (!answer("call you back now? [Y/N]", "y") || !answer("Press 1 or 2:", "1")) {
+        return std::nullopt;
+    }
+    std::optional<int> code = session.expectCode(seconds);
+    if (!code) {
+        ADD_FAILURE() << "no code on the screen";
+        return std::nullopt;
+    }
+    if (!answer("wait for our call.", "x")) {
+        return std::nullopt;
+    }
+    return code;
+}
+
 }  // namespace test_support

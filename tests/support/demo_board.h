@@ -9,9 +9,11 @@
 //   PtyProgram host;
 //   ASSERT_TRUE(host.start(board.hostCommand(), {"FOSSIL_PORT0=" + modem.link()}));
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace test_support {
@@ -45,5 +47,11 @@ class DemoBoard {
     TempDir dir_;
     std::string board_;
 };
+
+// The demo board's caller up to the dialer, on the session running it:
+// consent (Y), number 1, the code read off the screen, the key after it.
+// Gives the code; a prompt or a code that does not show within `seconds`
+// fails the test (ADD_FAILURE) and gives nothing.
+std::optional<int> playUpToTheDialer(PtyProgram& session, double seconds);
 
 }  // namespace test_support
