@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/ini_text.h"
+#include "host/whole_number.h"
 
 namespace bbshost {
 
@@ -42,23 +43,8 @@ int recordNumberOf(std::string_view name) {
 }
 
 bool parseLevel(std::string_view text, std::uint16_t& level) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    if (text.empty() || text.size() > 5) {
-        return false;
-    }
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 65535) {
+    long value = 0;
+    if (!parseWholeNumber(text, 5, 65535, value)) {
         return false;
     }
     level = static_cast<std::uint16_t>(value);

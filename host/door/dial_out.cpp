@@ -1,6 +1,6 @@
 #include "host/door/dial_out.h"
 
-#include "host/door/whole_number.h"
+#include "host/whole_number.h"
 
 namespace bbshost::door {
 
@@ -14,7 +14,7 @@ bool pick(std::optional<long> given, const SettingsFile& settings, const char* k
         value = given;
     } else if (const std::string* text = findSetting(settings, kHostSettings, key)) {
         long parsed = 0;
-        if (!parseWholeNumber(*text, high, parsed) || parsed < low) {
+        if (!parseWholeNumber(*text, kMostDigits, high, parsed) || parsed < low) {
             error = std::string("settings.ini: [") + kHostSettings + "] " + key +
                     " wants a whole number from " + std::to_string(low) + " to " +
                     std::to_string(high) + ", not \"" + *text + "\"";

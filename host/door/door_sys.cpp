@@ -1,6 +1,6 @@
 #include "host/door/door_sys.h"
 
-#include "host/door/whole_number.h"
+#include "host/whole_number.h"
 
 namespace bbshost::door {
 
@@ -117,7 +117,7 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     long values[std::size(kNumbers)] = {};
     for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
         const std::string& text = lineText(kNumbers[i].line);
-        if (!parseWholeNumber(text, kNumbers[i].high, values[i])) {
+        if (!parseWholeNumber(text, kMostDigits, kNumbers[i].high, values[i])) {
             return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
                                  std::string(kNumbers[i].name) + " " + quoted(text),
                                  "from 0 to " + std::to_string(kNumbers[i].high)};

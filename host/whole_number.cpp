@@ -1,15 +1,15 @@
-#include "host/door/whole_number.h"
+#include "host/whole_number.h"
 
-namespace bbshost::door {
+namespace bbshost {
 
-bool parseWholeNumber(std::string_view text, long high, long& value) {
+bool parseWholeNumber(std::string_view text, std::size_t maxDigits, long high, long& value) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
-    if (text.empty() || text.size() > 10) {
+    if (text.empty() || text.size() > maxDigits) {
         return false;
     }
     long parsed = 0;
@@ -26,4 +26,4 @@ bool parseWholeNumber(std::string_view text, long high, long& value) {
     return true;
 }
 
-}  // namespace bbshost::door
+}  // namespace bbshost
