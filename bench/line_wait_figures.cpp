@@ -25,48 +25,13 @@
 #include <sstream>
 #include <string>
 
+#include "bench/process_usage.h"
 #include "tests/support/line_reads.h"
 
 namespace {
 
-std::int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-void sleepNs(std::int64_t ns) {
-    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// CPU nanoseconds and context switches of `pid` so far.
-struct Usage {
-    std::int64_t cpuNs = 0;
-    long switches = 0;
-};
-
-Usage usageOf(pid_t pid) {
-    Usage u;
-    std::istringstream(readAll("/proc/" + std::to_string(pid) + "/schedstat")) >> u.cpuNs;
-    std::istringstream status(readAll("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-            u.switches += std::atol(line.substr(line.find(':') + 1).c_str());
-        }
-    }
-    return u;
-}
+using bench::monotonicNs;
+using bench::sleepNs;
 
 }  // namespace
 
@@ -110,10 +75,10 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             sleepNs(1'000'000'000);
-            const Usage before = usageOf(pid);
+            const bench::ProcessUsage before = bench::processUsage(pid);
             const std::int64_t start = monotonicNs();
             sleepNs((seconds - 2) * 1'000'000'000LL);
-            const Usage after = usageOf(pid);
+            const bench::ProcessUsage after = bench::processUsage(pid);
             const double wall = static_cast<double>(monotonicNs() - start) / 1e9;
             std::printf("run %d: CPU %.4f%% of %.1f s at the prompt, %.1f wakeups/s\n", run,
                         100.0 * static_cast<double>(after.cpuNs - before.cpuNs) / 1e9 / wall, wall,

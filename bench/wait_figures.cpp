@@ -26,50 +26,13 @@
 
 extern char** environ;
 
+#include "bench/process_usage.h"
+
 namespace {
 
-std::int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-void sleepNs(std::int64_t ns) {
-    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
-}
-
-struct Sample {
-    std::int64_t at = 0;
-    std::int64_t cpuNs = -1;
-    long switches = -1;  // voluntary + involuntary context switches
-};
-
-Sample sample(pid_t pid) {
-    Sample s;
-    s.at = monotonicNs();
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-    long long ns = -1;
-    if (stat >> ns) {
-        s.cpuNs = ns;
-    }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    long total = 0;
-    int found = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-            total += std::atol(line.substr(line.find(':') + 1).c_str());
-            ++found;
-        }
-    }
-    if (found == 2) {
-        s.switches = total;
-    }
-    return s;
-}
+using bench::monotonicNs;
+using bench::sleepNs;
+using Sample = bench::ProcessUsage;
 
 // Starts `args` with the environment plus `env`; standard input and output
 // on `ioPath` when given (else /dev/null), standard error to /dev/null.
@@ -163,9 +126,9 @@ Window measure(Dialer which, const std::string& program, const std::string& mode
             sleepNs(10'000'000);
         }
         sleepNs(1'000'000'000);
-        Sample first = sample(child);
+        Sample first = bench::processUsage(child);
         sleepNs(static_cast<std::int64_t>(silent - 3) * 1'000'000'000);
-        Sample last = sample(child);
+        Sample last = bench::processUsage(child);
         const double seconds = static_cast<double>(last.at - first.at) / 1e9;
         window.seconds = seconds;
         if (first.switches >= 0 && last.switches >= 0) {
