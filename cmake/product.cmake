@@ -11,7 +11,7 @@ set_target_properties(zunk PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DI
 
 # bbs-host finds zunk.so in this folder, relative to its own (bin).
 set(RINGCHECK_MODULE_INSTALL_DIR lib/ringcheck)
-target_compile_definitions(bbs_host_core PRIVATE
+target_compile_definitions(bbs_host_session PRIVATE
   RINGCHECK_MODULE_DIR_FROM_PROGRAM="../${RINGCHECK_MODULE_INSTALL_DIR}")
 
 install(TARGETS ${RINGCHECK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,10 +1,11 @@
 #include "host/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
-#include "host/module_loader.h"
+#include "host/session/module_loader.h"
 
 namespace bbshost {
 
@@ -199,6 +200,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     }
     options = result;
     return true;
+}
+
+bool wasGiven(const Options& options, const char* name) {
+    return std::find(options.given.begin(), options.given.end(), name) != options.given.end();
+}
+
+std::optional<long> givenValue(const Options& options, const char* name, long value) {
+    return wasGiven(options, name) ? std::optional<long>(value) : std::nullopt;
 }
 
 }  // namespace bbshost

@@ -37,6 +37,13 @@ struct Options {
 // need not be complete.
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
 
+// Whether the command line named option `name` ("--speed").
+bool wasGiven(const Options& options, const char* name);
+
+// `value` when option `name` was given, for a mode that otherwise takes it
+// from the board.
+std::optional<long> givenValue(const Options& options, const char* name, long value);
+
 // The text of --help.
 const char* usageText();
 

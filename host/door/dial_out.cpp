@@ -1,6 +1,6 @@
 #include "host/door/dial_out.h"
 
-#include "host/whole_number.h"
+#include "host/board/whole_number.h"
 
 namespace bbshost::door {
 

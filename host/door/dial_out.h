@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "host/settings_file.h"
+#include "host/board/settings_file.h"
 
 namespace bbshost::door {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/door/door_sys.h"
-#include "host/record_store.h"
+#include "host/board/record_store.h"
 
 namespace bbshost::door {
 

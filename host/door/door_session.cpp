@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "host/bbs_host.h"
+#include "host/session/bbs_host.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
-#include "host/file_io.h"
+#include "host/files/file_io.h"
 
 namespace bbshost::door {
 

@@ -18,14 +18,14 @@
 #include <optional>
 #include <string>
 
-#include "host/caller_line.h"
-#include "host/clock.h"
+#include "host/lines/caller_line.h"
+#include "host/session/clock.h"
 #include "host/door/dial_out.h"
-#include "host/door/door_caller_line.h"
+#include "host/lines/door_caller_line.h"
 #include "host/door/door_records.h"
-#include "host/event_log.h"
-#include "host/program_runner.h"
-#include "host/session_events.h"
+#include "host/session/event_log.h"
+#include "host/programs/program_runner.h"
+#include "host/session/session_events.h"
 
 namespace bbshost::door {
 

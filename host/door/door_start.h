@@ -9,7 +9,7 @@
 
 #include "host/door/door_records.h"
 #include "host/door/door_session.h"
-#include "host/settings_file.h"
+#include "host/board/settings_file.h"
 
 namespace bbshost::door {
 

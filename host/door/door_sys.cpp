@@ -1,6 +1,6 @@
 #include "host/door/door_sys.h"
 
-#include "host/whole_number.h"
+#include "host/board/whole_number.h"
 
 namespace bbshost::door {
 

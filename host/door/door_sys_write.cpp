@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/file_io.h"
+#include "host/files/file_io.h"
 
 namespace bbshost::door {
 

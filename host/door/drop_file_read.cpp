@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/door/door_sys.h"
-#include "host/folder_names.h"
+#include "host/files/folder_names.h"
 
 namespace bbshost::door {
 

@@ -1,6 +1,6 @@
 #include "host/door/grant_program.h"
 
-#include "host/users_file.h"
+#include "host/board/users_file.h"
 
 namespace bbshost::door {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/caller_line.h"
-#include "host/clock.h"
-#include "host/process_exit.h"
-#include "host/program_command.h"
-#include "host/program_runner.h"
+#include "host/lines/caller_line.h"
+#include "host/session/clock.h"
+#include "host/process/process_exit.h"
+#include "host/programs/program_command.h"
+#include "host/programs/program_runner.h"
 #include "tests/support/reading_bound.h"
 
 namespace bbshost::testing {

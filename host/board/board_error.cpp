@@ -1,0 +1,59 @@
+#include "host/board/board_error.h"
+
+namespace bbshost {
+
+const char* boardProblemText(BoardProblem problem) {
+    switch (problem) {
+        case BoardProblem::kCannotRead:
+            return "cannot be read";
+        case BoardProblem::kMissingFile:
+            return "is missing";
+        case BoardProblem::kControlCharacter:
+            return "holds a control character";
+        case BoardProblem::kBadSectionHeader:
+            return "section header is not of the form [name]";
+        case BoardProblem::kOutsideSection:
+            return "KEY=value line comes before the first [section]";
+        case BoardProblem::kNoEquals:
+            return "line is not a comment, a [section] or KEY=value";
+        case BoardProblem::kEmptyKey:
+            return "line has no key before the \"=\"";
+        case BoardProblem::kDuplicateKey:
+            return "key appears twice in this section";
+        case BoardProblem::kDuplicateSection:
+            return "section appears twice";
+        case BoardProblem::kUnknownSection:
+            return "section is not of the form [user N]";
+        case BoardProblem::kBadLevel:
+            return "level is not a number from 0 to 65535";
+        case BoardProblem::kBadFlags:
+            return "flags may hold only the letters A to Z and the digits 1 to 6";
+        case BoardProblem::kValueTooLong:
+            return "value is longer than 79 characters";
+        case BoardProblem::kNoSuchRecord:
+            return "has no record for this user number";
+        case BoardProblem::kCannotWrite:
+            return "cannot be written";
+    }
+    return "has an unknown problem";
+}
+
+std::string describeBoardError(const BoardError& error) {
+    std::string text = error.file;
+    if (error.line > 0) {
+        text += ":" + std::to_string(error.line);
+    }
+    text += ": ";
+    text += boardProblemText(error.problem);
+    if (!error.detail.empty()) {
+        text += " (";
+        for (char c : error.detail) {
+            unsigned char u = static_cast<unsigned char>(c);
+            text += (u < 0x20 || u == 0x7F) ? '?' : c;
+        }
+        text += ")";
+    }
+    return text;
+}
+
+}  // namespace bbshost

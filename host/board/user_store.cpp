@@ -1,0 +1,115 @@
+#include "host/board/user_store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/files/file_io.h"
+
+namespace bbshost {
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool UserStore::Stamp::operator==(const Stamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+UserStore::UserStore(std::string path) : path_(std::move(path)), name_(baseName(path_)) {}
+
+std::optional<UserStore::Stamp> UserStore::stampNow() const {
+    struct stat info {};
+    if (stat(path_.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+std::optional<BoardError> UserStore::readCopy() const {
+    cached_ = false;
+    std::string text;
+    int error = readWholeFile(path_, text, kRoomToGrow);
+    if (error == ENOENT) {
+        // A store creates the file; a load reports it missing.
+        text.clear();
+    } else if (error != 0) {
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
+    }
+    if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
+        return parseError;
+    }
+    cached_ = true;
+    return std::nullopt;
+}
+
+std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) const {
+    // The stamp is taken before the read: a change made while reading shows
+    // as a new stamp next time.
+    std::optional<Stamp> now = stampNow();
+    if (!now) {
+        cached_ = false;
+        if (errno == ENOENT) {
+            return BoardError{name_, 0, BoardProblem::kMissingFile, ""};
+        }
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(errno)};
+    }
+    if (!cached_ || !(*now == stamp_)) {
+        if (auto error = readCopy()) {
+            return error;
+        }
+        stamp_ = *now;
+    }
+    if (!findUser(file_, recordNo, record)) {
+        return BoardError{name_, 0, BoardProblem::kNoSuchRecord,
+                          "user " + std::to_string(recordNo)};
+    }
+    return std::nullopt;
+}
+
+std::optional<BoardError> UserStore::store(int recordNo,
+                                           const ringcheck::UserRecord& record) const {
+    FileLock lock(path_ + ".lock");
+    if (lock.errorCode() != 0) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
+                          std::strerror(lock.errorCode())};
+    }
+    // Read again under the lock: another session may have written since we
+    // last looked, and its record must survive our write.  Bytes that match
+    // the copy need no second parse; only a changed file is parsed again.
+    bool same = false;
+    int error = cached_ ? fileHolds(path_, file_.text, same) : 0;
+    if (error != 0 && error != ENOENT) {
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
+    }
+    if (!same) {
+        if (auto readError = readCopy()) {
+            return readError;
+        }
+    }
+    if (auto mergeError = mergeUser(file_, recordNo, record, name_)) {
+        return mergeError;
+    }
+    error = writeFileAtomically(path_, serializeUsers(file_));
+    if (error != 0) {
+        cached_ = false;  // the copy holds a merge the file never got
+        return BoardError{name_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    }
+    std::optional<Stamp> now = stampNow();
+    stamp_ = now.value_or(Stamp{});
+    cached_ = now.has_value();
+    return std::nullopt;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,72 @@
+#pragma once
+// The board's user file as records: reads one record, and writes one back
+// without losing anything another session wrote in the meantime.
+//
+// The file is read and parsed once, at the first load(); later loads and
+// stores use that copy for as long as the file stays the same.  Every store
+// reads the file again under the lock, as it must, but parses it again only
+// when its bytes differ from the copy (another session or the sysop wrote
+// it); after the store the copy is the file as written.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "host/board/board_error.h"
+#include "host/board/record_store.h"
+#include "host/board/users_file.h"
+#include "module/user_record.h"
+
+namespace bbshost {
+
+class UserStore : public RecordStore {
+  public:
+    // `path` is the user file (users.ini); the lock file is `path` + ".lock".
+    explicit UserStore(std::string path);
+
+    // Reads record `recordNo`.  The file is read again only when its size,
+    // times or inode have changed since the copy was taken.  Errors:
+    // kMissingFile, kCannotRead, any parse error of the file, kNoSuchRecord.
+    // On error `record` is untouched.
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
+    // Writes the five fields of `record` into record `recordNo` (added when
+    // missing), keeping every other record, key and line.  Under the lock it
+    // reads the file again, merges, and replaces it atomically, so that
+    // sessions on other records at the same time lose nothing.  A missing
+    // file is created.  A file that does not parse is left as it is.  On
+    // error the file is unchanged.
+    std::optional<BoardError> store(int recordNo,
+                                    const ringcheck::UserRecord& record) const override;
+
+  private:
+    // What tells one version of the file from another without reading it.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp& other) const;
+    };
+    // The file's stamp now; nullopt with errno when it cannot be seen.
+    std::optional<Stamp> stampNow() const;
+    // Reads and parses the file into the copy (a missing file reads as
+    // empty); on error there is no copy.
+    std::optional<BoardError> readCopy() const;
+
+    // Room left in the copy for the records a session writes, so that a
+    // merge does not move a large file in memory.
+    static constexpr std::size_t kRoomToGrow = 65536;
+
+    std::string path_;
+    std::string name_;  // the file's name in messages
+    // The copy: a cache, so the const operations may refresh it.
+    mutable bool cached_ = false;
+    mutable UsersFile file_;
+    mutable Stamp stamp_;
+};
+
+}  // namespace bbshost

@@ -1,0 +1,45 @@
+#pragma once
+// The board checker behind "bbs-host --check": reads the board folder as
+// the module would for every caller, and reports what would go wrong,
+// without running the module or calling anyone.
+//
+//   text data file   ARG, or "ZUNK.DAT", opened as the module opens it
+//                    (module/file_access.h) and read through the module's
+//                    own lookup (see text_file_check.h)
+//   settings.ini     read by the host's own parser; the [zunk] set checked
+//                    as in settings_check.h
+//   users.ini        read by the host's own parser; each record's voice and
+//                    data number screened and measured in the dialer command
+//                    by the module's own functions (module/number_choice.h,
+//                    module/dialer_command.h)
+//
+// Each finding is one line, "FILE:LINE: what the module would do", or
+// "FILE: ..." for the file as a whole.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/check/door_check.h"
+#include "host/check/finding.h"
+
+namespace boardcheck {
+
+// Every finding for the board in `boardDir`; `module` and `arg` as the
+// module would be started (null for the module's defaults, "zunk" and
+// "ZUNK.DAT").  With `door`, the board is a door's (door_check.h): its
+// drop file is checked instead of users.ini.
+// With `moduleFolders`, MODULE.so is loaded from them as bbs-host would
+// (module_file_check.h); without, the module file is left alone.
+Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
+                           const DoorOptions* door = nullptr,
+                           const std::vector<std::string>* moduleFolders = nullptr);
+
+// Writes each finding on its own line to `report`, then a last line with
+// their count (or that the board is clean).  Gives 0 when clean, 1 with
+// findings.
+int checkBoard(const std::string& boardDir, const char* module, const char* arg,
+               std::ostream& report, const DoorOptions* door = nullptr,
+               const std::vector<std::string>* moduleFolders = nullptr);
+
+}  // namespace boardcheck

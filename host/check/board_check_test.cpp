@@ -1,0 +1,140 @@
+#include "host/check/board_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "host/check/test_board.h"
+
+namespace boardcheck {
+namespace {
+
+using testing::allBlocks;
+using testing::TestBoard;
+
+const char* const kUsers = "[user 0]\nname=John Smith\nlevel=10\nflags=A\nvoice=555-1234\ndata=\n";
+
+class BoardCheck : public ::testing::Test {
+  protected:
+    BoardCheck() {
+        board.write("zunk.dat", allBlocks());
+        board.write("settings.ini", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
+        board.write("users.ini", kUsers);
+    }
+
+    int check(std::string& report, const char* module = nullptr, const char* arg = nullptr) {
+        std::ostringstream out;
+        const int status = checkBoard(board.path(), module, arg, out);
+        report = out.str();
+        return status;
+    }
+
+    TestBoard board;
+};
+
+TEST_F(BoardCheck, CleanBoardGivesZeroAndSaysSo) {
+    std::string report;
+    EXPECT_EQ(check(report), 0) << report;
+    EXPECT_EQ(report, "board " + board.path() + ": no findings\n");
+}
+
+TEST_F(BoardCheck, FindsTheTextFileInAnyCaseAndByItsArgument) {
+    std::string report;
+    // "ZUNK.DAT" is found as zunk.dat; another name comes from the argument.
+    std::filesystem::rename(board.path() + "/zunk.dat", board.path() + "/Other.Txt");
+    EXPECT_EQ(check(report, "zunk", "OTHER.TXT"), 0) << report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("ZUNK.DAT: the text data file is not in the board folder"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(BoardCheck, AFolderOfTheExactNameHidesTheFileInOtherCase) {
+    // The module opens "ZUNK.DAT", finds a folder, and stops there.
+    std::filesystem::create_directory(board.path() + "/ZUNK.DAT");
+    std::string report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("ZUNK.DAT: the text data file is not in the board folder"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
+    board.write("zunk.dat", allBlocks() + "MSG03 again\n*\n");
+    board.write("settings.ini", "[zunk]\nDELAY=20\nTESTFLAGS=A9\nATMPTFLAGS=W\n");
+    std::string report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_EQ(report,
+              "zunk.dat:64: MSG03 again (first at line 7): the module shows only the first, never "
+              "this one\n"
+              "settings.ini:3: TESTFLAGS holds \"9\", which is no flag character (names no flag: "
+              "the module counts it as never held); flags are A to Z and 1 to 6\n"
+              "board " +
+                  board.path() + ": 2 findings\n");
+}
+
+TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
+    std::string report;
+    // The host refuses these files; the checker says where, as the host would.
+    board.write("settings.ini", "[zunk]\nDELAY=20\ndelay=30\n");
+    board.write("users.ini", "[user 0]\nname=A\nflags=A7\n");
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("settings.ini:3: "), std::string::npos) << report;
+    EXPECT_NE(report.find("users.ini:3: "), std::string::npos) << report;
+}
+
+TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
+    // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
+    // longer but loses its NETNUMBER prefix first.
+    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\n");
+    board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
+                                 "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
+                                 "\ndata=00-" + std::string(23, '3') + "\n");
+    std::string report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_EQ(report,
+              "users.ini:5: user 4: the dialer command for the voice number would be 80 "
+              "characters; the module has room for 79 and would not dial\n"
+              "board " +
+                  board.path() + ": 1 finding\n");
+    // A longer module name makes the command longer.
+    EXPECT_EQ(check(report, "zunkzunk"), 1);
+    EXPECT_NE(report.find("user 0: the dialer command for the voice number would be 83"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(BoardCheck, MissingFilesAndLongNamesAreFindings) {
+    std::string report;
+    EXPECT_EQ(check(report, "zunk", "TWENTY-CHARACTERS.TX"), 1);
+    EXPECT_NE(report.find("TWENTY-CHARACTERS.TX: the module takes text data file names of at "
+                          "most 19"),
+              std::string::npos)
+        << report;
+    // No settings.ini: every setting takes its default, so the module
+    // does nothing at all, and the checker says so.
+    std::filesystem::remove(board.path() + "/settings.ini");
+    std::filesystem::remove(board.path() + "/users.ini");
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("users.ini: is missing"), std::string::npos) << report;
+    EXPECT_NE(report.find("settings.ini: is missing: the module reads every setting by its "
+                          "default, and does nothing for any caller (TESTFLAGS empty)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("settings.ini: TESTFLAGS is not set (no settings.ini): "),
+              std::string::npos)
+        << report;
+}
+
+TEST(DemoBoard, ChecksClean) {
+    const std::string demo = RINGCHECK_DEMO_BOARD;
+    if (!std::filesystem::is_directory(demo)) {
+        GTEST_SKIP() << "no demo board at " << demo;
+    }
+    std::ostringstream report;
+    EXPECT_EQ(checkBoard(demo, nullptr, nullptr, report), 0) << report.str();
+}
+
+}  // namespace
+}  // namespace boardcheck

@@ -1,0 +1,35 @@
+#pragma once
+// The callers of users.ini against the settings, as the module would meet
+// each of them:
+//   - a voice or data number the module cannot dial (a blank, a tab or a
+//     control character inside, or nothing left once NETNUMBER is taken
+//     off), and a caller with no number at all;
+//   - SETLEVEL not below the level of callers the module would verify: the
+//     level is only ever lowered, so those keep theirs (a sysop expecting a
+//     raise learns it here, not from a caller).
+// Callers who hold every TESTFLAGS flag never meet the module and are left
+// out.
+
+#include <string>
+#include <vector>
+
+#include "host/check/finding.h"
+#include "module/module_settings.h"
+#include "module/user_record.h"
+
+namespace boardcheck {
+
+struct Caller {
+    int recordNo = 0;
+    int voiceLine = 0;  // users.ini lines of the keys (the header's when absent)
+    int dataLine = 0;
+    int levelLine = 0;
+    ringcheck::UserRecord record;
+};
+
+// `setLevelLine` is SETLEVEL's line in settings.ini (0 when absent).
+void checkCallers(const std::vector<Caller>& callers, ringcheck::ModuleSettings settings,
+                  const std::string& usersFile, const std::string& settingsFile, int setLevelLine,
+                  Findings& findings);
+
+}  // namespace boardcheck

@@ -1,0 +1,17 @@
+#include "host/check/module_file_check.h"
+
+#include "host/session/module_loader.h"
+
+namespace boardcheck {
+
+void checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
+                     Findings& findings) {
+    const std::string name = bbshost::moduleNameOf(module);
+    bbshost::LoadedModule loaded(name, folders);
+    if (loaded.entry() == nullptr) {
+        findings.push_back(
+            {name + ".so", 0, loaded.error() + ": bbs-host would stop before every session"});
+    }
+}
+
+}  // namespace boardcheck

@@ -1,0 +1,185 @@
+#include "host/files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace bbshost {
+
+namespace {
+
+int writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t done = write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return 0;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& text, std::size_t room) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    std::string result;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        result.reserve(static_cast<size_t>(info.st_size) + room);
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            close(fd);
+            return error;
+        }
+        if (got == 0) {
+            break;
+        }
+        result.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    text = std::move(result);
+    return 0;
+}
+
+int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
+    same = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        return error;
+    }
+    if (static_cast<std::size_t>(info.st_size) != bytes.size()) {
+        close(fd);
+        return 0;
+    }
+    char buffer[65536];
+    std::size_t at = 0;
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            close(fd);
+            return error;
+        }
+        if (got == 0) {
+            break;
+        }
+        // A file that grew while being read differs too.
+        if (static_cast<std::size_t>(got) > bytes.size() - at ||
+            std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(got)) != 0) {
+            close(fd);
+            return 0;
+        }
+        at += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    same = at == bytes.size();
+    return 0;
+}
+
+int writeFileAtomically(const std::string& path, const std::string& text) {
+    std::string temp = path + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = writeAll(fd, text.data(), text.size());
+    // Keep the sysop's permissions on the file; a new file gets 0644.
+    struct stat old {};
+    mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (error == 0 && fchmod(fd, mode) != 0) {
+        error = errno;
+    }
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temp.c_str());
+        return error;
+    }
+    // The rename itself reaches the disk only with its folder.
+    int dir = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
+}
+
+int appendToFile(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = writeAll(fd, text.data(), text.size());
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+FileLock::FileLock(const std::string& lockPath) {
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error_ = errno;
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        close(fd_);  // closing releases the lock
+    }
+}
+
+}  // namespace bbshost

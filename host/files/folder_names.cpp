@@ -1,0 +1,57 @@
+#include "host/files/folder_names.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+
+namespace bbshost {
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());  // messages that name them read the same each time
+    return names;
+}
+
+std::vector<std::string> namesIgnoringCase(const std::vector<std::string>& entries,
+                                           const std::string& name) {
+    std::vector<std::string> matches;
+    for (const std::string& entry : entries) {
+        if (sameNameIgnoringCase(entry, name)) {
+            matches.push_back(entry);
+        }
+    }
+    return matches;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,29 @@
+#pragma once
+// bbs-host --line: the caller's modem line for one session.
+
+#include <memory>
+#include <string>
+
+#include "host/lines/serial_caller_line.h"
+
+namespace bbshost {
+
+// Claims the line DEVICE ("-": standard input; see SerialCallerLine::open)
+// with the process's settings, and gets the process ready to serve on it:
+//   - the programs the host runs find the line with no setting of their
+//     own: FOSSIL_PORTn (n = port - 1) is set to the line's device when it
+//     is unset or empty (a sysop's own value, a locked rate say, wins);
+//   - standard output and error that are the line itself (as mgetty leaves
+//     them) are pointed at /dev/null: a message of the host must never
+//     reach the caller's modem, least of all in command mode after the
+//     hang-up. Everything the host says is in bbs.log as well.
+// nullptr and `error` (one line naming the device) when the line cannot be
+// claimed; nothing is changed then.
+std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
+                                                std::string& error);
+
+// Sets FOSSIL_PORTn (n = port - 1) to `device` unless it holds a value;
+// nothing for a port below 1, which the dialer cannot use.
+void lendLineToPrograms(int port, const std::string& device);
+
+}  // namespace bbshost

@@ -1,0 +1,28 @@
+#include "host/lines/door_caller_line.h"
+
+namespace bbshost {
+
+DoorCallerLine::DoorCallerLine(CallerLine& standardIo) : standardIo_(standardIo) {}
+
+void DoorCallerLine::handOver(std::unique_ptr<CallerLine> modem) {
+    standardIo_.flush();
+    modem_ = std::move(modem);
+}
+
+void DoorCallerLine::hangUp() {
+    current().hangUp();
+    modemHungUp_ = modem_ != nullptr;
+}
+
+void DoorCallerLine::dropModemLine() {
+    if (!modem_) {
+        return;
+    }
+    if (!modemHungUp_) {
+        modem_->flush();
+        modem_->hangUp();
+    }
+    modem_.reset();
+}
+
+}  // namespace bbshost

@@ -1,0 +1,45 @@
+#pragma once
+// The door's caller line.  Until the call-back it is the BBS's standard
+// input and output (the BBS relays them to the caller's telnet or SSH
+// session); once the dialer has called the caller back it is the dial-out
+// modem line, the caller's new call, for the rest of the session.
+
+#include <memory>
+
+#include "host/lines/caller_line.h"
+
+namespace bbshost {
+
+class DoorCallerLine : public CallerLine {
+  public:
+    explicit DoorCallerLine(CallerLine& standardIo);
+
+    // From now on every operation goes to `modem`.  What was written to the
+    // standard line and not yet sent is sent there first.
+    void handOver(std::unique_ptr<CallerLine> modem);
+    bool onModemLine() const { return modem_ != nullptr; }
+    // Ends the modem call (hangUp() on the modem line, unless the module
+    // hung up already) and goes back to the standard line, where nobody is
+    // called back any more.
+    void dropModemLine();
+
+    bool write(std::string_view bytes) override { return current().write(bytes); }
+    bool flush() override { return current().flush(); }
+    ReadResult read(int timeoutMillis) override { return current().read(timeoutMillis); }
+    void discardTypedAhead() override { current().discardTypedAhead(); }
+    void lendToProgram() override { current().lendToProgram(); }
+    void takeBackFromProgram() override { current().takeBackFromProgram(); }
+    void hangUp() override;
+    const char* goneReason() const override {
+        return modem_ ? modem_->goneReason() : standardIo_.goneReason();
+    }
+
+  private:
+    CallerLine& current() { return modem_ ? *modem_ : standardIo_; }
+
+    CallerLine& standardIo_;
+    std::unique_ptr<CallerLine> modem_;
+    bool modemHungUp_ = false;
+};
+
+}  // namespace bbshost

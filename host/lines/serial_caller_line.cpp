@@ -1,0 +1,415 @@
+#include "host/lines/serial_caller_line.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "dialer/platform/posix/serial_line.h"
+#include "host/process/termination_signals.h"
+
+namespace bbshost {
+
+namespace {
+
+constexpr const char* kProgram = "bbs-host";
+
+std::int64_t nowMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+void sleepMillis(int millis) {
+    timespec left{millis / 1000, static_cast<long>(millis % 1000) * 1'000'000L};
+    // Signals do not shorten it: a hang-up holds DTR low its whole time.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// Milliseconds from now until `deadline`, at least 0, for poll.
+int millisUntil(std::int64_t deadline) {
+    std::int64_t left = deadline - nowMillis();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+SerialLineError failed(const std::string& device, zunkx::LineError error, int sysErrno,
+                       zunkx::LineFailure failure = {}) {
+    failure.error = error;
+    failure.sysErrno = sysErrno;
+    return {failure, zunkx::lineFailureMessage(device, failure, kProgram)};
+}
+
+std::string resolvedPath(const std::string& device) {
+    char buffer[PATH_MAX];
+    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
+}
+
+// The raw 8N1 a modem line's bytes need; what flow control and carrier
+// detection the line was handed over with stays.
+bool isRaw(const termios& t) {
+    return (t.c_cflag & CSIZE) == CS8 && (t.c_cflag & (PARENB | CSTOPB)) == 0 &&
+           (t.c_cflag & CREAD) != 0 && (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP)) == 0 &&
+           (t.c_oflag & OPOST) == 0;
+}
+
+}  // namespace
+
+SerialLineSettings processSerialLineSettings() {
+    SerialLineSettings s;
+    const char* dir = std::getenv("ZUNKX_LOCK_DIR");
+    if (dir != nullptr && dir[0] != '\0') {
+        s.lockDir = dir;
+    }
+    s.self = ::getpid();
+    s.ancestors = zunkx::ancestorsOf(s.self);
+    return s;
+}
+
+SerialCallerLine::SerialCallerLine(int fd, std::string device, const SerialLineSettings& settings)
+    : fd_(fd), device_(std::move(device)), settings_(settings) {}
+
+SerialCallerLine::~SerialCallerLine() {
+    restore();
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::unique_ptr<SerialCallerLine> SerialCallerLine::open(const std::string& device,
+                                                         const SerialLineSettings& settings,
+                                                         SerialLineError& error) {
+    std::string name = device;
+    const bool standardInput = device == "-";
+    if (standardInput) {
+        char path[PATH_MAX];
+        if (!::isatty(STDIN_FILENO) || ::ttyname_r(STDIN_FILENO, path, sizeof path) != 0) {
+            error = failed("standard input", zunkx::LineError::kNotATerminal, 0);
+            return nullptr;
+        }
+        name = path;
+    }
+    // Checked before anything opens the device: opening a line in use by
+    // another program could already disturb its call.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        error = failed(name, zunkx::LineError::kDeviceMissing, errno);
+        return nullptr;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        error = failed(name, zunkx::LineError::kNotATerminal, 0);
+        return nullptr;
+    }
+    std::unique_ptr<SerialCallerLine> line(new SerialCallerLine(-1, name, settings));
+    const std::string resolved = resolvedPath(name);
+    // mgetty holds the lock of the line it hands us on standard input.
+    if (!standardInput) {
+        line->lockTarget_ = zunkx::lockTarget(name, resolved);
+        line->flockWanted_ = !zunkx::isPseudoTerminal(resolved);
+    }
+    zunkx::LineFailure lockFailure;
+    if (!line->lockTarget_.empty() &&
+        !line->lock_.acquire(settings.lockDir, line->lockTarget_, settings.self, settings.ancestors,
+                             &lockFailure)) {
+        error = failed(name, lockFailure.error, lockFailure.sysErrno, lockFailure);
+        return nullptr;
+    }
+    line->fd_ = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (line->fd_ < 0) {
+        error = failed(name, zunkx::LineError::kOpenFailed, errno);
+        return nullptr;
+    }
+    if (!::isatty(line->fd_)) {
+        error = failed(name, zunkx::LineError::kNotATerminal, 0);
+        return nullptr;
+    }
+    if (line->flockWanted_ && !zunkx::takeFlock(line->fd_)) {
+        error = failed(name, zunkx::LineError::kInUse, 0);
+        return nullptr;
+    }
+    if (!line->makeRaw(error)) {
+        return nullptr;
+    }
+    return line;
+}
+
+std::unique_ptr<SerialCallerLine> SerialCallerLine::adopt(int fd, const std::string& device,
+                                                          const SerialLineSettings& settings,
+                                                          SerialLineError& error) {
+    std::unique_ptr<SerialCallerLine> line(new SerialCallerLine(fd, device, settings));
+    if (!::isatty(fd)) {
+        error = failed(device, zunkx::LineError::kNotATerminal, 0);
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+    if (!line->makeRaw(error)) {
+        return nullptr;
+    }
+    return line;
+}
+
+bool SerialCallerLine::makeRaw(SerialLineError& error) {
+    if (::tcgetattr(fd_, &found_) != 0) {
+        error = failed(device_, zunkx::LineError::kConfigureFailed, errno);
+        return false;
+    }
+    termios raw = found_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF | IXANY);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+    raw.c_cflag |= CS8 | CREAD;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    restoreTerminalOnCrash(fd_, found_);
+    // tcsetattr succeeds when any part was taken: read it back.
+    termios taken{};
+    int e = 0;
+    if (::tcsetattr(fd_, TCSANOW, &raw) != 0 || ::tcgetattr(fd_, &taken) != 0) {
+        e = errno;
+    } else if (!isRaw(taken)) {
+        e = EINVAL;
+    }
+    if (e != 0) {
+        ::tcsetattr(fd_, TCSANOW, &found_);
+        restoreTerminalOnCrash(-1, found_);
+        error = failed(device_, zunkx::LineError::kConfigureFailed, e);
+        return false;
+    }
+    foundValid_ = true;
+    return true;
+}
+
+long SerialCallerLine::bitRate() const {
+    return zunkx::serial_line::rateOfSpeed(cfgetospeed(&found_));
+}
+
+void SerialCallerLine::restore() {
+    if (foundValid_) {
+        ::tcsetattr(fd_, TCSANOW, &found_);
+        restoreTerminalOnCrash(-1, found_);
+        foundValid_ = false;
+    }
+    releaseLocks();
+    if (lending_) {
+        ::sigaction(SIGHUP, &hupAction_, nullptr);
+        lending_ = false;
+    }
+}
+
+void SerialCallerLine::takeLocks() {
+    if (!lockTarget_.empty()) {
+        zunkx::LineFailure ignored;
+        // Free again after the program, unless someone took it meanwhile;
+        // the session goes on either way.
+        lock_.acquire(settings_.lockDir, lockTarget_, settings_.self, settings_.ancestors,
+                      &ignored);
+    }
+    if (flockWanted_) {
+        zunkx::takeFlock(fd_);
+    }
+}
+
+void SerialCallerLine::releaseLocks() {
+    lock_.release();
+    if (flockWanted_ && fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+    }
+}
+
+bool SerialCallerLine::write(std::string_view bytes) {
+    std::int64_t lastProgress = nowMillis();
+    while (!bytes.empty()) {
+        const int signal = pendingTerminationSignal();
+        if (gone_ || signal == SIGHUP) {
+            gone_ = true;
+            return false;
+        }
+        ssize_t done = ::write(fd_, bytes.data(), bytes.size());
+        if (done > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(done));
+            lastProgress = nowMillis();
+            continue;
+        }
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done < 0 && errno == EAGAIN) {
+            // Once the session is ending, a line that takes nothing must
+            // not hold the ending up for long.
+            const int stall = signal != 0 ? 200 : settings_.writeStallMillis;
+            const int left = millisUntil(lastProgress + stall);
+            if (left == 0) {
+                gone_ = true;
+                return false;
+            }
+            pollfd wait{fd_, POLLOUT, 0};
+            if (::poll(&wait, 1, left) > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                gone_ = true;
+                return false;
+            }
+            continue;
+        }
+        gone_ = true;  // EIO: the line has hung up
+        return false;
+    }
+    return true;
+}
+
+CallerLine::ReadResult SerialCallerLine::read(int timeoutMillis) {
+    if (bufferStart_ < bufferEnd_) {
+        return {ReadStatus::kByte, buffer_[bufferStart_++]};
+    }
+    auto signalled = [this]() -> std::optional<ReadResult> {
+        const int signal = pendingTerminationSignal();
+        if (signal == SIGHUP) {
+            gone_ = true;  // the carrier dropped
+            return ReadResult{ReadStatus::kGone, 0};
+        }
+        if (signal != 0) {
+            return ReadResult{ReadStatus::kInterrupted, 0};
+        }
+        return std::nullopt;
+    };
+    if (auto result = signalled()) {
+        return *result;
+    }
+    if (gone_) {
+        return {ReadStatus::kGone, 0};
+    }
+    pollfd wait{fd_, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
+    if (ready < 0 && errno == EINTR) {
+        // SIGCHLD, SIGWINCH and the like: let the caller count the time again.
+        return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});
+    }
+    if (ready == 0) {
+        return {ReadStatus::kTimeout, 0};
+    }
+    if (ready > 0 && (wait.revents & POLLIN)) {
+        ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+        if (got > 0) {
+            bufferStart_ = 1;
+            bufferEnd_ = static_cast<std::size_t>(got);
+            return {ReadStatus::kByte, buffer_[0]};
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});
+        }
+    }
+    // End of input, EIO or POLLHUP: the carrier is gone.
+    gone_ = true;
+    return {ReadStatus::kGone, 0};
+}
+
+void SerialCallerLine::discardTypedAhead() {
+    ::tcflush(fd_, TCIFLUSH);
+    bufferStart_ = bufferEnd_ = 0;
+}
+
+void SerialCallerLine::lendToProgram() {
+    if (lending_) {
+        return;
+    }
+    ::tcgetattr(fd_, &lent_);
+    releaseLocks();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGHUP, &ignore, &hupAction_);
+    lending_ = true;
+}
+
+void SerialCallerLine::takeBackFromProgram() {
+    if (!lending_) {
+        return;
+    }
+    termios left{};
+    if (::tcgetattr(fd_, &left) == 0) {
+        termios back = lent_;
+        if (cfgetospeed(&left) != B0) {
+            cfsetospeed(&back, cfgetospeed(&left));
+            cfsetispeed(&back, cfgetispeed(&left));
+        }
+        ::tcsetattr(fd_, TCSANOW, &back);
+    } else {
+        gone_ = true;
+    }
+    // The modem's result codes and echoes of the dialer's commands: read
+    // and dropped until it has been quiet a moment, within a bound.
+    discardTypedAhead();
+    const std::int64_t bound = nowMillis() + settings_.drainBoundMillis;
+    std::int64_t quietEnd = nowMillis() + settings_.quietMillis;
+    while (!gone_) {
+        const std::int64_t until = quietEnd < bound ? quietEnd : bound;
+        pollfd wait{fd_, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, millisUntil(until));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;  // quiet
+        }
+        if (!(wait.revents & POLLIN)) {
+            gone_ = true;
+            break;
+        }
+        unsigned char chatter[256];
+        ssize_t got = ::read(fd_, chatter, sizeof chatter);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+            gone_ = true;
+            break;
+        }
+        if (nowMillis() >= bound) {
+            break;
+        }
+        quietEnd = nowMillis() + settings_.quietMillis;
+    }
+    takeLocks();
+    ::sigaction(SIGHUP, &hupAction_, nullptr);
+    lending_ = false;
+}
+
+void SerialCallerLine::hangUp() {
+    // What was sent goes out first, for a few seconds at most (a line held
+    // by flow control would never drain).
+    const std::int64_t drainBound = nowMillis() + 3000;
+    int queued = 0;
+    while (zunkx::serial_line::outputQueued(fd_, &queued) == 0 && queued > 0 &&
+           nowMillis() < drainBound) {
+        sleepMillis(20);
+    }
+    termios now{};
+    speed_t speed = ::tcgetattr(fd_, &now) == 0 ? cfgetospeed(&now) : B0;
+    if (speed == B0) {
+        speed = cfgetospeed(&found_);
+    }
+    // The carrier our own hang-up drops is no caller going: while the line
+    // watches it (CLOCAL clear), its loss would hang this session up with
+    // SIGHUP before the hang-up is done, as on a serial port.
+    termios ignoring{};
+    if (::tcgetattr(fd_, &ignoring) == 0 && (ignoring.c_cflag & CLOCAL) == 0) {
+        ignoring.c_cflag |= CLOCAL;
+        ::tcsetattr(fd_, TCSANOW, &ignoring);
+    }
+    zunkx::serial_line::DtrMethod method;
+    zunkx::serial_line::setDtr(fd_, false, speed, &method);
+    sleepMillis(settings_.dtrDropMillis);
+    zunkx::serial_line::setDtr(fd_, true, speed, &method);
+    gone_ = true;
+    bufferStart_ = bufferEnd_ = 0;
+}
+
+}  // namespace bbshost

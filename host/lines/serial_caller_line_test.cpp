@@ -1,0 +1,311 @@
+// The host's modem line on a real pty: the test holds the master and plays
+// the modem, and opens the line a second time where it plays the dialer.
+
+#include "host/lines/serial_caller_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "host/process/termination_signals.h"
+#include "tests/support/line_reads.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/refused_lines.h"
+#include "tests/support/temp_dir.h"
+
+namespace bbshost {
+namespace {
+
+constexpr int kBoundMs = 5000;  // generous bound for the kernel to move bytes
+
+class SerialLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The modem's side keeps the line open, as modemsim does, so the
+        // master sees no hang-up when the host closes it.
+        ASSERT_TRUE(pty.open()) << pty.error();
+        device = pty.device();
+        settings.lockDir = locks.path();
+        settings.self = ::getpid();
+        settings.dtrDropMillis = 300;
+    }
+    void TearDown() override { line.reset(); }
+
+    void open() {
+        SerialLineError error;
+        line = SerialCallerLine::open(device, settings, error);
+        ASSERT_NE(line, nullptr) << error.message;
+    }
+    termios lineSettings() const { return pty.settings(); }
+    void setLine(const std::function<void(termios&)>& change) { ASSERT_TRUE(pty.change(change)); }
+    void modemSends(const std::string& text) { ASSERT_TRUE(pty.send(text)); }
+    // What reached the modem, waiting up to the bound for `count` bytes.
+    std::string modemReceives(std::size_t count) {
+        return test_support::readCount(pty.master(), count, kBoundMs / 1000.0);
+    }
+
+    test_support::TempDir locks;
+    SerialLineSettings settings;
+    test_support::PtyPair pty;
+    std::string device;
+    std::unique_ptr<SerialCallerLine> line;
+};
+
+// mgetty leaves the line cooked, with flow control, hang-up on close and
+// carrier watched: raw 8N1 comes on top, the rest stays, and all of it is
+// given back at the end.
+TEST_F(SerialLineTest, RawAtItsSpeedKeepingFlowControlAndCarrier) {
+    setLine([](termios& t) {
+        t.c_lflag |= ICANON | ECHO | ISIG;
+        t.c_iflag |= ICRNL | IXON;
+        t.c_oflag |= OPOST;
+        t.c_cflag |= CRTSCTS | HUPCL | CSTOPB;
+        t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+        cfsetispeed(&t, B2400);
+        cfsetospeed(&t, B2400);
+    });
+    const termios found = lineSettings();
+    open();
+    termios raw = lineSettings();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(raw.c_cflag & (CSTOPB | PARENB), 0u);
+    EXPECT_EQ(raw.c_cflag & (CRTSCTS | HUPCL | CLOCAL), found.c_cflag & (CRTSCTS | HUPCL | CLOCAL));
+    EXPECT_EQ(cfgetospeed(&raw), static_cast<speed_t>(B2400));
+    EXPECT_EQ(line->bitRate(), 2400);
+    EXPECT_EQ(line->device(), device);
+    line->restore();
+    termios back = lineSettings();
+    EXPECT_EQ(back.c_lflag, found.c_lflag);
+    EXPECT_EQ(back.c_iflag, found.c_iflag);
+    EXPECT_EQ(back.c_cflag, found.c_cflag);
+}
+
+// A line already open (the dialer's line after a call-back) is taken over
+// as it is: raw, no lock of its own, closed at the end.
+TEST_F(SerialLineTest, AdoptedDescriptorIsServedAndClosed) {
+    setLine([](termios& t) { t.c_lflag |= ICANON | ECHO; });
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    SerialLineError error;
+    line = SerialCallerLine::adopt(fd, device, settings, error);
+    ASSERT_NE(line, nullptr) << error.message;
+    EXPECT_EQ(lineSettings().c_lflag & (ICANON | ECHO), 0u);
+    modemSends("k");
+    EXPECT_EQ(line->read(kBoundMs).byte, 'k');
+    EXPECT_TRUE(line->write("ok"));
+    EXPECT_EQ(modemReceives(2), "ok");
+    line.reset();
+    EXPECT_NE(lineSettings().c_lflag & ICANON, 0u) << "settings given back";
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+    SerialLineError notATerminal;
+    EXPECT_EQ(
+        SerialCallerLine::adopt(::open("/dev/null", O_RDWR), "/dev/null", settings, notATerminal),
+        nullptr);
+    EXPECT_EQ(notATerminal.message, "/dev/null: not a terminal");
+}
+
+TEST_F(SerialLineTest, BytesGoBothWaysUntranslated) {
+    open();
+    modemSends("a\r\xFF");
+    EXPECT_EQ(line->read(kBoundMs).byte, 'a');
+    EXPECT_EQ(line->read(kBoundMs).byte, '\r');
+    EXPECT_EQ(line->read(kBoundMs).byte, 0xFF);
+    EXPECT_EQ(line->read(10).status, CallerLine::ReadStatus::kTimeout);
+    EXPECT_TRUE(line->write("Hello\r\n"));
+    EXPECT_EQ(modemReceives(7), "Hello\r\n");
+}
+
+// The dialer's run as it looks from the line: it sets its own raw mode
+// without flow control, with CLOCAL and no HUPCL, at another speed, and the
+// modem says things the caller never typed.
+TEST_F(SerialLineTest, TakenBackAsLentWithTheModemsChatterDropped) {
+    setLine([](termios& t) {
+        t.c_cflag |= CRTSCTS | HUPCL;
+        t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    });
+    // Quiet for long enough that a loaded machine still sends the late
+    // chatter within it.
+    settings.quietMillis = 1000;
+    settings.drainBoundMillis = 5000;
+    open();
+    const termios lent = lineSettings();
+    modemSends("typed before");
+    line->lendToProgram();
+    setLine([](termios& t) {
+        t.c_cflag |= CLOCAL;
+        t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | HUPCL);
+        t.c_iflag |= IXON;
+        cfsetispeed(&t, B9600);
+        cfsetospeed(&t, B9600);
+    });
+    modemSends("ATZ\r\r\nOK\r\nCONNECT 9600\r\n");
+    // More of it just after the program ended, while the host takes the
+    // line back.
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        modemSends("\r\nNO CARRIER\r\n");
+    });
+    line->takeBackFromProgram();
+    late.join();
+    termios back = lineSettings();
+    EXPECT_EQ(back.c_cflag & (CRTSCTS | HUPCL | CLOCAL), lent.c_cflag & (CRTSCTS | HUPCL | CLOCAL));
+    EXPECT_EQ(back.c_iflag, lent.c_iflag);
+    EXPECT_EQ(back.c_lflag, lent.c_lflag);
+    // The modem talks at the speed the dialer set.
+    EXPECT_EQ(cfgetospeed(&back), static_cast<speed_t>(B9600));
+    // None of the chatter is a key; the caller's next key is.
+    EXPECT_EQ(line->read(50).status, CallerLine::ReadStatus::kTimeout);
+    modemSends("7");
+    CallerLine::ReadResult key = line->read(kBoundMs);
+    EXPECT_EQ(key.status, CallerLine::ReadStatus::kByte);
+    EXPECT_EQ(key.byte, '7');
+}
+
+TEST_F(SerialLineTest, ModemThatNeverFallsSilentIsDrainedWithinTheBound) {
+    settings.drainBoundMillis = 300;
+    open();
+    line->lendToProgram();
+    std::atomic<bool> talking{true};
+    std::thread chatter([&] {
+        while (talking) {
+            ::write(pty.master(), "x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    line->takeBackFromProgram();
+    const auto took = std::chrono::steady_clock::now() - start;
+    talking = false;
+    chatter.join();
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+}
+
+// A hang-up by the program (SIGHUP) while the line is lent must not end
+// the session; once taken back, SIGHUP is a loss of carrier again. Run in a
+// child: a termination signal stays noted for the rest of the process.
+TEST_F(SerialLineTest, HangUpSignalIsIgnoredWhileLentAndCarrierLossAfter) {
+    open();
+    pid_t child = ::fork();
+    if (child == 0) {
+        installTerminationHandlers();
+        line->lendToProgram();
+        ::raise(SIGHUP);
+        line->takeBackFromProgram();
+        if (pendingTerminationSignal() != 0) {
+            ::_exit(1);
+        }
+        ::raise(SIGHUP);
+        ::_exit(line->read(kBoundMs).status == CallerLine::ReadStatus::kGone ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(SerialLineTest, ModemGoneIsCallerGone) {
+    open();
+    pty.closeKeeper();
+    pty.closeMaster();
+    EXPECT_EQ(line->read(kBoundMs).status, CallerLine::ReadStatus::kGone);
+    EXPECT_EQ(line->read(kBoundMs).status, CallerLine::ReadStatus::kGone);
+    EXPECT_FALSE(line->write("anyone?"));
+}
+
+// On a pty DTR falls as output speed B0, which the modem's side sees. The
+// line ignores the carrier meanwhile (CLOCAL), so that the carrier the
+// hang-up drops sends this session no SIGHUP.
+TEST_F(SerialLineTest, HangUpDropsDtrForItsTimeThenTheCallerIsGone) {
+    setLine([](termios& t) {
+        cfsetispeed(&t, B2400);
+        cfsetospeed(&t, B2400);
+        t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    });
+    open();
+    std::atomic<bool> sawB0{false};
+    std::atomic<bool> watchedCarrierAtB0{false};
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            termios t{};
+            if (::tcgetattr(pty.master(), &t) == 0 && cfgetospeed(&t) == B0) {
+                sawB0 = true;
+                if ((t.c_cflag & CLOCAL) == 0) {
+                    watchedCarrierAtB0 = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    line->hangUp();
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    watch.join();
+    EXPECT_TRUE(sawB0);
+    EXPECT_FALSE(watchedCarrierAtB0);
+    EXPECT_GE(took, std::chrono::milliseconds(settings.dtrDropMillis));
+    termios after = lineSettings();
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+    modemSends("x");
+    EXPECT_EQ(line->read(100).status, CallerLine::ReadStatus::kGone);
+    EXPECT_FALSE(line->write("late"));
+}
+
+// A line by a name under /dev, as iaxmodem makes (/dev/ttyIAX0), is locked
+// by that name: while the host talks on it the UUCP lock is ours; while a
+// program runs it is free. (A pty takes no flock, as in the dialer.)
+TEST_F(SerialLineTest, LockIsHeldExceptWhileAProgramRuns) {
+    const std::string link = "/dev/ttyRingcheck" + std::to_string(::getpid());
+    if (::symlink(device.c_str(), link.c_str()) != 0) {
+        GTEST_SKIP() << "cannot make " << link << " (needs root): " << std::strerror(errno);
+    }
+    const std::string lockFile = locks.file("LCK..ttyRingcheck" + std::to_string(::getpid()));
+    device = link;
+    open();
+    EXPECT_EQ(std::atol(test_support::readFile(lockFile).c_str()), ::getpid());
+    line->lendToProgram();
+    EXPECT_NE(::access(lockFile.c_str(), F_OK), 0);
+    line->takeBackFromProgram();
+    EXPECT_EQ(std::atol(test_support::readFile(lockFile).c_str()), ::getpid());
+    line.reset();
+    EXPECT_NE(::access(lockFile.c_str(), F_OK), 0) << "no lock is left behind";
+    ::unlink(link.c_str());
+}
+
+class SerialLineRefusal : public SerialLineTest,
+                          public ::testing::WithParamInterface<test_support::RefusedLine> {};
+
+TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
+    const test_support::RefusedLine& c = GetParam();
+    const std::string path = test_support::prepareRefusedLine(c, locks.path(), locks.path());
+    SerialLineError error;
+    EXPECT_EQ(SerialCallerLine::open(path, settings, error), nullptr);
+    EXPECT_EQ(error.message.rfind(path + c.message, 0), 0u) << error.message;
+    EXPECT_EQ(error.message.find('\n'), std::string::npos);
+    if (c.lock != nullptr) {
+        EXPECT_EQ(locks.read("LCK..null"), c.lock) << "someone else's lock stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SerialLineRefusal,
+                         ::testing::ValuesIn(test_support::refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bbshost

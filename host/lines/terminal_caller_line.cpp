@@ -1,0 +1,141 @@
+#include "host/lines/terminal_caller_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/process/termination_signals.h"
+
+namespace bbshost {
+
+TerminalCallerLine::TerminalCallerLine(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+
+TerminalCallerLine::~TerminalCallerLine() {
+    restore();
+}
+
+bool TerminalCallerLine::enterRawMode() {
+    if (!isatty(in_)) {
+        return true;
+    }
+    if (tcgetattr(in_, &saved_) != 0) {
+        return false;
+    }
+    termios raw = saved_;
+    // Keys one at a time, no echo, no CR translation; ISIG stays on so the
+    // sysop's Ctrl-C still ends the session (through our handler).
+    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+    // The host sends CR LF itself, as a BBS line wants; no second CR.
+    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    restoreTerminalOnCrash(in_, saved_);
+    if (tcsetattr(in_, TCSANOW, &raw) != 0) {
+        restoreTerminalOnCrash(-1, saved_);
+        return false;
+    }
+    raw_ = true;
+    return true;
+}
+
+void TerminalCallerLine::restore() {
+    if (raw_) {
+        tcsetattr(in_, TCSANOW, &saved_);
+        restoreTerminalOnCrash(-1, saved_);
+        raw_ = false;
+    }
+}
+
+bool TerminalCallerLine::write(std::string_view bytes) {
+    // Once SIGINT, SIGTERM or SIGHUP has come, a caller who stopped reading
+    // must not hold the ending up: the rest is written without blocking, and
+    // given up when the line takes nothing for a moment.
+    int blockingFlags = -1;
+    bool written = true;
+    while (!bytes.empty()) {
+        bool ending = pendingTerminationSignal() != 0;
+        if (ending && blockingFlags < 0) {
+            int flags = fcntl(out_, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+                fcntl(out_, F_SETFL, flags | O_NONBLOCK) == 0) {
+                blockingFlags = flags;
+            }
+        }
+        ssize_t done = ::write(out_, bytes.data(), bytes.size());
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                pollfd wait{out_, POLLOUT, 0};
+                if (poll(&wait, 1, ending ? 200 : 1000) <= 0 && ending) {
+                    written = false;
+                    break;
+                }
+                continue;
+            }
+            written = false;
+            break;
+        }
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    if (blockingFlags >= 0) {
+        fcntl(out_, F_SETFL, blockingFlags);  // the descriptor is shared with the shell
+    }
+    return written;
+}
+
+void TerminalCallerLine::discardTypedAhead() {
+    if (isatty(in_)) {
+        tcflush(in_, TCIFLUSH);
+    }
+}
+
+CallerLine::ReadResult TerminalCallerLine::read(int timeoutMillis) {
+    if (pendingTerminationSignal() != 0) {
+        return {ReadStatus::kInterrupted, 0};
+    }
+    if (gone_) {
+        return {ReadStatus::kGone, 0};
+    }
+    pollfd wait{in_, POLLIN, 0};
+    int ready = poll(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
+    if (ready < 0) {
+        if (errno == EINTR) {
+            // A signal that is not a termination signal (SIGCHLD, SIGWINCH):
+            // let the caller of read() count the time again.
+            return {
+                pendingTerminationSignal() != 0 ? ReadStatus::kInterrupted : ReadStatus::kTimeout,
+                0};
+        }
+        gone_ = true;
+        return {ReadStatus::kGone, 0};
+    }
+    if (ready == 0) {
+        return {ReadStatus::kTimeout, 0};
+    }
+    unsigned char byte = 0;
+    for (;;) {
+        ssize_t got = ::read(in_, &byte, 1);
+        if (got == 1) {
+            return {ReadStatus::kByte, byte};
+        }
+        if (got < 0 && errno == EINTR) {
+            if (pendingTerminationSignal() != 0) {
+                return {ReadStatus::kInterrupted, 0};
+            }
+            continue;
+        }
+        if (got < 0 && errno == EAGAIN) {
+            return {ReadStatus::kTimeout, 0};
+        }
+        // End of input, or EIO once the terminal's other side has closed.
+        gone_ = true;
+        return {ReadStatus::kGone, 0};
+    }
+}
+
+}  // namespace bbshost

@@ -1,0 +1,155 @@
+#include "host/modes/session_run.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "host/files/file_io.h"
+#include "host/lines/buffered_caller_line.h"
+#include "host/process/process_exit.h"
+#include "host/process/termination_signals.h"
+#include "host/programs/program_command.h"
+#include "host/session/bbs_host.h"
+#include "host/session/key_reader.h"
+#include "host/session/module_loader.h"
+#include "host/session/screen.h"
+#include "host/session/time_keeper.h"
+
+namespace bbshost {
+
+namespace {
+
+// Leaves from inside a host operation: the line back first, then the
+// session's summary, which a raw terminal would have shown as a staircase.
+class RealExit : public ProcessExit {
+  public:
+    explicit RealExit(std::function<void()> restoreLine) : restoreLine_(std::move(restoreLine)) {}
+    void setHost(const BbsHost* host) { host_ = host; }
+    [[noreturn]] void exitNow(int status) override {
+        restoreLine_();
+        std::cout.flush();
+        if (host_ != nullptr) {
+            std::cerr << host_->summary();
+        }
+        std::exit(status);
+    }
+
+  private:
+    std::function<void()> restoreLine_;
+    const BbsHost* host_ = nullptr;
+};
+
+// Where menu function 7 looks for a program: the board, bbs-host's own
+// folder, then PATH.
+std::vector<std::string> programFolders(const std::string& board, const std::string& hostFolder) {
+    std::vector<std::string> folders = {board};
+    if (!hostFolder.empty()) {
+        folders.push_back(hostFolder);
+    }
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder :
+         splitSearchPath(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+        folders.push_back(folder);
+    }
+    return folders;
+}
+
+}  // namespace
+
+int refuse(const std::string& message) {
+    std::cerr << "bbs-host: " << message << "\n";
+    return kExitBoardOrUsage;
+}
+
+std::unique_ptr<TerminalCallerLine> openTerminalLine() {
+    auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+    if (!terminal->enterRawMode()) {
+        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
+                  << "; keys need Enter\n";
+    }
+    return terminal;
+}
+
+std::optional<std::string> openBoard(const std::string& folder, OpenedBoard& board) {
+    char boardPath[PATH_MAX];
+    if (realpath(folder.c_str(), boardPath) == nullptr || chdir(boardPath) != 0) {
+        return "board folder " + folder + ": " + std::strerror(errno);
+    }
+    board.path = boardPath;
+    std::string text;
+    int readError = readWholeFile("settings.ini", text);
+    if (readError != 0 && readError != ENOENT) {
+        return board.path + "/settings.ini: " + std::strerror(readError);
+    }
+    if (readError == 0) {
+        if (auto parseError = parseSettings(text, "settings.ini", board.settings)) {
+            return board.path + "/" + describeBoardError(*parseError);
+        }
+    }
+    return std::nullopt;
+}
+
+int runSession(const SessionPlan& plan) {
+    const Options& options = plan.options;
+    ringcheck::UserRecord caller;
+    if (auto loadError = plan.records.load(plan.recordNo, caller)) {
+        return refuse(plan.board.path + "/" + describeBoardError(*loadError));
+    }
+    const std::string hostFolder = programFolder();
+    LoadedModule module(options.module, moduleFolders(plan.board.path, hostFolder));
+    if (module.entry() == nullptr) {
+        return refuse(module.error());
+    }
+
+    installTerminationHandlers();
+    SessionLine opened;
+    if (auto lineError = plan.openLine(opened)) {
+        return refuse(*lineError);
+    }
+    // The caller's output in whole writes, not one per character.
+    BufferedCallerLine output(*opened.line);
+    SystemClock clock;
+    TimeKeeper time(clock, plan.minutes);
+    KeyReader keys(output, clock);
+    Screen screen(output, options.cp437);
+    EventLog log("bbs.log", clock, plan.logLabel);
+    PosixProgramRunner runner;
+    PosixFileProbe probe;
+    RealExit exit(opened.restore);
+
+    SessionInfo session;
+    session.recordNo = plan.recordNo;
+    session.port = plan.port;
+    session.speed = opened.speed ? *opened.speed : plan.speed;
+    session.programFolders = programFolders(plan.board.path, hostFolder);
+
+    HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
+                    plan.records, log,    runner, probe, exit,  std::cerr};
+    SessionServices services{log, runner, clock};
+    if (plan.events) {
+        parts.events = plan.events(services);
+    }
+    BbsHost host(parts, session, caller);
+    exit.setHost(&host);
+    host.startSession();
+
+    const char* moduleArgv[3] = {options.module.c_str(),
+                                 options.argument ? options.argument->c_str() : nullptr, nullptr};
+    int moduleArgc = options.argument ? 2 : 1;
+    int result = module.entry()(&host, moduleArgc, moduleArgv);
+    if (result != 0) {
+        log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
+    }
+    int status = host.finishSession();
+    output.flush();
+    opened.restore();
+    std::cerr << host.summary();
+    return status;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,77 @@
+#pragma once
+// What every way of running that serves a caller shares: the board folder
+// opened, the caller's record and the module loaded, and the session run on
+// the line the mode opened.  Each step refuses with one line (exit status 2)
+// and changes nothing.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/board/record_store.h"
+#include "host/board/settings_file.h"
+#include "host/command_line.h"
+#include "host/lines/caller_line.h"
+#include "host/lines/terminal_caller_line.h"
+#include "host/programs/program_runner.h"
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
+#include "host/session/session_events.h"
+
+namespace bbshost {
+
+// Says `message` on standard error and gives the exit status of a refusal.
+int refuse(const std::string& message);
+
+// The board folder made the current folder (its absolute path in `path`)
+// and its settings.ini read; a board without one simply has no settings.
+struct OpenedBoard {
+    std::string path;
+    SettingsFile settings;
+};
+std::optional<std::string> openBoard(const std::string& folder, OpenedBoard& board);
+
+// The caller's line as a mode opened it.
+struct SessionLine {
+    CallerLine* line = nullptr;
+    // Puts the line back as it was found (raw mode off, the lock freed).
+    std::function<void()> restore = [] {};
+    // The line's own speed, where the session takes it from the line.
+    std::optional<long> speed;
+};
+
+// The host's standard input and output as the caller's line, in raw mode
+// (a terminal that refuses it is said so, and keys then need Enter).
+std::unique_ptr<TerminalCallerLine> openTerminalLine();
+
+// The services a mode's session events are built on.
+struct SessionServices {
+    EventLog& log;
+    ProgramRunner& runner;
+    Clock& clock;
+};
+
+struct SessionPlan {
+    SessionPlan(const Options& o, const OpenedBoard& b, const RecordStore& r)
+        : options(o), board(b), records(r) {}
+    const Options& options;
+    const OpenedBoard& board;
+    const RecordStore& records;
+    int recordNo = 0;
+    int minutes = 0;
+    int port = 1;
+    long speed = 0;
+    std::string logLabel;  // before each bbs.log line ("node 3"), or empty
+    // Opens the caller's line once the record and the module are loaded;
+    // a refusal message when it cannot.
+    std::function<std::optional<std::string>(SessionLine&)> openLine;
+    // What the mode adds around the session (null: nothing).
+    std::function<SessionEvents*(SessionServices&)> events;
+};
+
+// Loads the caller's record and the module, opens the line, runs the
+// module for the caller and ends the session; gives the exit status.
+int runSession(const SessionPlan& plan);
+
+}  // namespace bbshost

@@ -1,0 +1,69 @@
+#include "host/process/termination_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace bbshost {
+
+namespace {
+
+// Signal handlers can reach nothing but globals; these are the only ones.
+volatile sig_atomic_t gPendingSignal = 0;
+volatile sig_atomic_t gCrashFd = -1;
+termios gCrashTermios{};
+
+void onTermination(int signal) {
+    if (gPendingSignal == 0) {
+        gPendingSignal = signal;
+    }
+}
+
+void onCrash(int signal) {
+    if (gCrashFd >= 0) {
+        tcsetattr(gCrashFd, TCSANOW, &gCrashTermios);
+    }
+    // Die of the same signal, with the default action (a core dump, say).
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+}  // namespace
+
+void installTerminationHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+
+    struct sigaction crash {};
+    crash.sa_handler = onCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaction(signal, &crash, nullptr);
+    }
+}
+
+int pendingTerminationSignal() {
+    return gPendingSignal;
+}
+
+void restoreTerminalOnCrash(int fd, const termios& saved) {
+    gCrashFd = -1;
+    gCrashTermios = saved;
+    gCrashFd = fd;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,499 @@
+#include "host/session/bbs_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/files/file_io.h"
+#include "host/session/message_base.h"
+#include "host/programs/program_output.h"
+#include "host/process/termination_signals.h"
+#include "host/board/users_file.h"
+
+namespace bbshost {
+
+namespace {
+
+// printf into a string of any length.
+std::string formatText(const char* format, va_list args) {
+    if (format == nullptr) {
+        return "";
+    }
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        return "";
+    }
+    if (static_cast<size_t>(needed) < sizeof small) {
+        return std::string(small, static_cast<size_t>(needed));
+    }
+    std::string text(static_cast<size_t>(needed) + 1, '\0');
+    va_list again;
+    va_copy(again, args);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<size_t>(needed));
+    return text;
+}
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text;
+}
+
+}  // namespace
+
+BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
+                 const ringcheck::UserRecord& caller)
+    : parts_(parts), session_(session), current_(caller) {}
+
+std::string BbsHost::callerName() const {
+    return std::string(current_.name, strnlen(current_.name, sizeof current_.name));
+}
+
+void BbsHost::hostLog(const std::string& text) {
+    if (!parts_.log.write(0, "bbs-host: " + text)) {
+        parts_.console << "bbs-host: cannot write the log: " << text << "\n";
+    }
+}
+
+void BbsHost::startSession() {
+    // The caller's level and flags as the session found them: a module that
+    // ends at once, showing nothing, decided on them.
+    const std::string flags = formatFlagList(current_.flags);
+    hostLog("session for user " + std::to_string(session_.recordNo) + " (" + callerName() +
+            "), port " + std::to_string(session_.port) + ", " +
+            (session_.speed == 0 ? std::string("local console")
+                                 : std::to_string(session_.speed) + " bps") +
+            ", level " + std::to_string(current_.level) + ", flags " +
+            (flags.empty() ? std::string("none") : flags));
+    refreshStatus();
+}
+
+// ---- terminal ----------------------------------------------------------
+
+void BbsHost::termVPrintf(const char* format, va_list args) {
+    if (hungUp_) {
+        return;  // nobody is there to read it
+    }
+    const std::string text = formatText(format, args);
+    shown_.text(text);
+    parts_.screen.text(text);
+}
+
+void BbsHost::setColor(int color) {
+    if (!hungUp_) {
+        parts_.screen.setColor(color);
+    }
+}
+
+void BbsHost::gotoXY(int column, int row) {
+    if (!hungUp_) {
+        shown_.moveTo(column, row);
+        parts_.screen.gotoXY(column, row);
+    }
+}
+
+Key BbsHost::readKey(const std::function<void()>& beforeEnd) {
+    if (hungUp_) {
+        endSession(Gone::kAfterHangUp);
+    }
+    Key key = parts_.keys.next(parts_.time.deadlineMillis());
+    Gone why = Gone::kNone;
+    switch (key.kind) {
+        case Key::Kind::kTimeUp:
+            why = Gone::kTimeUp;
+            break;
+        case Key::Kind::kGone:
+            why = Gone::kEndOfInput;
+            break;
+        case Key::Kind::kInterrupted:
+            why = Gone::kSignal;
+            break;
+        default:
+            return key;
+    }
+    if (beforeEnd) {
+        beforeEnd();
+    }
+    endSession(why);
+}
+
+void BbsHost::endSession(Gone why) {
+    gone_ = why;
+    if (why == Gone::kTimeUp) {
+        parts_.screen.setColor(7);
+        parts_.screen.text("\n\nYour time is up. Goodbye!\n");
+    }
+    int status = finishSession();
+    parts_.exit.exitNow(status);
+    std::abort();  // exitNow never returns; the compiler cannot see through the call
+}
+
+void BbsHost::waitKey() {
+    readKey();
+}
+
+char BbsHost::askChoice(const char* allowed) {
+    if (allowed == nullptr || allowed[0] == '\0') {
+        return '\0';  // nothing could ever be accepted: do not wait for ever
+    }
+    for (;;) {
+        Key key = readKey();
+        if (key.kind != Key::Kind::kChar) {
+            continue;
+        }
+        // The exact character first, then a letter in the other case.
+        const char* match = std::strchr(allowed, key.c);
+        if (match == nullptr) {
+            for (const char* p = allowed; *p != '\0'; ++p) {
+                bool letter = (upperAscii(*p) >= 'A' && upperAscii(*p) <= 'Z');
+                if (letter && upperAscii(*p) == upperAscii(key.c)) {
+                    match = p;
+                    break;
+                }
+            }
+        }
+        if (match != nullptr) {
+            parts_.screen.text(std::string(1, *match) + "\n");
+            return *match;
+        }
+    }
+}
+
+void BbsHost::editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
+                       std::string* carried, bool wrap) {
+    text.clear();
+    if (carried != nullptr && !carried->empty()) {
+        text.swap(*carried);
+        parts_.screen.text(text);
+    }
+    for (;;) {
+        Key key = readKey(beforeEnd);
+        if (key.kind == Key::Kind::kEnter) {
+            parts_.screen.text("\n");
+            return;
+        }
+        if (key.kind == Key::Kind::kBackspace && !text.empty()) {
+            text.pop_back();
+            parts_.screen.text("\b \b");
+        } else if (key.kind == Key::Kind::kChar && static_cast<int>(text.size()) < maxLength) {
+            text += key.c;
+            parts_.screen.text(std::string(1, key.c));
+        } else if (key.kind == Key::Kind::kChar && wrap && carried != nullptr && !text.empty()) {
+            // A caller typing on past the end of the line loses nothing.
+            size_t space = text.rfind(' ');
+            std::string moved;
+            if (space != std::string::npos && space > 0) {
+                moved = text.substr(space + 1);
+                text.resize(space);
+                std::string erase;
+                for (size_t i = 0; i < moved.size(); ++i) {
+                    erase += "\b \b";
+                }
+                parts_.screen.text(erase);
+            }
+            *carried = moved + key.c;
+            parts_.screen.text("\n");
+            return;
+        }
+    }
+}
+
+void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
+    if (buffer == nullptr || maxLength < 0) {
+        return;
+    }
+    // The field first, blanks over its whole length and the cursor back at
+    // its start, as BBS input fields are drawn: a second entry at the same
+    // place must not show the first one's characters.  At most one screen
+    // line, since a backspace does not go back over a line end.
+    const int field = maxLength < kInputFieldMaxWidth ? maxLength : kInputFieldMaxWidth;
+    if (field > 0 && !hungUp_) {
+        parts_.screen.text(std::string(static_cast<size_t>(field), ' ') +
+                           std::string(static_cast<size_t>(field), '\b'));
+    }
+    std::string text;
+    editLine(text, maxLength, nullptr);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+}
+
+// ---- log, time, records, settings --------------------------------------
+
+void BbsHost::logVLine(int level, const char* format, va_list args) {
+    if (!parts_.log.write(level, formatText(format, args))) {
+        parts_.console << "bbs-host: cannot write to the log file\n";
+    }
+}
+
+void BbsHost::hangUp() {
+    if (!hungUp_) {
+        parts_.screen.reset();
+        parts_.line.flush();  // the last screen reaches the caller before the line drops
+        parts_.line.hangUp();
+    }
+    hungUp_ = true;
+}
+
+int BbsHost::timeLeft() {
+    return parts_.time.minutesLeft();
+}
+
+void BbsHost::adjustTimeLeft(int minutes) {
+    parts_.time.adjust(minutes);
+}
+
+void BbsHost::refreshStatus() {
+    if (hungUp_) {
+        return;
+    }
+    std::string speed =
+        session_.speed == 0 ? std::string("local") : std::to_string(session_.speed) + " bps";
+    parts_.screen.drawStatus(" " + harmlessText(callerName()) + "  |  " + speed +
+                             "  |  Time left: " + std::to_string(parts_.time.minutesLeft()) +
+                             " min");
+}
+
+bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
+    if (auto error = parts_.users.load(recordNo, record)) {
+        hostLog("cannot read user " + std::to_string(recordNo) + ": " + describeBoardError(*error));
+        return false;
+    }
+    return true;
+}
+
+bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo) {
+    if (auto error = parts_.users.store(recordNo, record)) {
+        hostLog("cannot write user " + std::to_string(recordNo) + ": " +
+                describeBoardError(*error));
+        return false;
+    }
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
+    }
+    return true;
+}
+
+bool BbsHost::readSetting(const char* settingsName, const char* key, char* buffer, int size) {
+    if (settingsName == nullptr || key == nullptr || buffer == nullptr || size <= 0) {
+        return false;
+    }
+    const std::string* value = findSetting(parts_.settings, settingsName, key);
+    if (value == nullptr) {
+        return false;
+    }
+    size_t room = static_cast<size_t>(size) - 1;
+    size_t length = value->size() < room ? value->size() : room;
+    std::memcpy(buffer, value->data(), length);
+    buffer[length] = '\0';
+    if (value->size() > room) {
+        hostLog(std::string("settings.ini: [") + settingsName + "] " + key + " has " +
+                std::to_string(value->size()) + " characters; only the first " +
+                std::to_string(room) + " are used");
+    }
+    return true;
+}
+
+// ---- menu functions ----------------------------------------------------
+
+void BbsHost::runMenuFunction(int function, const char* data) {
+    if (data == nullptr) {
+        data = "";
+    }
+    if (function == 7) {
+        runProgram(data);
+    } else if (function == 27) {
+        leaveNote(data);
+    } else {
+        hostLog("menu function " + std::to_string(function) + " is not offered by this host");
+    }
+}
+
+void BbsHost::runProgram(const char* data) {
+    std::vector<std::string> words = splitMenuCommand(data, session_.port, session_.speed);
+    std::string stamp = formatLocalTime(parts_.clock.wallTime());
+    if (words.empty()) {
+        lastErrorLevel_ = kErrorLevelNotFound;
+        hostLog("menu function 7 was given nothing to run");
+        return;
+    }
+    std::string refusal;
+    std::optional<std::string> path =
+        findProgram(words[0], session_.programFolders, parts_.probe, &refusal);
+    if (!path) {
+        lastErrorLevel_ = kErrorLevelNotFound;
+        const std::string why = refusal.empty()
+                                    ? "not found in the board folder, the bbs-host folder or PATH"
+                                    : refusal;
+        appendToFile(session_.programsLogPath, stamp + " run: " + harmlessText(joinWords(words)) +
+                                                   "\n" + stamp + " " + harmlessText(why) + "\n");
+        hostLog("cannot run " + words[0] + ": " + (refusal.empty() ? "not found" : refusal) +
+                "; error level " + std::to_string(lastErrorLevel_));
+        return;
+    }
+    words[0] = *path;
+    std::string asRun = harmlessText(joinWords(words));
+    appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
+    const long outputStart = fileSizeOf(session_.programsLogPath);
+    // The program may take the line over (a dialer drops it): everything
+    // shown so far goes out first.
+    parts_.line.flush();
+    if (parts_.events != nullptr) {
+        parts_.events->programStarting(current_);
+    }
+    parts_.line.lendToProgram();
+    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    parts_.line.takeBackFromProgram();
+    if (parts_.events != nullptr) {
+        parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
+    }
+    std::string endStamp = formatLocalTime(parts_.clock.wallTime());
+    if (!outcome.started) {
+        lastErrorLevel_ = kErrorLevelCannotStart;
+        appendToFile(session_.programsLogPath,
+                     endStamp + " cannot start: " + harmlessText(outcome.failure) + "\n");
+        hostLog("cannot start " + asRun + ": " + outcome.failure + "; error level " +
+                std::to_string(lastErrorLevel_));
+        return;
+    }
+    lastErrorLevel_ = outcome.exitCode;
+    // Keys typed while the program ran (while the line was dropped and
+    // called back, for a dialer) answer nothing that was asked.
+    parts_.line.discardTypedAhead();
+    // The outcome in bbs.log too, with the program's last word (a dialer
+    // that cannot open its device says why there), so the sysop can tell
+    // from bbs.log alone what happened.
+    const std::string lastWord = lastLineSince(session_.programsLogPath, outputStart);
+    appendToFile(session_.programsLogPath,
+                 endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
+    hostLog(*path + " ended with exit code " + std::to_string(outcome.exitCode) +
+            (lastWord.empty() ? std::string("; it wrote nothing")
+                              : "; its last line: \"" + lastWord + "\"") +
+            " (all of it in " + session_.programsLogPath + ")");
+}
+
+void BbsHost::leaveNote(const char* data) {
+    NoteAddress address = parseNoteData(data);
+    std::string date = formatLocalTime(parts_.clock.wallTime());
+    std::vector<std::string> lines;
+    std::string line;  // the line being typed
+    bool saved = false;
+    // Whatever the caller typed is kept, even when they vanish half-way
+    // through a line.  Gives false when the note could not be written.
+    auto save = [&]() {
+        if (saved) {
+            return true;
+        }
+        saved = true;
+        if (!line.empty()) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (lines.empty()) {
+            return true;
+        }
+        std::string note = formatNote(address, callerName(), date, lines);
+        if (appendToFile(session_.messagesPath, note) != 0) {
+            hostLog("cannot write a note to " + session_.messagesPath + " from " + callerName());
+            return false;
+        }
+        return true;
+    };
+    if (hungUp_) {
+        return;
+    }
+    parts_.screen.setColor(7);
+    parts_.screen.text("\n\nMessage to: " + harmlessText(address.to) +
+                       "\nSubject:    " + harmlessText(address.subject) +
+                       "\nType your message; an empty line ends it (at most " +
+                       std::to_string(kNoteMaxLines) + " lines).\n");
+    std::string wrapped;  // what a full line handed on to the next
+    while (static_cast<int>(lines.size()) < kNoteMaxLines) {
+        parts_.screen.text("> ");
+        // The last line has no next one to wrap into.
+        bool last = static_cast<int>(lines.size()) == kNoteMaxLines - 1;
+        editLine(
+            line, kNoteLineLength, [&] { save(); }, &wrapped, !last);
+        if (line.empty()) {
+            break;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (lines.empty()) {
+        parts_.screen.text("No text, so no message was saved.\n");
+        return;
+    }
+    parts_.screen.text(save() ? "Thank you, your message has been saved.\n"
+                              : "Sorry, your message could not be saved; the sysop has been "
+                                "told.\n");
+}
+
+// ---- log-off -----------------------------------------------------------
+
+int BbsHost::finishSession() {
+    if (finished_) {
+        return exitStatus_;
+    }
+    finished_ = true;
+    // A signal that came while no key was awaited (a program ran, say) still
+    // ends the session as a signal: the module's quiet end does not undo it.
+    if (gone_ == Gone::kNone && pendingTerminationSignal() != 0) {
+        gone_ = Gone::kSignal;
+    }
+    if (auto error = parts_.users.store(session_.recordNo, current_)) {
+        std::string text = "cannot write user " + std::to_string(session_.recordNo) +
+                           " back: " + describeBoardError(*error);
+        hostLog(text);
+        summary_ += "bbs-host: " + text + "\n";
+    }
+    std::string how;
+    switch (gone_) {
+        case Gone::kEndOfInput:
+            how = std::string("the caller is gone (") + parts_.line.goneReason() + ")";
+            break;
+        case Gone::kTimeUp:
+            how = "the caller's time is up";
+            break;
+        case Gone::kSignal:
+            how = "stopped by a signal";
+            break;
+        case Gone::kAfterHangUp:
+        case Gone::kNone:
+            how = hungUp_ ? "the module hung up" : "the module ended, caller online";
+            break;
+    }
+    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    if (parts_.events != nullptr) {
+        parts_.events->sessionEnding(current_, exitStatus_);
+    }
+    // A module says why it ends on the caller's screen; the log keeps it.
+    std::string seen;
+    for (const std::string& line : shown_.lastLines(kShownLinesLogged)) {
+        seen += " \"" + line + "\"";
+    }
+    hostLog("session ended: " + how +
+            (seen.empty() ? std::string("; nothing was shown to the caller")
+                          : "; the caller last saw" + seen));
+    parts_.screen.reset();
+    parts_.line.flush();
+    summary_ +=
+        "bbs-host: session ended: " + how + " (exit status " + std::to_string(exitStatus_) + ")\n";
+    return exitStatus_;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,159 @@
+#pragma once
+// The host operations the module is lent, on the real board files, the
+// caller's terminal and the real programs.  One object per session.
+//
+// Endings:
+//   - endModule() and hangUp() record what happened and return; the module
+//     itself stops running after either.  finishSession() then does the
+//     log-off work.
+//   - When the caller is gone while the host waits for a key (end of input,
+//     the time limit, SIGINT/SIGTERM/SIGHUP), the host does the log-off work
+//     at once and leaves the process with status 10 through ProcessExit; the
+//     module gets no answer it could mistake for a key.
+//   - After hangUp() no text reaches the caller, and a later wait for a key
+//     ends the session as above.
+//
+// Output: the host flushes its CallerLine (see caller_line.h) before it runs
+// a program, at the hang-up and at the end of the session (every end, the
+// exits through ProcessExit included); a gathering line flushes itself
+// before every wait for a key.  So the caller sees every screen whole.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
+#include "host/session/key_reader.h"
+#include "host/process/process_exit.h"
+#include "host/programs/program_command.h"
+#include "host/programs/program_runner.h"
+#include "host/session/screen.h"
+#include "host/session/session_events.h"
+#include "host/board/settings_file.h"
+#include "host/session/shown_text.h"
+#include "host/session/time_keeper.h"
+#include "host/board/user_store.h"
+#include "module/host_services.h"
+
+namespace bbshost {
+
+// Exit statuses of bbs-host.
+inline constexpr int kExitModuleEnded = 0;
+inline constexpr int kExitBoardOrUsage = 2;
+inline constexpr int kExitHungUp = 10;
+
+// Error levels for a program that menu function 7 could not run.
+inline constexpr int kErrorLevelNotFound = 127;
+inline constexpr int kErrorLevelCannotStart = 126;
+
+// The widest input field drawn: one line of an 80-column screen, less the
+// column the cursor stands in at its end.
+inline constexpr int kInputFieldMaxWidth = 79;
+
+// Lines of what the caller last saw that the log keeps at a session's end.
+inline constexpr std::size_t kShownLinesLogged = 3;
+
+// Lines a note may have, and characters a line.
+inline constexpr int kNoteMaxLines = 50;
+inline constexpr int kNoteLineLength = 72;
+
+struct HostParts {
+    CallerLine& line;
+    Screen& screen;
+    KeyReader& keys;
+    TimeKeeper& time;
+    Clock& clock;
+    const SettingsFile& settings;
+    const RecordStore& users;
+    EventLog& log;
+    ProgramRunner& runner;
+    FileProbe& probe;
+    ProcessExit& exit;
+    std::ostream& console;  // the sysop's messages (standard error)
+    SessionEvents* events = nullptr;  // what the door adds; none for the host on its own
+};
+
+struct SessionInfo {
+    int recordNo = 0;
+    int port = 1;
+    long speed = 0;
+    // Where menu function 7 looks for programs, in order.
+    std::vector<std::string> programFolders;
+    std::string messagesPath = "messages.txt";
+    std::string programsLogPath = "programs.log";
+};
+
+class BbsHost : public ringcheck::HostServices {
+  public:
+    BbsHost(const HostParts& parts, const SessionInfo& session,
+            const ringcheck::UserRecord& caller);
+
+    void termVPrintf(const char* format, va_list args) override;
+    void setColor(int color) override;
+    void gotoXY(int column, int row) override;
+    void waitKey() override;
+    char askChoice(const char* allowed) override;
+    void inputLine(char* buffer, int maxLength, int mode) override;
+    void logVLine(int level, const char* format, va_list args) override;
+    void runMenuFunction(int function, const char* data) override;
+    int lastErrorLevel() override { return lastErrorLevel_; }
+    void hangUp() override;
+    int timeLeft() override;
+    void adjustTimeLeft(int minutes) override;
+    void refreshStatus() override;
+    bool readUserRecord(ringcheck::UserRecord& record, int recordNo) override;
+    bool writeUserRecord(const ringcheck::UserRecord& record, int recordNo) override;
+    bool readSetting(const char* settingsName, const char* key, char* buffer, int size) override;
+    void endModule() override { endedByModule_ = true; }
+    ringcheck::UserRecord& currentUser() override { return current_; }
+    int currentUserRecordNo() override { return session_.recordNo; }
+
+    // Logs the session's start and draws the status line.
+    void startSession();
+    // The log-off: writes currentUser back, logs how the session ended,
+    // hands the terminal back in plain colours.  Gives the exit status (0
+    // quiet end, 10 hang-up or caller gone).  Does its work only once.
+    int finishSession();
+
+    // What the sysop should read once the terminal is back to normal: how
+    // the session ended, and a record that could not be written back.
+    const std::string& summary() const { return summary_; }
+
+    bool hungUp() const { return hungUp_; }
+    bool endedByModule() const { return endedByModule_; }
+
+  private:
+    enum class Gone { kNone, kEndOfInput, kTimeUp, kSignal, kAfterHangUp };
+
+    // The next key; when the caller is gone, runs `beforeEnd` (if any) and
+    // ends the session.
+    Key readKey(const std::function<void()>& beforeEnd = nullptr);
+    [[noreturn]] void endSession(Gone why);
+    // Reads one edited line into `text`; the shared part of inputLine and
+    // the note.  The line starts from *carried when given (and empties it).
+    // Keys past maxLength are ignored, unless `wrap`: then such a key ends
+    // the line the way a word wrap does, the last word moving with the key
+    // into *carried for the next line.
+    void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
+                  std::string* carried = nullptr, bool wrap = false);
+    void runProgram(const char* data);
+    void leaveNote(const char* data);
+    void hostLog(const std::string& text);
+    std::string callerName() const;
+
+    HostParts parts_;
+    SessionInfo session_;
+    ringcheck::UserRecord current_;
+    int lastErrorLevel_ = 0;
+    bool hungUp_ = false;
+    bool endedByModule_ = false;
+    bool finished_ = false;
+    int exitStatus_ = kExitModuleEnded;
+    Gone gone_ = Gone::kNone;
+    std::string summary_;
+    ShownText shown_;
+};
+
+}  // namespace bbshost

@@ -1,0 +1,37 @@
+#include "host/session/event_log.h"
+
+#include "host/files/file_io.h"
+
+namespace bbshost {
+
+std::string harmlessText(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            c = '?';
+        }
+    }
+    return result;
+}
+
+EventLog::EventLog(std::string path, Clock& clock, std::string tag)
+    : path_(std::move(path)), clock_(clock), tag_(std::move(tag)) {}
+
+bool EventLog::write(int level, std::string_view text) {
+    std::string line = formatLocalTime(clock_.wallTime());
+    line += ' ';
+    if (!tag_.empty()) {
+        line += harmlessText(tag_) + ": ";
+    }
+    // Levels above 0 are the host's own, more detailed events; marked so a
+    // sysop can filter them out.
+    if (level > 0) {
+        line += "(" + std::to_string(level) + ") ";
+    }
+    line += harmlessText(text);
+    line += '\n';
+    return appendToFile(path_, line) == 0;
+}
+
+}  // namespace bbshost

@@ -1,0 +1,119 @@
+#include "host/session/screen.h"
+
+#include <algorithm>
+
+#include "host/session/cp437.h"
+
+namespace bbshost {
+
+namespace {
+
+constexpr int kStatusRow = 25;
+constexpr int kScreenWidth = 80;
+// ANSI colour numbers in PC attribute order: black, blue, green, cyan, red,
+// magenta, brown, light grey.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+std::string ansiColor(int color) {
+    if (color < 0 || color > 255) {
+        return "";
+    }
+    int foreground = color & 0x0F;
+    int background = (color >> 4) & 0x07;
+    // Every code starts with a reset: going back from bright to dim needs one.
+    std::string sequence = "\x1b[0";
+    if (foreground >= 8) {
+        sequence += ";1";
+    }
+    sequence += ";3" + std::to_string(kAnsiOfPc[foreground & 0x07]);
+    if (color > 15) {
+        sequence += ";4" + std::to_string(kAnsiOfPc[background]);
+    }
+    sequence += "m";
+    return sequence;
+}
+
+Screen::Screen(CallerLine& line, bool passCp437) : line_(line), passCp437_(passCp437) {}
+
+void Screen::send(const std::string& bytes) {
+    if (reachable_ && !bytes.empty() && !line_.write(bytes)) {
+        reachable_ = false;
+    }
+}
+
+std::string Screen::colorSequence() const {
+    return ansiColor(color_);
+}
+
+std::string Screen::statusSequence() const {
+    if (status_.empty()) {
+        return "";
+    }
+    std::string shown = status_.substr(0, kScreenWidth);
+    shown.resize(kScreenWidth, ' ');
+    // Save the cursor, draw in reverse video on the bottom row, come back.
+    return "\x1b"
+           "7\x1b[" +
+           std::to_string(kStatusRow) + ";1H\x1b[0;30;47m" + shown +
+           "\x1b"
+           "8" +
+           colorSequence();
+}
+
+void Screen::text(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (char c : bytes) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\r\n";
+        } else if (c == '\f') {
+            out += "\x1b[2J\x1b[H";
+            out += statusSequence();
+        } else if (u >= 0x80 && !passCp437_) {
+            appendCp437AsUtf8(u, out);
+        } else {
+            out += c;
+        }
+    }
+    send(out);
+}
+
+void Screen::setColor(int color) {
+    if (color < 0 || color > 255) {
+        return;
+    }
+    color_ = color;
+    send(colorSequence());
+}
+
+void Screen::gotoXY(int column, int row) {
+    column = std::clamp(column, 1, 999);
+    row = std::clamp(row, 1, 999);
+    send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void Screen::drawStatus(const std::string& status) {
+    status_ = status;
+    send(statusSequence());
+}
+
+void Screen::reset() {
+    color_ = 7;
+    std::string sequence = "\x1b[0m";
+    if (!status_.empty()) {
+        // The status line belongs to the session; the terminal goes back without it.
+        sequence +=
+            "\x1b"
+            "7\x1b[" +
+            std::to_string(kStatusRow) +
+            ";1H\x1b[2K\x1b"
+            "8";
+        status_.clear();
+    }
+    send(sequence + "\r\n");
+}
+
+}  // namespace bbshost

@@ -1,0 +1,54 @@
+#pragma once
+// The caller's screen: turns the host's text, colour codes and cursor moves
+// into ANSI terminal output.
+//
+//   text       "\n" goes out as CR LF (the line is raw); "\f" clears the
+//              screen, homes the cursor and redraws the status line; bytes
+//              0x80-0xFF are code page 437 and go out as UTF-8 unless the
+//              caller's terminal takes code page 437 itself.
+//   colour     PC attribute order (1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+//              6 brown, 7 light grey, 8-15 the same made bright); 16-255 add
+//              the background in bits 4-6.  Other values are ignored.
+//   position   column and row from 1; values below 1 count as 1.
+
+#include <string>
+#include <string_view>
+
+#include "host/lines/caller_line.h"
+
+namespace bbshost {
+
+class Screen {
+  public:
+    Screen(CallerLine& line, bool passCp437);
+
+    void text(std::string_view bytes);
+    void setColor(int color);
+    void gotoXY(int column, int row);
+    // Shows `status` on the bottom line (row 25) without moving the cursor or
+    // changing the colour, and keeps it for every later clear.
+    void drawStatus(const std::string& status);
+    // Plain colours again, the status line erased, and a fresh line, for
+    // handing the terminal back.
+    void reset();
+
+    // False once a write to the caller has failed.
+    bool reachable() const { return reachable_; }
+
+  private:
+    void send(const std::string& bytes);
+    std::string statusSequence() const;
+    std::string colorSequence() const;
+
+    CallerLine& line_;
+    bool passCp437_;
+    bool reachable_ = true;
+    int color_ = 7;
+    std::string status_;
+};
+
+// The SGR sequence for a host colour code, such as "\x1b[0;36m" for 3 and
+// "\x1b[0;1;34m" for 9; empty for a code outside 0-255.
+std::string ansiColor(int color);
+
+}  // namespace bbshost

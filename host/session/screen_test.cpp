@@ -1,0 +1,106 @@
+#include "host/session/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "host/testing/fakes.h"
+
+namespace bbshost {
+namespace {
+
+struct ColorCase {
+    int color;
+    const char* sequence;
+};
+
+class HostColors : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(HostColors, FollowThePcAttributeOrder) {
+    EXPECT_EQ(ansiColor(GetParam().color), GetParam().sequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostColors,
+                         ::testing::Values(ColorCase{0, "\x1b[0;30m"},     // black
+                                           ColorCase{1, "\x1b[0;34m"},     // blue
+                                           ColorCase{2, "\x1b[0;32m"},     // green
+                                           ColorCase{3, "\x1b[0;36m"},     // cyan
+                                           ColorCase{4, "\x1b[0;31m"},     // red
+                                           ColorCase{5, "\x1b[0;35m"},     // magenta
+                                           ColorCase{6, "\x1b[0;33m"},     // brown
+                                           ColorCase{7, "\x1b[0;37m"},     // light grey
+                                           ColorCase{8, "\x1b[0;1;30m"},   // dark grey
+                                           ColorCase{9, "\x1b[0;1;34m"},   // bright blue
+                                           ColorCase{10, "\x1b[0;1;32m"},  // bright green
+                                           ColorCase{11, "\x1b[0;1;36m"},  // bright cyan
+                                           ColorCase{12, "\x1b[0;1;31m"},  // bright red
+                                           ColorCase{13, "\x1b[0;1;35m"},  // bright magenta
+                                           ColorCase{14, "\x1b[0;1;33m"},  // yellow
+                                           ColorCase{15, "\x1b[0;1;37m"},  // white
+                                           // grey on blue, from the attribute's bits 4-6
+                                           ColorCase{0x17, "\x1b[0;37;44m"},
+                                           ColorCase{-1, ""},  // not a colour
+                                           ColorCase{256, ""}));
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    testing::FakeClock clock;
+    testing::FakeLine line{clock};
+};
+
+TEST_F(ScreenTest, LineEndsClearsAndCodePage437) {
+    Screen screen(line, false);
+    screen.text("a\nb\f\xC4\x80z");
+    EXPECT_EQ(line.sent, "a\r\nb\x1b[2J\x1b[H\xE2\x94\x80\xC3\x87z");
+}
+
+TEST_F(ScreenTest, Cp437BytesPassUnchangedWhenAsked) {
+    Screen screen(line, true);
+    screen.text("\xC4\xFF");
+    EXPECT_EQ(line.sent, "\xC4\xFF");
+}
+
+TEST_F(ScreenTest, CursorPositionsAreRowThenColumnAndNeverBelowOne) {
+    Screen screen(line, false);
+    screen.gotoXY(81, 2);
+    screen.gotoXY(0, -5);
+    EXPECT_EQ(line.sent, "\x1b[2;81H\x1b[1;1H");
+}
+
+TEST_F(ScreenTest, StatusLineComesBackAfterAClearInTheCurrentColour) {
+    Screen screen(line, false);
+    screen.setColor(3);
+    screen.drawStatus("status");
+    line.sent.clear();
+    screen.text("\f");
+    const std::string expected =
+        "\x1b[2J\x1b[H\x1b"
+        "7\x1b[25;1H\x1b[0;30;47mstatus" +
+        std::string(74, ' ') +
+        "\x1b"
+        "8\x1b[0;36m";
+    EXPECT_EQ(line.sent, expected);
+}
+
+TEST_F(ScreenTest, ResetErasesTheStatusLineAndKeepsNoneForLaterClears) {
+    Screen screen(line, false);
+    screen.setColor(9);
+    screen.drawStatus("status");
+    line.sent.clear();
+    screen.reset();
+    EXPECT_EQ(line.sent,
+              "\x1b[0m\x1b"
+              "7\x1b[25;1H\x1b[2K\x1b"
+              "8\r\n");
+    line.sent.clear();
+    screen.text("\f");
+    EXPECT_EQ(line.sent, "\x1b[2J\x1b[H");
+}
+
+TEST_F(ScreenTest, AFailedWriteMarksTheCallerUnreachable) {
+    Screen screen(line, false);
+    line.broken = true;
+    screen.text("x");
+    EXPECT_FALSE(screen.reachable());
+}
+
+}  // namespace
+}  // namespace bbshost
