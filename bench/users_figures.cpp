@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "host/user_store.h"
+#include "host/board/user_store.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/settings_file.h"
+#include "host/board/settings_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/users_file.h"
+#include "host/board/users_file.h"
 
 namespace {
 

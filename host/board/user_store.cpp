@@ -40,7 +40,7 @@ std::optional<UserStore::Stamp> UserStore::stampNow() const {
 std::optional<BoardError> UserStore::readCopy() const {
     cached_ = false;
     std::string text;
-    int error = readWholeFile(path_, text, kRoomToGrow);
+    int error = readWholeFile(path_, text, ReadLimits{.room = kRoomToGrow});
     if (error == ENOENT) {
         // A store creates the file; a load reports it missing.
         text.clear();

@@ -1,16 +1,14 @@
 #include "host/door/drop_file_read.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "host/door/door_sys.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 
 namespace bbshost::door {
@@ -27,8 +25,10 @@ DropFileError errorOf(const std::string& file, DropFileProblem problem, int erro
 std::optional<DropFileError> readDropFile(const std::string& given, std::string& found,
                                           std::string& bytes) {
     std::string path = given;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    const ReadLimits limits{kMaxDropFileBytes, true};
+    std::string text;
+    int error = readWholeFile(path, text, limits);
+    if (error == ENOENT) {
         size_t slash = given.rfind('/');
         std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
@@ -40,39 +40,18 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
             return errorOf(given, DropFileProblem::kAmbiguousName);
         }
         path = (slash == std::string::npos ? "" : folder) + matches[0];
-        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        error = readWholeFile(path, text, limits);
     }
-    if (fd < 0) {
-        return errorOf(path, DropFileProblem::kCannotRead, errno);
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (error == kNotRegularFile) {
         return errorOf(path, DropFileProblem::kNotRegularFile);
     }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            int error = errno;
-            close(fd);
-            return errorOf(path, DropFileProblem::kCannotRead, error);
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.size() > kMaxDropFileBytes) {
-            close(fd);
-            return DropFileError{path, 0, DropFileProblem::kTooLarge, "",
-                                 "(more than " + std::to_string(kMaxDropFileBytes) + " bytes)"};
-        }
+    if (error == kFileTooLarge) {
+        return DropFileError{path, 0, DropFileProblem::kTooLarge, "",
+                             "(more than " + std::to_string(kMaxDropFileBytes) + " bytes)"};
     }
-    close(fd);
+    if (error != 0) {
+        return errorOf(path, DropFileProblem::kCannotRead, error);
+    }
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) == nullptr) {
         return errorOf(path, DropFileProblem::kCannotRead, errno);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace bbshost {
 
@@ -36,18 +37,9 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
-
-int readWholeFile(const std::string& path, std::string& text, std::size_t room) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    std::string result;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size > 0) {
-        result.reserve(static_cast<size_t>(info.st_size) + room);
-    }
+// The one read loop: hands each piece of the open file to `take` until the
+// end, a read error (its errno) or `take` saying stop (0).
+int readPieces(int fd, const std::function<bool(std::string_view)>& take) {
     char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
@@ -55,16 +47,48 @@ int readWholeFile(const std::string& path, std::string& text, std::size_t room) 
             if (errno == EINTR) {
                 continue;
             }
-            int error = errno;
-            close(fd);
-            return error;
+            return errno;
         }
-        if (got == 0) {
-            break;
+        if (got == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            return 0;
         }
-        result.append(buffer, static_cast<size_t>(got));
     }
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& text, const ReadLimits& limits) {
+    int flags = O_RDONLY | O_CLOEXEC | (limits.regularOnly ? O_NONBLOCK : 0);
+    int fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    bool known = fstat(fd, &info) == 0;
+    if (limits.regularOnly && (!known || !S_ISREG(info.st_mode))) {
+        close(fd);
+        return kNotRegularFile;
+    }
+    std::string result;
+    if (known && info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= limits.maxBytes) {
+        result.reserve(static_cast<std::size_t>(info.st_size) + limits.room);
+    }
+    bool tooLarge = false;
+    int error = readPieces(fd, [&](std::string_view piece) {
+        if (piece.size() > limits.maxBytes - result.size()) {
+            tooLarge = true;
+            return false;
+        }
+        result.append(piece);
+        return true;
+    });
     close(fd);
+    if (error != 0) {
+        return error;
+    }
+    if (tooLarge) {
+        return kFileTooLarge;
+    }
     text = std::move(result);
     return 0;
 }
@@ -85,31 +109,22 @@ int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
         close(fd);
         return 0;
     }
-    char buffer[65536];
     std::size_t at = 0;
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int error = errno;
-            close(fd);
-            return error;
-        }
-        if (got == 0) {
-            break;
-        }
+    bool differs = false;
+    int error = readPieces(fd, [&](std::string_view piece) {
         // A file that grew while being read differs too.
-        if (static_cast<std::size_t>(got) > bytes.size() - at ||
-            std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(got)) != 0) {
-            close(fd);
-            return 0;
+        if (piece.size() > bytes.size() - at || piece != bytes.substr(at, piece.size())) {
+            differs = true;
+            return false;
         }
-        at += static_cast<std::size_t>(got);
-    }
+        at += piece.size();
+        return true;
+    });
     close(fd);
-    same = at == bytes.size();
+    if (error != 0) {
+        return error;
+    }
+    same = !differs && at == bytes.size();
     return 0;
 }
 

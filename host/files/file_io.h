@@ -3,15 +3,31 @@
 // the board's files.  All failures are reported as errno values (0 = done).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace bbshost {
 
-// Reads the whole file into `text`, which gets room for `room` bytes more,
-// so that a later edit of a large file does not move it.  ENOENT when it
-// does not exist.
-int readWholeFile(const std::string& path, std::string& text, std::size_t room = 0);
+// What a whole-file read accepts.  The board's own files are read as they
+// are; a file another program wrote (a drop file) is read with a size cap
+// and only when it is a plain file, so a FIFO or a device cannot stall the
+// read and a huge file cannot fill the memory.
+struct ReadLimits {
+    std::size_t maxBytes = SIZE_MAX;  // more than this: kFileTooLarge
+    bool regularOnly = false;         // else kNotRegularFile, opened without waiting
+    std::size_t room = 0;             // capacity reserved beyond the file's size
+};
+
+// Failures of a read that are no errno value.
+inline constexpr int kNotRegularFile = -1;
+inline constexpr int kFileTooLarge = -2;
+
+// Reads the whole file into `text` within `limits`; `text` gets room for
+// `limits.room` bytes more, so that a later edit of a large file does not
+// move it.  0, an errno value (ENOENT when it does not exist), or one of the
+// two codes above; `text` is unchanged on failure.
+int readWholeFile(const std::string& path, std::string& text, const ReadLimits& limits = {});
 
 // Whether the file holds exactly `bytes`, read in pieces, so that no second
 // copy of a large file is held.  ENOENT when it does not exist.

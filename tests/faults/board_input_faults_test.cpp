@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/board_check/board_check.h"
-#include "host/board_error.h"
-#include "host/users_file.h"
+#include "host/check/board_check.h"
+#include "host/board/board_error.h"
+#include "host/board/users_file.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/user_store.h"
-#include "host/users_file.h"
+#include "host/board/user_store.h"
+#include "host/board/users_file.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
