@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "host/board/user_store.h"
 #include "host/lines/caller_modem_line.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
@@ -10,18 +9,8 @@
 namespace bbshost {
 
 int runOnModemLine(const Options& options) {
-    OpenedBoard board;
-    if (auto boardError = openBoard(options.board, board)) {
-        return refuse(*boardError);
-    }
-    UserStore users("users.ini");
     std::unique_ptr<SerialCallerLine> modemLine;
-    SessionPlan plan{options, board, users};
-    plan.recordNo = options.user;
-    plan.minutes = options.minutes;
-    plan.port = options.port;
-    plan.speed = options.speed;
-    plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
+    return runForBoardUser(options, [&](SessionLine& opened) -> std::optional<std::string> {
         std::string lineError;
         modemLine = openCallerModemLine(*options.line, options.port, lineError);
         if (!modemLine) {
@@ -34,8 +23,7 @@ int runOnModemLine(const Options& options) {
             opened.speed = modemLine->bitRate();
         }
         return std::nullopt;
-    };
-    return runSession(plan);
+    });
 }
 
 }  // namespace bbshost

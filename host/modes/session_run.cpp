@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "host/board/user_store.h"
 #include "host/files/file_io.h"
 #include "host/lines/buffered_caller_line.h"
 #include "host/process/process_exit.h"
@@ -150,6 +151,22 @@ int runSession(const SessionPlan& plan) {
     opened.restore();
     std::cerr << host.summary();
     return status;
+}
+
+int runForBoardUser(const Options& options,
+                    const std::function<std::optional<std::string>(SessionLine&)>& openLine) {
+    OpenedBoard board;
+    if (auto boardError = openBoard(options.board, board)) {
+        return refuse(*boardError);
+    }
+    UserStore users("users.ini");
+    SessionPlan plan{options, board, users};
+    plan.recordNo = options.user;
+    plan.minutes = options.minutes;
+    plan.port = options.port;
+    plan.speed = options.speed;
+    plan.openLine = openLine;
+    return runSession(plan);
 }
 
 }  // namespace bbshost

@@ -74,4 +74,9 @@ struct SessionPlan {
 // module for the caller and ends the session; gives the exit status.
 int runSession(const SessionPlan& plan);
 
+// A session for record --user of the board's users.ini, with the time,
+// port and speed of the command line, on the line `openLine` opens.
+int runForBoardUser(const Options& options,
+                    const std::function<std::optional<std::string>(SessionLine&)>& openLine);
+
 }  // namespace bbshost

@@ -2,31 +2,19 @@
 
 #include <memory>
 
-#include "host/board/user_store.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
 
 namespace bbshost {
 
 int runAtTerminal(const Options& options) {
-    OpenedBoard board;
-    if (auto boardError = openBoard(options.board, board)) {
-        return refuse(*boardError);
-    }
-    UserStore users("users.ini");
     std::unique_ptr<TerminalCallerLine> terminal;
-    SessionPlan plan{options, board, users};
-    plan.recordNo = options.user;
-    plan.minutes = options.minutes;
-    plan.port = options.port;
-    plan.speed = options.speed;
-    plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
+    return runForBoardUser(options, [&](SessionLine& opened) -> std::optional<std::string> {
         terminal = openTerminalLine();
         opened.line = terminal.get();
         opened.restore = [&] { terminal->restore(); };
         return std::nullopt;
-    };
-    return runSession(plan);
+    });
 }
 
 }  // namespace bbshost
