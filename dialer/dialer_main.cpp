@@ -46,9 +46,9 @@ int code(ExitCode exit) {
 int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosClock& clock,
                TraceOutput& trace, TraceOutput& diagnostics) {
     DialerSettings settings;
-    const ArgumentError error = readArguments(argc, argv, settings);
-    if (error != ArgumentError::kNone) {
-        diagnostics.emit(argumentErrorMessage(error));
+    const ArgumentRefusal refusal = readArguments(argc, argv, settings);
+    if (refusal.error != ArgumentError::kNone) {
+        diagnostics.emit(argumentErrorMessage(refusal));
         return code(ExitCode::kBadCommandLine);
     }
     trace.emit(kBanner);

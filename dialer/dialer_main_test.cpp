@@ -309,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, RefusedArgument,
     ::testing::Values(RefusedCase{3, std::string(80, '5')},     // phone number over 79
                       RefusedCase{3, "555\r1234"},              // control character
+                      RefusedCase{3, "5550101;S0=1&W"},         // modem commands
+                      RefusedCase{3, "---"},                    // no digit
                       RefusedCase{5, std::string(19, 'Z')},     // reset over 18
                       RefusedCase{6, std::string(19, 'Z')},     // init over 18
                       RefusedCase{7, std::string(20, 'D')},     // prefix over 19

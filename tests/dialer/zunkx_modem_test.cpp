@@ -225,7 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  "zunkx: nine arguments needed: portNumber lineSpeed phoneNumber dialTimeout "
-                 "resetCommand initCommand dialPrefix okResponse dialAttempts\n"}),
+                 "resetCommand initCommand dialPrefix okResponse dialAttempts\n"},
+        // A number that would reprogram the modem: refused before the port
+        // is opened, the character named.
+        DialCase{"ModemCommandsInNumber",
+                 {},
+                 argsWith({{3, "5550101;S0=1&W"}}),
+                 99,
+                 "",
+                 "",
+                 0,
+                 "zunkx: phone number holds \";\", which is no digit or separator (- ( ) . /); "
+                 "nothing dialled\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exit 96: the port cannot be had. Nothing is sent and one clear line says why.
