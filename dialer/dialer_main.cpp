@@ -7,6 +7,7 @@
 #include "dialer/modem_dialogue.h"
 #include "dialer/port/serial_port.h"
 #include "dialer/port/tick_timer.h"
+#include "dialer/reply_note_writer.h"
 
 namespace zunkx {
 
@@ -61,7 +62,10 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
 
     TickTimer timer(clock);
     SerialPort serial(fossil, timer);
-    ModemDialogue modem(serial, timer, trace);
+    // What the modem said besides the awaited replies goes to diagnostics,
+    // beside the trace, which stays as it is.
+    ReplyNoteWriter notes(diagnostics);
+    ModemDialogue modem(serial, timer, trace, notes);
     modem.setAttemptsLeft(settings.dialAttempts < 0 ? 0 : settings.dialAttempts);
 
     // Port: open it, set the line, and drop whatever call is up.
