@@ -16,8 +16,9 @@ void chooseNumber(ModuleState& state);
 // "MSG19", the offer of a note, "MSG20", key wait, hang-up end).  A number
 // left empty, without a digit, or holding any character but the digits and
 // the separators of dial_characters.h (a blank would split the dialer's
-// command line, the others act on the modem) logs why, shows "MSG05" in
-// colour 1, waits for a key and takes the quiet end.
+// command line, the others act on the modem) shows "MSG05" in colour 1,
+// waits for a key and takes the quiet end, after a log line naming why
+// (none for an empty number: a caller without a data number is routine).
 void screenNumber(ModuleState& state);
 
 // What the screening makes of a number, its messages and endings apart.
