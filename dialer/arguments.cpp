@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "dialer/harmless_text.h"
+#include "dialer/phone_number.h"
+
 namespace zunkx {
 
-const char* argumentErrorMessage(ArgumentError error) {
-    switch (error) {
+std::string argumentErrorMessage(const ArgumentRefusal& refusal) {
+    switch (refusal.error) {
         case ArgumentError::kNone:
             return "";
         case ArgumentError::kTooFewArguments:
@@ -13,8 +16,14 @@ const char* argumentErrorMessage(ArgumentError error) {
                    "resetCommand initCommand dialPrefix okResponse dialAttempts\n";
         case ArgumentError::kPhoneNumberTooLong:
             return "zunkx: phone number longer than 79 characters; nothing dialled\n";
-        case ArgumentError::kControlCharacterInPhoneNumber:
-            return "zunkx: phone number holds a control character; nothing dialled\n";
+        case ArgumentError::kPhoneNumberCharacter: {
+            char shown[5];
+            showHarmlessly(std::string_view(&refusal.character, 1), shown, sizeof shown);
+            return std::string("zunkx: phone number holds \"") + shown +
+                   "\", which is no digit or separator (- ( ) . /); nothing dialled\n";
+        }
+        case ArgumentError::kPhoneNumberWithoutDigit:
+            return "zunkx: phone number holds no digit; nothing dialled\n";
         case ArgumentError::kResetCommandTooLong:
             return "zunkx: reset command longer than 18 characters; nothing dialled\n";
         case ArgumentError::kInitCommandTooLong:
@@ -65,16 +74,6 @@ bool copyArgument(char* target, std::size_t capacity, const char* source) {
 
 namespace {
 
-bool holdsControlCharacter(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte < 32 || byte == 127) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Copies a modem command and closes it with the carriage return.
 bool copyCommand(char* target, std::size_t capacity, const char* source) {
     if (!copyArgument(target, capacity - 1, source)) {
@@ -86,13 +85,13 @@ bool copyCommand(char* target, std::size_t capacity, const char* source) {
 
 }  // namespace
 
-ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& settings) {
+ArgumentRefusal readArguments(int argc, const char* const* argv, DialerSettings& settings) {
     if (argc < kArgumentCount + 1 || argv == nullptr) {
-        return ArgumentError::kTooFewArguments;
+        return {ArgumentError::kTooFewArguments};
     }
     for (int i = 1; i <= kArgumentCount; ++i) {
         if (argv[i] == nullptr) {
-            return ArgumentError::kTooFewArguments;
+            return {ArgumentError::kTooFewArguments};
         }
     }
     // A value too long is refused, never cut: a cut would dial a wrong
@@ -101,26 +100,31 @@ ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& s
     settings.portNumber = decimalValue(argv[1]);
     settings.lineSpeed = decimalValue(argv[2]);
     if (!copyArgument(settings.phoneNumber, sizeof settings.phoneNumber, argv[3])) {
-        return ArgumentError::kPhoneNumberTooLong;
+        return {ArgumentError::kPhoneNumberTooLong};
     }
-    if (holdsControlCharacter(settings.phoneNumber)) {
-        return ArgumentError::kControlCharacterInPhoneNumber;
+    // Whoever started the dialer, the number cannot reprogram the modem.
+    const PhoneNumberCheck number = checkPhoneNumber(settings.phoneNumber);
+    if (number.fault == PhoneNumberFault::kOtherCharacter) {
+        return {ArgumentError::kPhoneNumberCharacter, number.character};
+    }
+    if (number.fault == PhoneNumberFault::kNoDigit) {
+        return {ArgumentError::kPhoneNumberWithoutDigit};
     }
     settings.dialTimeout = decimalValue(argv[4]);
     if (!copyCommand(settings.resetCommand, sizeof settings.resetCommand, argv[5])) {
-        return ArgumentError::kResetCommandTooLong;
+        return {ArgumentError::kResetCommandTooLong};
     }
     if (!copyCommand(settings.initCommand, sizeof settings.initCommand, argv[6])) {
-        return ArgumentError::kInitCommandTooLong;
+        return {ArgumentError::kInitCommandTooLong};
     }
     if (!copyArgument(settings.dialPrefix, sizeof settings.dialPrefix, argv[7])) {
-        return ArgumentError::kDialPrefixTooLong;
+        return {ArgumentError::kDialPrefixTooLong};
     }
     if (!copyArgument(settings.okResponse, sizeof settings.okResponse, argv[8])) {
-        return ArgumentError::kOkResponseTooLong;
+        return {ArgumentError::kOkResponseTooLong};
     }
     settings.dialAttempts = decimalValue(argv[9]);
-    return ArgumentError::kNone;
+    return {};
 }
 
 }  // namespace zunkx

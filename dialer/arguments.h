@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zunkx {
 
@@ -28,15 +29,23 @@ enum class ArgumentError {
     kNone,
     kTooFewArguments,
     kPhoneNumberTooLong,
-    kControlCharacterInPhoneNumber,
+    kPhoneNumberCharacter,  // a character that is neither a digit nor a separator
+    kPhoneNumberWithoutDigit,
     kResetCommandTooLong,
     kInitCommandTooLong,
     kDialPrefixTooLong,
     kOkResponseTooLong,
 };
 
-// One line for the person who ran the dialer, ending in "\n".
-const char* argumentErrorMessage(ArgumentError error);
+// What readArguments refused, and for kPhoneNumberCharacter which character.
+struct ArgumentRefusal {
+    ArgumentError error = ArgumentError::kNone;
+    char character = '\0';
+};
+
+// One line for the person who ran the dialer, ending in "\n"; a refused
+// character is shown harmlessly (harmless_text.h). Empty for kNone.
+std::string argumentErrorMessage(const ArgumentRefusal& refusal);
 
 // Decimal conversion: skips leading blanks and tabs, takes one optional '+'
 // or '-', then decimal digits up to the first other character. No digits
@@ -50,9 +59,9 @@ bool copyArgument(char* target, std::size_t capacity, const char* source);
 
 // Reads argv[1] to argv[9] into `settings`, appending "\r" to the reset and
 // init commands. Refuses fewer than nine arguments (or a missing one), any
-// text too long for its buffer, and a phone number holding a control
-// character (a byte below 32, or 127), which the modem would take as a
-// command. On refusal `settings` must not be used. Prints nothing.
-ArgumentError readArguments(int argc, const char* const* argv, DialerSettings& settings);
+// text too long for its buffer, and a phone number that checkPhoneNumber
+// faults (phone_number.h), whose other characters the modem would take as
+// commands. On refusal `settings` must not be used. Prints nothing.
+ArgumentRefusal readArguments(int argc, const char* const* argv, DialerSettings& settings);
 
 }  // namespace zunkx

@@ -53,11 +53,13 @@ class ReadArguments : public ::testing::Test {
         for (const std::string& w : words) {
             pointers.push_back(w.c_str());
         }
-        return readArguments(static_cast<int>(pointers.size()), pointers.data(), settings);
+        refusal = readArguments(static_cast<int>(pointers.size()), pointers.data(), settings);
+        return refusal.error;
     }
 
     std::vector<const char*> pointers;
     DialerSettings settings;
+    ArgumentRefusal refusal;
 };
 
 TEST_F(ReadArguments, ConvertsAndCopiesEverySetting) {
@@ -78,7 +80,7 @@ TEST_F(ReadArguments, NeedsNineAndIgnoresTheTenth) {
     EXPECT_EQ(read(), ArgumentError::kNone);
     words.resize(9);
     EXPECT_EQ(read(), ArgumentError::kTooFewArguments);
-    EXPECT_EQ(readArguments(0, nullptr, settings), ArgumentError::kTooFewArguments);
+    EXPECT_EQ(readArguments(0, nullptr, settings).error, ArgumentError::kTooFewArguments);
 }
 
 struct LengthCase {
@@ -90,12 +92,12 @@ struct LengthCase {
 class ArgumentLength : public ReadArguments, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(ArgumentLength, AcceptsTheCapacityAndRefusesOneMore) {
-    words[GetParam().position] = std::string(GetParam().longestAccepted, 'A');
+    // Digits: the phone number takes nothing else.
+    words[GetParam().position] = std::string(GetParam().longestAccepted, '5');
     EXPECT_EQ(read(), ArgumentError::kNone);
-    words[GetParam().position] += 'A';
+    words[GetParam().position] += '5';
     EXPECT_EQ(read(), GetParam().tooLong);
-    EXPECT_NE(std::string(argumentErrorMessage(GetParam().tooLong)).find("longer than"),
-              std::string::npos);
+    EXPECT_NE(argumentErrorMessage(refusal).find("longer than"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,25 +108,68 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{7, 19, ArgumentError::kDialPrefixTooLong},
                       LengthCase{8, 99, ArgumentError::kOkResponseTooLong}));
 
-class PhoneControlCharacter : public ReadArguments,
-                              public ::testing::WithParamInterface<const char*> {};
+struct CharacterCase {
+    const char* number;
+    const char* shown;  // the refused character as the message names it
+};
 
-TEST_P(PhoneControlCharacter, IsRefused) {
-    words[3] = GetParam();
-    EXPECT_EQ(read(), ArgumentError::kControlCharacterInPhoneNumber);
+class PhoneNumberCharacter : public ReadArguments,
+                             public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(PhoneNumberCharacter, IsRefusedAndNamedHarmlessly) {
+    words[3] = GetParam().number;
+    EXPECT_EQ(read(), ArgumentError::kPhoneNumberCharacter);
+    const std::string message = argumentErrorMessage(refusal);
+    EXPECT_EQ(message, std::string("zunkx: phone number holds \"") + GetParam().shown +
+                           "\", which is no digit or separator (- ( ) . /); nothing dialled\n");
+    // One line of printable ASCII, whatever the number held.
+    for (std::size_t i = 0; i + 1 < message.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(message[i]);
+        EXPECT_TRUE(byte >= 32 && byte < 127) << i;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, PhoneControlCharacter,
-                         ::testing::Values("555\r1234",  // would end the dial command early
-                                           "555\n",      // line feed
-                                           "\x1b[0m",    // escape
-                                           "555\x7f",    // delete
-                                           "\x01"));     // lowest control byte
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, PhoneNumberCharacter,
+    ::testing::Values(CharacterCase{"555\r1234", "\\x0D"},    // would end the dial command early
+                      CharacterCase{"555\n", "\\x0A"},        // line feed
+                      CharacterCase{"\x1b[0m", "\\x1B"},      // escape: the first character named
+                      CharacterCase{"555\x7f", "\\x7F"},      // delete
+                      CharacterCase{"\x01", "\\x01"},         // lowest control byte
+                      CharacterCase{"555\x9b", "\\x9B"},      // the 8-bit CSI
+                      CharacterCase{"555\xff", "\\xFF"},      // highest byte
+                      CharacterCase{"555 1234", " "},         // a blank, given as one argument
+                      CharacterCase{"5550101;S0=1&W", ";"},   // back to command mode
+                      CharacterCase{"555-0101!9,1900", "!"},  // hook flash
+                      CharacterCase{"T900-555-0101", "T"},    // tone dialling
+                      CharacterCase{",900-555-0101", ","},    // pause
+                      CharacterCase{"9W5550101", "W"},        // wait for dial tone
+                      CharacterCase{"*72-555-0101", "*"},     // call forwarding
+                      CharacterCase{"#31#555", "#"},          // exchange code
+                      CharacterCase{"+49-555", "+"},          // not dialled by modems
+                      CharacterCase{"555\"1", "\\x22"},       // a quote would end the quote
+                      CharacterCase{"555\\1", "\\x5C"}));     // a backslash passes for an escape
 
-TEST_F(ReadArguments, PhoneNumberMayHoldDialModifiers) {
-    words[3] = "9,W555-1234;";
+TEST_F(ReadArguments, PhoneNumberMayHoldSeparators) {
+    words[3] = "(555)555-0101.2/3";
     EXPECT_EQ(read(), ArgumentError::kNone);
-    EXPECT_STREQ(settings.phoneNumber, "9,W555-1234;");
+    EXPECT_STREQ(settings.phoneNumber, "(555)555-0101.2/3");
+}
+
+TEST_F(ReadArguments, PhoneNumberNeedsADigit) {
+    for (const char* number : {"", "--()", "/"}) {
+        words[3] = number;
+        EXPECT_EQ(read(), ArgumentError::kPhoneNumberWithoutDigit) << number;
+        EXPECT_EQ(argumentErrorMessage(refusal),
+                  "zunkx: phone number holds no digit; nothing dialled\n");
+    }
+}
+
+// The length is judged first: an over-long number is told as such, whatever
+// it holds.
+TEST_F(ReadArguments, OverLongNumberIsToldByItsLength) {
+    words[3] = std::string(80, ';');
+    EXPECT_EQ(read(), ArgumentError::kPhoneNumberTooLong);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dialer/modem_dialogue.h"
 #include "dialer/port/serial_port.h"
 #include "dialer/port/tick_timer.h"
+#include "dialer/reply_note_writer.h"
 
 namespace zunkx {
 
@@ -46,9 +47,9 @@ int code(ExitCode exit) {
 int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosClock& clock,
                TraceOutput& trace, TraceOutput& diagnostics) {
     DialerSettings settings;
-    const ArgumentError error = readArguments(argc, argv, settings);
-    if (error != ArgumentError::kNone) {
-        diagnostics.emit(argumentErrorMessage(error));
+    const ArgumentRefusal refusal = readArguments(argc, argv, settings);
+    if (refusal.error != ArgumentError::kNone) {
+        diagnostics.emit(argumentErrorMessage(refusal));
         return code(ExitCode::kBadCommandLine);
     }
     trace.emit(kBanner);
@@ -61,7 +62,10 @@ int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosCloc
 
     TickTimer timer(clock);
     SerialPort serial(fossil, timer);
-    ModemDialogue modem(serial, timer, trace);
+    // What the modem said besides the awaited replies goes to diagnostics,
+    // beside the trace, which stays as it is.
+    ReplyNoteWriter notes(diagnostics);
+    ModemDialogue modem(serial, timer, trace, notes);
     modem.setAttemptsLeft(settings.dialAttempts < 0 ? 0 : settings.dialAttempts);
 
     // Port: open it, set the line, and drop whatever call is up.

@@ -14,7 +14,9 @@ namespace zunkx {
 // attempts shared by both commands (95), and dials up to `dialAttempts`
 // times (97, after a hang-up). Returns 0 once a reply line begins with
 // "CONNECT", leaving the call up with DTR raised. `trace` gets the banner and
-// one "TX : " line per command sent and one "RX : " line per reply matched.
+// one "TX : " line per command sent and one "RX : " line per reply matched;
+// `diagnostics` gets one note per other reply line the modem sent
+// (reply_note_writer.h).
 int dialerMain(int argc, const char* const* argv, FossilDriver& fossil, BiosClock& clock,
                TraceOutput& trace, TraceOutput& diagnostics);
 

@@ -241,6 +241,22 @@ TEST_F(DialerMainTest, NoCarrierOnEveryDialHangsUp) {
     EXPECT_EQ(clock.elapsed() - dtr[3], kOneSecondPause);
 }
 
+// What the modem said besides the awaited replies goes to diagnostics, one
+// line each, while the trace stays as it was: the host's programs.log and
+// bbs.log then quote the modem.
+TEST_F(DialerMainTest, NotesWhatTheModemSaidAndLeavesTheTraceAlone) {
+    replies["ATZ\r"] = {"ATZ\r\r\nOK\r\n"};  // echo on
+    replies["ATE0V1X4H0\r"] = {"ERROR\r\n", "OK\r\n"};
+    replies["ATDP5551234\r"] = {"\r\nNO DIALTONE\r\n", "BUSY\r\n", "\r\nNO ANSWER\r\n"};
+    EXPECT_EQ(run(), 97);
+    EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "RX : OK\n", "TX : ATE0V1X4H0\r\n",
+                                   "TX : ATE0V1X4H0\r\n", "RX : OK\n", "TX : ATDP5551234\r\n",
+                                   "TX : ATDP5551234\r\n", "TX : ATDP5551234\r\n"}));
+    EXPECT_EQ(diagnostics.pieces,
+              (Steps{"zunkx: modem said: ERROR\n", "zunkx: modem said: NO DIALTONE\n",
+                     "zunkx: modem said: BUSY\n", "zunkx: modem said: NO ANSWER\n"}));
+}
+
 class NoDialAttempts : public DialerMainTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NoDialAttempts, HangUpWithoutDialling) {
@@ -309,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, RefusedArgument,
     ::testing::Values(RefusedCase{3, std::string(80, '5')},     // phone number over 79
                       RefusedCase{3, "555\r1234"},              // control character
+                      RefusedCase{3, "5550101;S0=1&W"},         // modem commands
+                      RefusedCase{3, "---"},                    // no digit
                       RefusedCase{5, std::string(19, 'Z')},     // reset over 18
                       RefusedCase{6, std::string(19, 'Z')},     // init over 18
                       RefusedCase{7, std::string(20, 'D')},     // prefix over 19

@@ -31,6 +31,18 @@ bool replyMatches(const char* line, const char* expected) {
     return true;
 }
 
+bool isEchoOf(const char* line, const char* command) {
+    std::size_t length = std::strlen(command);
+    if (length > 0 && command[length - 1] == '\r') {
+        --length;
+    }
+    // A long command's echo is cut where every reply line is.
+    if (length > static_cast<std::size_t>(kReplyChars)) {
+        length = kReplyChars;
+    }
+    return std::strlen(line) == length && std::strncmp(line, command, length) == 0;
+}
+
 bool ModemDialogue::readModemLine(std::int16_t port, char* buffer, std::int16_t maxChars,
                                   std::int16_t timeoutSeconds) {
     std::int16_t stored = 0;
@@ -63,13 +75,27 @@ bool ModemDialogue::readModemLine(std::int16_t port, char* buffer, std::int16_t 
 
 bool ModemDialogue::waitForReply(std::int16_t port, const char* expected,
                                  std::int16_t timeoutSeconds) {
+    return awaitReply(port, expected, timeoutSeconds, nullptr);
+}
+
+bool ModemDialogue::awaitReply(std::int16_t port, const char* expected, std::int16_t timeoutSeconds,
+                               const char* command) {
     char line[kReplyChars + 1];
     for (;;) {
         if (!readModemLine(port, line, kReplyChars, timeoutSeconds)) {
+            // Bytes without a line end tell something too (a modem that
+            // ends its lines with LF only, a wrong speed).
+            if (line[0] != '\0') {
+                notes_.unmatchedReply(line, ReplyEnd::kTimedOut);
+            }
             return false;
         }
         if (replyMatches(line, expected)) {
             return true;
+        }
+        // The blank lines around verbose replies, and the echo, say nothing.
+        if (line[0] != '\0' && (command == nullptr || !isEchoOf(line, command))) {
+            notes_.unmatchedReply(line, ReplyEnd::kCarriageReturn);
         }
     }
 }
@@ -93,7 +119,7 @@ bool ModemDialogue::sendAndWait(std::int16_t port, const char* command, const ch
         // fails like any other missing reply.
         serial_.portWrite(port, command);
         traceLine("TX : ", command);
-        if (waitForReply(port, expected, timeoutSeconds)) {
+        if (awaitReply(port, expected, timeoutSeconds, command)) {
             traceLine("RX : ", expected);
             return true;
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialer/testing/capturing_reply_notes.h"
 #include "dialer/testing/capturing_trace_output.h"
 #include "dialer/testing/fake_bios_clock.h"
 #include "dialer/testing/fake_fossil_driver.h"
@@ -13,9 +14,11 @@
 namespace zunkx {
 namespace {
 
+using testing::CapturingReplyNotes;
 using testing::CapturingTraceOutput;
 using testing::FakeBiosClock;
 using testing::FakeFossilDriver;
+using testing::NotedReply;
 
 class ModemDialogueTest : public ::testing::Test {
   protected:
@@ -30,7 +33,8 @@ class ModemDialogueTest : public ::testing::Test {
     FakeFossilDriver driver;
     SerialPort serial{driver, timer};
     CapturingTraceOutput trace;
-    ModemDialogue modem{serial, timer, trace};
+    CapturingReplyNotes notes;
+    ModemDialogue modem{serial, timer, trace, notes};
     char line[80] = {};
 };
 
@@ -155,6 +159,103 @@ TEST_F(ModemDialogueTest, SilenceAfterOtherLinesFails) {
     EXPECT_FALSE(modem.waitForReply(0, "OK", 4));
 }
 
+// What the modem sends while a reply is awaited, in pieces with pauses
+// between them ("" stands for a pause of 5 empty peeks).
+struct NotesCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    const char* expected;
+    bool matched;
+    std::vector<NotedReply> noted;
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplyNotesWhileWaiting : public ModemDialogueTest,
+                               public ::testing::WithParamInterface<NotesCase> {};
+
+TEST_P(ReplyNotesWhileWaiting, NoteEveryOtherLineAsRead) {
+    for (const std::string& piece : GetParam().pieces) {
+        if (piece.empty()) {
+            driver.feedGap(5);
+        } else {
+            driver.feed(piece);
+        }
+    }
+    // 20 s: the fake clock moves a tick a character, and a line runs to 100.
+    EXPECT_EQ(modem.waitForReply(0, GetParam().expected, 20), GetParam().matched);
+    EXPECT_EQ(notes.replies, GetParam().noted);
+    EXPECT_TRUE(trace.pieces.empty());  // the trace is the send step's alone
+}
+
+constexpr ReplyEnd kWhole = ReplyEnd::kCarriageReturn;
+constexpr ReplyEnd kUnended = ReplyEnd::kTimedOut;
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ReplyNotesWhileWaiting,
+    ::testing::Values(
+        // One line in three reads is noted once, whole.
+        NotesCase{"SplitAcrossReads",
+                  {"NO AN", "", "SW", "", "ER\r\n"},
+                  "CONNECT",
+                  false,
+                  {{"NO ANSWER", kWhole}}},
+        // The modem's blank CR LF lines around a verbose reply say nothing.
+        NotesCase{"BlankLinesLeftOut",
+                  {"\r\n", "BUSY\r\n", "\r\n"},
+                  "CONNECT",
+                  false,
+                  {{"BUSY", kWhole}}},
+        NotesCase{
+            "EveryFailureReply",
+            {"NO CARRIER\r\nNO DIALTONE\r", "\nERROR\r\nRING\r\n"},
+            "CONNECT",
+            false,
+            {{"NO CARRIER", kWhole}, {"NO DIALTONE", kWhole}, {"ERROR", kWhole}, {"RING", kWhole}}},
+        // The line that matches is not noted, nor anything after it.
+        NotesCase{
+            "MatchEndsTheNotes", {"ERROR\r\nOK\r\nBUSY\r\n"}, "OK", true, {{"ERROR", kWhole}}},
+        // Bytes the time-out cut short are noted as such.
+        NotesCase{"CutShortByTheTimeOut", {"NO DIAL"}, "CONNECT", false, {{"NO DIAL", kUnended}}},
+        // A modem that ends its lines with LF only never ends one.
+        NotesCase{"LineFeedsOnly", {"\nOK\n"}, "OK", false, {{"OK", kUnended}}},
+        // Control and 8-bit bytes are handed on as they came; the writer
+        // makes them harmless.
+        NotesCase{
+            "BytesAsTheyCame", {"\x1b[2J\x9b\x07\r"}, "OK", false, {{"\x1b[2J\x9b\x07", kWhole}}},
+        // A line is noted as far as the reply buffer holds it.
+        NotesCase{"LongLineAsKept",
+                  {std::string(100, 'x') + "\r"},
+                  "OK",
+                  false,
+                  {{std::string(79, 'x'), kWhole}}},
+        // Without the send step there is no command, so no echo to leave out.
+        NotesCase{"EchoNotedWithoutACommand", {"ATZ\r"}, "OK", false, {{"ATZ", kWhole}}},
+        NotesCase{"SilenceNotesNothing", {}, "OK", false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemDialogueTest, SendAndWaitLeavesTheEchoOutOfTheNotes) {
+    driver.setModem([](std::string_view line) -> std::string {
+        return line == "ATZ\r" ? "ATZ\r\r\nATZ0\r\nERROR\r\n" : "";
+    });
+    modem.setAttemptsLeft(1);
+    EXPECT_FALSE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
+    // "ATZ0" is no echo of "ATZ".
+    EXPECT_EQ(notes.lines(), (std::vector<std::string>{"ATZ0", "ERROR"}));
+}
+
+TEST_F(ModemDialogueTest, EchoOfALongCommandIsKnownByItsFirst79Characters) {
+    const std::string command = "ATDT" + std::string(90, '5') + "\r";
+    driver.setModem([&](std::string_view line) -> std::string {
+        return line == command ? command + "\nNO CARRIER\r\n" : "";
+    });
+    modem.setAttemptsLeft(1);
+    EXPECT_FALSE(modem.sendAndWait(0, command.c_str(), "CONNECT", 30));
+    EXPECT_EQ(notes.lines(), (std::vector<std::string>{"NO CARRIER"}));
+}
+
 TEST_F(ModemDialogueTest, SendAndWaitTracesTheCommandAndTheExpectedText) {
     driver.setModem([](std::string_view line) -> std::string {
         return line == "ATZ\r" ? "ATZ\r\r\nok\r\n" : "";
@@ -199,7 +300,7 @@ class WrittenAtEachTrace : public TraceOutput {
 
 TEST_F(ModemDialogueTest, CommandIsTracedOnceItHasBeenWritten) {
     WrittenAtEachTrace probe(driver);
-    ModemDialogue traced(serial, timer, probe);
+    ModemDialogue traced(serial, timer, probe, notes);
     driver.setModem(
         [](std::string_view line) -> std::string { return line == "ATZ\r" ? "OK\r" : ""; });
     traced.setAttemptsLeft(1);

@@ -1,8 +1,10 @@
 // The dialer's command line: any words, as the host may hand them on.
 // The input is split at line feeds into argv[1..] (at most twelve words;
 // argv[0] is the program's name).  Checks that an accepted command line
-// fits every buffer, and that the decimal conversion agrees with a plain
-// model of it: blanks and tabs, one sign, digits, low 16 bits kept.
+// fits every buffer and dials nothing but digits and separators, that every
+// refusal says why in one printable line, and that the decimal conversion
+// agrees with a plain model of it: blanks and tabs, one sign, digits, low
+// 16 bits kept.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,12 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     zunkx::DialerSettings settings;
-    const zunkx::ArgumentError error =
+    const zunkx::ArgumentRefusal refusal =
         zunkx::readArguments(static_cast<int>(argv.size() - 1), argv.data(), settings);
-    if (*zunkx::argumentErrorMessage(error) == '\0' && error != zunkx::ArgumentError::kNone) {
-        std::abort();  // every refusal has its message
+    const zunkx::ArgumentError error = refusal.error;
+    const std::string message = zunkx::argumentErrorMessage(refusal);
+    if (message.empty() != (error == zunkx::ArgumentError::kNone)) {
+        std::abort();  // every refusal has its message, and only a refusal
     }
     if (error != zunkx::ArgumentError::kNone) {
+        // One line of printable ASCII: the host puts it in its logs.
+        if (message.back() != '\n' || message.find('\n') != message.size() - 1) {
+            std::abort();
+        }
+        for (const char c : message.substr(0, message.size() - 1)) {
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) {
+                std::abort();
+            }
+        }
         return 0;
     }
     if (argv.size() - 1 < zunkx::kArgumentCount) {
@@ -93,11 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::strcmp(settings.phoneNumber, argv[3]) != 0) {
         std::abort();
     }
+    // Nothing but digits and separators reaches the modem, and a digit at least.
+    bool digit = false;
     for (const char* p = settings.phoneNumber; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte < 32 || byte == 127) {
+        digit = digit || (*p >= '0' && *p <= '9');
+        if (std::strchr("0123456789-()./", *p) == nullptr) {
             std::abort();
         }
+    }
+    if (!digit) {
+        std::abort();
     }
     if (settings.portNumber != modelDecimal(argv[1]) ||
         settings.lineSpeed != modelDecimal(argv[2]) ||

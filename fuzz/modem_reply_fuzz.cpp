@@ -8,7 +8,8 @@
 //   rest     the modem's bytes; F0h k is an idle stretch of 4k peeks,
 //            F1h hi lo one raw 16-bit character (FFFFh left out)
 // The reader's buffer is allocated to its exact size, so a write past it
-// is caught.
+// is caught.  The replies the wait did not match are noted, and written out
+// as the dialer's notes must be: one printable, bounded line each.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@
 
 #include "dialer/modem_dialogue.h"
 #include "dialer/port/bios_clock.h"
+#include "dialer/reply_note_writer.h"
+#include "dialer/testing/capturing_reply_notes.h"
 #include "dialer/testing/capturing_trace_output.h"
 #include "dialer/testing/fake_bios_clock.h"
 #include "dialer/testing/fake_fossil_driver.h"
@@ -73,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zunkx::TickTimer timer(clock);
     zunkx::SerialPort serial(driver, timer);
     zunkx::testing::CapturingTraceOutput trace;
-    zunkx::ModemDialogue dialogue(serial, timer, trace);
+    zunkx::testing::CapturingReplyNotes notes;
+    zunkx::ModemDialogue dialogue(serial, timer, trace, notes);
 
     feedStream(driver, stream, streamSize);
     if (timeout == 0) {
@@ -96,6 +100,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The dialogue only reads: it never writes to the modem while waiting.
     if (!driver.written().empty() || !trace.pieces.empty()) {
         std::abort();
+    }
+    // Every note is a line that was read: not empty, within the reply buffer.
+    // Written out, each is one line of printable ASCII, bounded.
+    zunkx::testing::CapturingTraceOutput written;
+    zunkx::ReplyNoteWriter writer(written);
+    for (const zunkx::testing::NotedReply& reply : notes.replies) {
+        if (reply.line.empty() || reply.line.size() > 79) {
+            std::abort();
+        }
+        writer.unmatchedReply(reply.line, reply.end);
+    }
+    for (const std::string& note : written.pieces) {
+        if (note.size() > 200 || note.back() != '\n' || note.find('\n') != note.size() - 1) {
+            std::abort();
+        }
+        for (std::size_t i = 0; i + 1 < note.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(note[i]);
+            if (byte < 32 || byte >= 127) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -199,19 +199,35 @@ std::vector<DialogueCase> dialogueCases() {
                     .settings = with({}),
                     .answers = {"Y", "2"},
                     .expectedTrace = kToMenu + menu('2') + "[c2][c1]m05\n<key>{end}"});
-    // Exit 7: a blank inside the number would split the dialer's command.
+    // Exit 7: a blank inside the number would split the dialer's command;
+    // the log says which character it was.
+    const auto cannotDial = [](const std::string& shown) {
+        return "{log0:Ringcheck cannot dial the number of user Jane Doe: it holds " + shown +
+               " (only digits and - ( ) . / are dialled)}";
+    };
     rows.push_back({.name = "NumberWithBlank",
                     .settings = with({}),
                     .answers = {"Y", "1"},
-                    .expectedTrace = kToMenu + menu('1') + "[c2][c1]m05\n<key>{end}",
+                    .expectedTrace =
+                        kToMenu + menu('1') + "[c2]" + cannotDial("\" \"") + "[c1]m05\n<key>{end}",
                     .voiceNumber = "555 1234"});
-    // Exit 7: an escape would reach the modem inside the dial command.
+    // Exit 7: an escape would reach the modem inside the dial command; the
+    // log shows it escaped, never raw.
     rows.push_back({.name = "NumberWithControlCharacter",
                     .settings = with({}),
                     .answers = {"Y", "1"},
-                    .expectedTrace = kToMenu + menu('1') + "[c2][c1]m05\n<key>{end}",
+                    .expectedTrace = kToMenu + menu('1') + "[c2]" + cannotDial("\"\\x1B\"") +
+                                     "[c1]m05\n<key>{end}",
                     .voiceNumber = "555\x1b"
                                    "1234"});
+    // Exit 7: a number that would store auto-answer in the modem's profile
+    // is never dialled, and no attempt is marked.
+    rows.push_back({.name = "NumberWithModemCommands",
+                    .settings = with({{"NONUMBERS", "900 976"}, {"ATMPTFLAGS", "Z"}}),
+                    .answers = {"Y", "1"},
+                    .expectedTrace =
+                        kToMenu + menu('1') + "[c2]" + cannotDial("\";\"") + "[c1]m05\n<key>{end}",
+                    .voiceNumber = "5550101;S0=1&W"});
     // Exit 8: a caller at the local console stays online, attempt flags set.
     rows.push_back(
         {.name = "LocalConsole",

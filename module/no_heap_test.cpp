@@ -56,5 +56,33 @@ TEST(NoHeap, WholeSuccessfulRunAllocatesNothing) {
     EXPECT_EQ(host.user.level, 5);
 }
 
+// The screening's refusal of a number, with its log line, allocates nothing
+// either.
+TEST(NoHeap, UndiallableNumberAllocatesNothing) {
+#ifndef RINGCHECK_HEAP_COUNT
+    GTEST_SKIP() << "the sanitizers replace malloc themselves; the plain build runs this test";
+#endif
+    test_support::TempDir folder;
+    folder.write("zunk.dat", "MSG05\nCannot dial.\n*\n");
+    testing::CurrentFolder inFolder(folder.path());
+    testing::FixedArrayHost host(kSettings, static_cast<int>(std::size(kSettings)));
+    std::strcpy(host.user.name, "Jane");
+    std::strcpy(host.user.voiceNumber, "5550101;S0=1&W");
+    const char* const argv[] = {"zunk", nullptr};
+    allocationsCounted = 0;
+    releasesCounted = 0;
+
+    allocationCounting = true;
+    const int result = moduleMain(host, 1, argv);
+    allocationCounting = false;
+
+    EXPECT_EQ(allocationsCounted.load(), 0);
+    EXPECT_EQ(releasesCounted.load(), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.dialerRuns, 0);
+    EXPECT_FALSE(host.hungUp);
+    EXPECT_NE(std::strstr(host.screen, "Cannot dial."), nullptr);
+}
+
 }  // namespace
 }  // namespace ringcheck

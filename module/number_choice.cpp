@@ -26,19 +26,42 @@ void removeNetPrefix(char* number, const char* prefix) {
     std::memmove(number, number + prefixLength + 1, length - prefixLength);
 }
 
-bool cannotBeDialled(const char* number) {
-    if (number[0] == '\0') {
-        return true;
-    }
-    for (; *number != '\0'; ++number) {
-        const auto c = static_cast<unsigned char>(*number);
-        // A control character would act as a command on the modem
-        // (docs/behaviour-module.md).
-        if (c == ' ' || c < 32 || c == 127) {
-            return true;
+// True when the digits of `number` begin with the digits among the first
+// `length` characters of `prefix`; false for a prefix without a digit.
+bool digitsBeginWith(const char* number, const char* prefix, std::size_t length) {
+    bool anyDigit = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!isDialDigit(prefix[i])) {
+            continue;
         }
+        anyDigit = true;
+        while (*number != '\0' && !isDialDigit(*number)) {
+            ++number;
+        }
+        // The end of the number stops here too: a shorter number never matches.
+        if (*number != prefix[i]) {
+            return false;
+        }
+        ++number;
     }
-    return false;
+    return anyDigit;
+}
+
+// The log line that tells the sysop why a caller got "MSG05".  An empty
+// number (a caller without a data number) is routine and goes unlogged.
+void logUndiallable(ModuleState& state) {
+    const NumberCheck check = checkDialCharacters(state.number);
+    if (check.fault == NumberFault::kNoDigit) {
+        state.host->logLine(0, "Ringcheck cannot dial the number of user %s: it holds no digit",
+                            state.callerName);
+    } else if (check.fault == NumberFault::kOtherCharacter) {
+        char shown[kShownCharacterSize];
+        showCharacter(check.character, shown);
+        state.host->logLine(0,
+                            "Ringcheck cannot dial the number of user %s: it holds %s "
+                            "(only digits and - ( ) . / are dialled)",
+                            state.callerName, shown);
+    }
 }
 
 }  // namespace
@@ -48,7 +71,8 @@ NumberVerdict judgeNumber(char* number, const ModuleSettings& settings) {
     if (matchesForbiddenPrefix(number, settings.noNumbers)) {
         return NumberVerdict::kForbidden;
     }
-    return cannotBeDialled(number) ? NumberVerdict::kUndiallable : NumberVerdict::kDial;
+    return checkDialCharacters(number).fault == NumberFault::kNone ? NumberVerdict::kDial
+                                                                   : NumberVerdict::kUndiallable;
 }
 
 bool matchesForbiddenPrefix(const char* number, const char* prefixes) {
@@ -59,8 +83,7 @@ bool matchesForbiddenPrefix(const char* number, const char* prefixes) {
         while (*end != '\0' && *end != ' ') {
             ++end;
         }
-        const std::size_t length = static_cast<std::size_t>(end - start);
-        if (std::strncmp(number, start, length) == 0 && std::strlen(number) >= length) {
+        if (digitsBeginWith(number, start, static_cast<std::size_t>(end - start))) {
             return true;
         }
         if (*end == '\0') {
@@ -113,6 +136,8 @@ void screenNumber(ModuleState& state) {
     }
     host.setColor(2);
     if (verdict == NumberVerdict::kUndiallable) {
+        // Logged first: a caller who drops at the key wait leaves it too.
+        logUndiallable(state);
         host.setColor(1);
         show(state, "MSG05");
         host.waitKey();

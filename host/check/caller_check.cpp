@@ -4,6 +4,7 @@
 
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
+#include "module/dial_characters.h"
 #include "module/flag_list.h"
 #include "module/module_state.h"
 #include "module/number_choice.h"
@@ -33,6 +34,14 @@ std::string undiallableReason(const std::string& stored) {
         if (static_cast<unsigned char>(c) < 32 || c == 127) {
             return "holds a control character";
         }
+    }
+    const ringcheck::NumberCheck check = ringcheck::checkDialCharacters(stored.c_str());
+    if (check.fault == ringcheck::NumberFault::kOtherCharacter) {
+        return "holds \"" + printable(std::string(1, check.character)) +
+               "\", which is no digit or separator";
+    }
+    if (check.fault == ringcheck::NumberFault::kNoDigit) {
+        return "holds no digit";
     }
     return "is empty once NETNUMBER is taken off";
 }

@@ -116,14 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
         SysopCase{"UndiallableNumbers",
                   kGoodSettings,
                   "[user 1]\nname=A\nlevel=9\nvoice=555 0101\ndata=555\t0102\n"
-                  "[user 2]\nname=B\nlevel=9\n",
+                  "[user 2]\nname=B\nlevel=9\n"
+                  "[user 3]\nname=C\nlevel=9\nvoice=5550101;S0=1\ndata=--\n",
                   allBlocks(),
                   {"users.ini:4: user 1 (A): the voice number \"555 0101\" holds a blank: the "
                    "module cannot dial it, and the caller who chooses it is sent back (MSG05)",
                    "users.ini:5: user 1 (A): the data number \"555\\x090102\" holds a blank: the "
                    "module cannot dial it, and the caller who chooses it is sent back (MSG05)",
                    "users.ini:6: user 2 (B) has neither a voice nor a data number: the module "
-                   "cannot call them back"}},
+                   "cannot call them back",
+                   "users.ini:12: user 3 (C): the voice number \"5550101;S0=1\" holds \";\", "
+                   "which is no digit or separator: the module cannot dial it, and the caller "
+                   "who chooses it is sent back (MSG05)",
+                   "users.ini:13: user 3 (C): the data number \"--\" holds no digit: the module "
+                   "cannot dial it, and the caller who chooses it is sent back (MSG05)"}},
         // SETLEVEL only lowers: callers at or below it keep their level; one
         // holding the test flags never meets the module
         SysopCase{"SetLevelNotBelow",

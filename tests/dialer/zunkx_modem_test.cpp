@@ -102,6 +102,8 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
 }
 
 const std::string kLongLine(100, 'x');
+// The 79 characters a reply line keeps of it, as noted.
+const std::string kNotedLongLine = "zunkx: modem said: " + std::string(79, 'x') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZunkxAgainstModem,
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  ""},
         // Lines over 79 characters are read to their CR and compared on
-        // their beginning.
+        // their beginning; the ones not awaited are noted as far as kept.
         DialCase{"LongLines",
                  {"--prelude-line", kLongLine, "--dial-result", "CONNECT 2400 " + kLongLine},
                  kDefaultArgs,
@@ -135,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kConnectedRx,
                  kConnectedTrace,
                  1,
-                 ""},
+                 kNotedLongLine + kNotedLongLine + kNotedLongLine},
         // Reset fails twice then succeeds: init has one attempt; it fails
         // (ERROR), so a lone CR follows and the dialer gives up.
         DialCase{"ResetFailsTwiceInitGetsOneAttempt",
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ATZ\r\rATZ\r\rATZ\rATX9!\r\r",
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ") + rx("OK") + tx("ATX9!"),
                  1,
-                 ""},
+                 "zunkx: modem said: ERROR\n"},
         // A modem that answers nothing: three resets, no init.
         DialCase{"NotReady",
                  {"--not-ready"},
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
                  ""},
-        // Line feeds never end a line, so "OK" never arrives.
+        // Line feeds never end a line, so "OK" never arrives; what came is
+        // noted as a line not ended.
         DialCase{"LineFeedsOnly",
                  {"--lf-only", "--no-echo"},
                  kDefaultArgs,
@@ -183,8 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "ATZ\r\rATZ\r\rATZ\r\r",
                  kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
-                 ""},
-        // Busy, then no carrier: two dials, then the hang-up.
+                 "zunkx: modem said (line not ended in time): OK\n"
+                 "zunkx: modem said (line not ended in time): OK\n"
+                 "zunkx: modem said (line not ended in time): OK\n"},
+        // Busy, then no carrier: two dials, then the hang-up. The trace is
+        // as ever; standard error says what the modem said.
         DialCase{"DialFails",
                  {"--dial-result", "BUSY", "--dial-result", "NO CARRIER"},
                  argsWith({{4, "1"}, {9, "2"}}),
@@ -193,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
                      tx("ATDP5551234"),
                  2,
-                 ""},
+                 "zunkx: modem said: BUSY\nzunkx: modem said: NO CARRIER\n"},
         // dialAttempts 0: nothing dialled, hung up.
         DialCase{"NoDialAttempts",
                  {},
@@ -225,7 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  "zunkx: nine arguments needed: portNumber lineSpeed phoneNumber dialTimeout "
-                 "resetCommand initCommand dialPrefix okResponse dialAttempts\n"}),
+                 "resetCommand initCommand dialPrefix okResponse dialAttempts\n"},
+        // A number that would reprogram the modem: refused before the port
+        // is opened, the character named.
+        DialCase{"ModemCommandsInNumber",
+                 {},
+                 argsWith({{3, "5550101;S0=1&W"}}),
+                 99,
+                 "",
+                 "",
+                 0,
+                 "zunkx: phone number holds \";\", which is no digit or separator (- ( ) . /); "
+                 "nothing dialled\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exit 96: the port cannot be had. Nothing is sent and one clear line says why.

@@ -230,6 +230,8 @@ struct DialerFailure {
     const char* screen;
     const char* logged;  // nullptr: the module logs nothing for it
     const char* exitCode;
+    // The dialer's last line as bbs.log quotes it; nullptr: not checked.
+    const char* lastLine = nullptr;
 };
 
 class DialerFailures : public Callback, public ::testing::WithParamInterface<DialerFailure> {};
@@ -255,6 +257,11 @@ TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
     EXPECT_NE(log().find(std::string("/zunkx ended with exit code ") + failure.exitCode + "; "),
               std::string::npos)
         << log();
+    if (failure.lastLine != nullptr) {
+        EXPECT_NE(log().find(std::string("; its last line: \"") + failure.lastLine + "\""),
+                  std::string::npos)
+            << log();
+    }
     EXPECT_NE(log().find("session ended: the module hung up; the caller last saw "),
               std::string::npos)
         << log();
@@ -271,7 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       "Modem initialisation error. Didn't respond",
                       "Modem initialisation error. Didn't respond",
-                      "95"},
+                      "95",
+                      // a silent modem: the last reset sent, nothing said
+                      "TX : ATZ"},
         // the dial ends in NO CARRIER: 97
         DialerFailure{"DialFailed",
                       true,
@@ -279,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       "Ringcheck failed for user Demo Caller",
                       "Ringcheck failed for user Demo Caller",
-                      "97"},
+                      "97",
+                      // what the modem said, not the dial command
+                      "zunkx: modem said: NO CARRIER"},
         // no serial device behind the dialer's port: 96
         DialerFailure{
             "NoDriver", false, {}, "no-such-device", "Fossil driver not loaded.", nullptr, "96"}),

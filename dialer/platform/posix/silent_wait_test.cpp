@@ -14,6 +14,7 @@
 #include "dialer/platform/posix/posix_fossil_driver.h"
 #include "dialer/port/serial_port.h"
 #include "dialer/port/tick_timer.h"
+#include "dialer/testing/capturing_reply_notes.h"
 #include "dialer/testing/capturing_trace_output.h"
 #include "tests/support/pty_pair.h"
 
@@ -64,7 +65,8 @@ class SilentWait : public ::testing::TestWithParam<SilentCase> {
     TickTimer timer{clock};
     SerialPort serial{forward, timer};
     zunkx::testing::CapturingTraceOutput trace;
-    ModemDialogue dialogue{serial, timer, trace};
+    zunkx::testing::CapturingReplyNotes notes;
+    ModemDialogue dialogue{serial, timer, trace, notes};
 };
 
 TEST_P(SilentWait, AReplyLineWaitsOnceUntilItsTimeOut) {
