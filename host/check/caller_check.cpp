@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "host/check/undiallable_reason.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
-#include "module/dial_characters.h"
 #include "module/flag_list.h"
 #include "module/module_state.h"
 #include "module/number_choice.h"
@@ -25,27 +25,6 @@ std::string who(const Caller& caller) {
            printable(field(caller.record.name, sizeof caller.record.name)) + ")";
 }
 
-// Why the module's screening refuses a stored number it would dial.
-std::string undiallableReason(const std::string& stored) {
-    for (char c : stored) {
-        if (c == ' ' || c == '\t') {
-            return "holds a blank";
-        }
-        if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            return "holds a control character";
-        }
-    }
-    const ringcheck::NumberCheck check = ringcheck::checkDialCharacters(stored.c_str());
-    if (check.fault == ringcheck::NumberFault::kOtherCharacter) {
-        return "holds \"" + printable(std::string(1, check.character)) +
-               "\", which is no digit or separator";
-    }
-    if (check.fault == ringcheck::NumberFault::kNoDigit) {
-        return "holds no digit";
-    }
-    return "is empty once NETNUMBER is taken off";
-}
-
 void checkNumber(const Caller& caller, const char* stored, std::size_t size, const char* which,
                  int line, const ringcheck::ModuleSettings& settings, const std::string& file,
                  Findings& findings) {
@@ -58,7 +37,7 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
     if (ringcheck::judgeNumber(number, settings) == ringcheck::NumberVerdict::kUndiallable) {
         findings.push_back({file, line,
                             who(caller) + ": the " + which + " number \"" + printable(text) +
-                                "\" " + undiallableReason(text) +
+                                "\" " + undiallableReason(number) +
                                 ": the module cannot dial it, and the caller who chooses it "
                                 "is sent back (MSG05)"});
     }

@@ -6,12 +6,13 @@
 #include <iterator>
 #include <vector>
 
+#include "host/board/ini_text.h"
+#include "host/board/settings_file.h"
+#include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -167,8 +168,8 @@ void checkCallerNumber(const std::string& file, int line, const char* which,
         case ringcheck::NumberVerdict::kUndiallable:
             findings.push_back({file, line,
                                 std::string("the caller's ") + which + " number \"" +
-                                    printable(stored) +
-                                    "\" cannot be dialled: the module would say so"});
+                                    printable(stored) + "\" " + undiallableReason(number) +
+                                    ": the module cannot dial it and would say so (MSG05)"});
             return;
     }
 }

@@ -146,6 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {":13: the caller's data number \"900-1234\" begins with a NONUMBERS prefix: "
                   "the module would not call it"}},
+        // a modem command in the number, named by its character
+        DoorCase{"modem command in the voice number",
+                 kGates,
+                 kDialOut,
+                 withLine(12, "555-0101;S0=1"),
+                 {},
+                 {":12: the caller's voice number \"555-0101;S0=1\" holds \";\", which is no "
+                  "digit or separator: the module cannot dial it and would say so (MSG05)"}},
+        // the prefix is matched on digits, past the separators
+        DoorCase{"forbidden prefix behind a parenthesis",
+                 "NONUMBERS=900\n" + kGates,
+                 kDialOut,
+                 withLine(13, "(900)555-0101"),
+                 {},
+                 {":13: the caller's data number \"(900)555-0101\" begins with a NONUMBERS "
+                  "prefix: the module would not call it"}},
         // a drop file the door would refuse
         DoorCase{"unusable drop file",
                  kGates,
