@@ -41,12 +41,9 @@ void DoorSession::hostLog(const std::string& text) {
     parts_.log.write(0, "bbs-host: " + text);
 }
 
-void DoorSession::programStarting(const ringcheck::UserRecord& caller) {
-    if (auto error =
-            parts_.records.store(static_cast<int>(parts_.records.caller().userNumber), caller)) {
-        hostLog("cannot write the drop file before the program runs: " +
-                describeBoardError(*error));
-    }
+void DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
+    // The record is on disk already: the host writes it before any program
+    // runs, and runs none when it cannot.
     // The line is held open while the dialer has it, so that the call it
     // leaves up is never let go of between the dialer's end and the door's
     // turn (on a pty, the last close would end the call).

@@ -1,8 +1,7 @@
 #pragma once
 // What the door adds to a session (see host/session_events.h):
-//   - before the dialer runs, DOOR.SYS is written with the caller's record
-//     as it stands, so the attempt flags are on disk even if the BBS kills
-//     the door while the modem dials;
+//   - (the host itself writes DOOR.SYS before the dialer runs, through
+//     DoorRecords, and runs no dialer when it cannot);
 //   - with a dial-out line configured, the door opens it before the dialer
 //     runs and holds it; when the program ends with 0 the caller has been
 //     called back, and the dialogue goes on over that line.  A line that

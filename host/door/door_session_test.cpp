@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
 
 #include "host/door/testing/sample_door_sys.h"
+#include "host/session/bbs_host.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,10 +111,79 @@ class DoorSessionTest : public ::testing::Test {
     std::unique_ptr<DoorSession> session_;
 };
 
-TEST_F(DoorSessionTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
-    session().programStarting(callerWith(100, kA | kC | kW));
-    EXPECT_EQ(doorSysLine(kFlagsLine), "A C                   W   ");
+// The host around the door session, as bbs-host --door runs it.
+class DoorHostTest : public DoorSessionTest {
+  protected:
+    BbsHost& host() {
+        if (!host_) {
+            info.recordNo = 7;
+            info.programsLogPath = folder.file("programs.log");
+            info.messagesPath = folder.file("messages.txt");
+            probe.executables = {"/board/zunkx"};
+            info.programFolders = {"/board"};
+            HostParts parts{line,     screen, keys,   time,    clock, settings_,
+                            *records, log,    runner, probe, exit,  console};
+            parts.events = &session();
+            host_ = std::make_unique<BbsHost>(parts, info, recordOf(records->caller()));
+        }
+        return *host_;
+    }
+    Screen screen{line, false};
+    KeyReader keys{line, clock};
+    TimeKeeper time{clock, 60};
+    SettingsFile settings_;
+    bbshost::testing::FakeProbe probe;
+    bbshost::testing::ThrowingExit exit;
+    std::ostringstream console;
+    SessionInfo info;
+    std::unique_ptr<BbsHost> host_;
+};
+
+TEST_F(DoorHostTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
+    host().currentUser().flags |= kW;
+    std::string flagsWhileDialling;
+    runner.during = [&] { flagsWhileDialling = doorSysLine(kFlagsLine); };
+    host().runMenuFunction(7, "zunkx.exe *P");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(flagsWhileDialling, "A C                   W   ");
     EXPECT_EQ(doorSysLine(kLevelLine), "100");
+}
+
+// Between the right code and the last key the file holds the grant: the
+// module writes its copy from the start, the door writes the live record.
+TEST_F(DoorHostTest, TheModulesWriteLeavesTheGrantInTheDropFile) {
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 7));
+    host().currentUser().flags |= kW;
+    host().runMenuFunction(7, "zunkx.exe *P");
+    host().currentUser().flags = kA | kC | kV;
+    host().currentUser().level = 50;
+    ASSERT_TRUE(host().writeUserRecord(copy, 7));
+    EXPECT_EQ(doorSysLine(kFlagsLine), "A C                  V    ");
+    EXPECT_EQ(doorSysLine(kLevelLine), "50");
+}
+
+// The package gave the node to the next caller while the door dialled: the
+// door writes nothing into that caller's DOOR.SYS, and says so.
+TEST_F(DoorHostTest, ADropFileThatIsNoLongerTheOneReadIsNotWritten) {
+    std::vector<std::string> next = testing::sampleDoorSysLines();
+    next[9] = "NEXT CALLER";
+    const std::string nextCallers = testing::joinDoorSys(next);
+    host().currentUser().flags |= kW;
+    runner.during = [&] {
+        folder.write("DOOR.SYS.new", nextCallers);
+        ::rename(folder.file("DOOR.SYS.new").c_str(), folder.file("DOOR.SYS").c_str());
+    };
+    host().runMenuFunction(7, "zunkx.exe *P");
+    host().currentUser().flags = kA | kC | kV;
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_EQ(folder.read("DOOR.SYS"), nextCallers);
+    EXPECT_NE(folder.read("bbs.log").find("cannot write user 7 back: DOOR.SYS: is no longer the "
+                                          "file this session read and wrote, so nothing was "
+                                          "written there (another file stands at its path)"),
+              std::string::npos)
+        << folder.read("bbs.log");
 }
 
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
