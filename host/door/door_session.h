@@ -43,6 +43,7 @@ struct DoorSessionParts {
 struct DoorSettings {
     DialOutLine dialOut;
     std::string grantCommand;  // empty: no grant program
+    long grantSeconds = 30;    // GRANTSECONDS: how long it may run
     std::string nodeFolder;    // where hangup.now goes
     std::string programsLogPath = "programs.log";
 };
@@ -50,6 +51,10 @@ struct DoorSettings {
 class DoorSession : public SessionEvents {
   public:
     DoorSession(const DoorSessionParts& parts, DoorSettings settings);
+
+    // At the door's start: a hangup.now an earlier session left in the node
+    // folder is removed, and bbs.log says so.
+    void removeStaleHangupFile();
 
     void programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;

@@ -262,6 +262,40 @@ TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
     EXPECT_NE(folder.read("programs.log").find(" exit code 3\n"), std::string::npos);
 }
 
+TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould) {
+    withDialOut();
+    settings.grantCommand = "/bin/sleep 3600";
+    settings.grantSeconds = 5;
+    session().programStarting(callerWith(100, kA | kC | kW));
+    session().programEnded(0);
+    session().recordWritten();
+    runner.outcome = {true, 128 + 9, "", true, true};
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].limit.runFor, std::chrono::milliseconds(5000));
+    EXPECT_EQ(runner.runs[0].limit.killAfter, std::chrono::milliseconds(2000));
+    EXPECT_NE(folder.read("bbs.log").find("grant program /bin/sleep 3600 ran past its 5 s "
+                                          "(GRANTSECONDS): it did not end on SIGTERM and was "
+                                          "killed (SIGKILL) 2 s later; exit code 137"),
+              std::string::npos)
+        << folder.read("bbs.log");
+    EXPECT_NE(folder.read("programs.log").find(" stopped after 5 s (GRANTSECONDS), exit code 137\n"),
+              std::string::npos);
+    EXPECT_TRUE(hangupNow());  // the end it would have had
+}
+
+TEST_F(DoorSessionTest, AStaleHangupNowIsRemovedAtTheStartAndLogged) {
+    folder.write("hangup.now", "");
+    session().removeStaleHangupFile();
+    EXPECT_FALSE(hangupNow());
+    EXPECT_NE(folder.read("bbs.log").find("removed " + folder.file("hangup.now") +
+                                          ", left by an earlier session"),
+              std::string::npos);
+    session().removeStaleHangupFile();  // none now: nothing more to say
+    EXPECT_EQ(folder.read("bbs.log").find("removed", folder.read("bbs.log").find("removed") + 1),
+              std::string::npos);
+}
+
 TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {
     withDialOut();
     settings.grantCommand = "/usr/local/bin/grant-access %U";

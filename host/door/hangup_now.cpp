@@ -34,4 +34,14 @@ int createHangupFile(const std::string& folder) {
     return 0;
 }
 
+int removeStaleHangupFile(const std::string& folder, bool& found) {
+    found = false;
+    std::string path = folder + "/" + kHangupFileName;
+    if (unlink(path.c_str()) == 0) {
+        found = true;
+        return 0;
+    }
+    return errno == ENOENT ? 0 : errno;
+}
+
 }  // namespace bbshost::door

@@ -392,7 +392,7 @@ void BbsHost::runProgram(const char* data) {
         parts_.events->programStarting(current_);
     }
     parts_.line.lendToProgram();
-    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
     parts_.line.takeBackFromProgram();
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
