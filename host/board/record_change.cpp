@@ -6,7 +6,8 @@ namespace bbshost {
 
 namespace {
 
-bool sameText(const char (&a)[ringcheck::kUserTextSize], const char (&b)[ringcheck::kUserTextSize]) {
+bool sameText(const char (&a)[ringcheck::kUserTextSize],
+              const char (&b)[ringcheck::kUserTextSize]) {
     return std::strncmp(a, b, ringcheck::kUserTextSize) == 0;
 }
 
@@ -29,7 +30,8 @@ RecordChange changeBetween(const ringcheck::UserRecord& before,
 }
 
 void applyChange(const RecordChange& change, ringcheck::UserRecord& record) {
-    record.flags = (record.flags & ~change.flagsChanged) | (change.wanted.flags & change.flagsChanged);
+    record.flags =
+        (record.flags & ~change.flagsChanged) | (change.wanted.flags & change.flagsChanged);
     if (change.level) {
         record.level = change.wanted.level;
     }

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "host/board/record_store.h"
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_identity.h"
-#include "host/board/record_store.h"
 
 namespace bbshost::door {
 

@@ -120,13 +120,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
         return;
     }
     if (outcome.timedOut) {
-        const std::string how =
-            outcome.killed ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
-                           : "it was stopped with SIGTERM";
-        appendToFile(settings_.programsLogPath,
-                     endStamp + " stopped after " + std::to_string(settings_.grantSeconds) +
-                         " s (" + kGrantSecondsKey + "), exit code " +
-                         std::to_string(outcome.exitCode) + "\n");
+        const std::string how = outcome.killed
+                                    ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
+                                    : "it was stopped with SIGTERM";
+        appendToFile(settings_.programsLogPath, endStamp + " stopped after " +
+                                                    std::to_string(settings_.grantSeconds) +
+                                                    " s (" + kGrantSecondsKey + "), exit code " +
+                                                    std::to_string(outcome.exitCode) + "\n");
         hostLog("grant program " + joinWords(argv) + " ran past its " +
                 std::to_string(settings_.grantSeconds) + " s (" + kGrantSecondsKey + "): " + how +
                 "; exit code " + std::to_string(outcome.exitCode));

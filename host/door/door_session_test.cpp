@@ -121,7 +121,7 @@ class DoorHostTest : public DoorSessionTest {
             info.messagesPath = folder.file("messages.txt");
             probe.executables = {"/board/zunkx"};
             info.programFolders = {"/board"};
-            HostParts parts{line,     screen, keys,   time,    clock, settings_,
+            HostParts parts{line,     screen, keys,   time,  clock, settings_,
                             *records, log,    runner, probe, exit,  console};
             parts.events = &session();
             host_ = std::make_unique<BbsHost>(parts, info, recordOf(records->caller()));
@@ -279,8 +279,9 @@ TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould
                                           "killed (SIGKILL) 2 s later; exit code 137"),
               std::string::npos)
         << folder.read("bbs.log");
-    EXPECT_NE(folder.read("programs.log").find(" stopped after 5 s (GRANTSECONDS), exit code 137\n"),
-              std::string::npos);
+    EXPECT_NE(
+        folder.read("programs.log").find(" stopped after 5 s (GRANTSECONDS), exit code 137\n"),
+        std::string::npos);
     EXPECT_TRUE(hangupNow());  // the end it would have had
 }
 

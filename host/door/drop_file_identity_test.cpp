@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <functional>
 
 #include "tests/support/temp_dir.h"

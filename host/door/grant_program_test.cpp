@@ -81,8 +81,8 @@ TEST_P(GrantSeconds, AreTakenOrRefusedWithOneLine) {
     auto error = grantSeconds(GetParam().text ? &text : nullptr, seconds);
     if (GetParam().seconds == 0) {
         ASSERT_TRUE(error);
-        EXPECT_EQ(*error, "GRANTSECONDS is \"" + text +
-                              "\", not a whole number of seconds from 1 to 3600");
+        EXPECT_EQ(*error,
+                  "GRANTSECONDS is \"" + text + "\", not a whole number of seconds from 1 to 3600");
         EXPECT_EQ(seconds, -1);
     } else {
         EXPECT_FALSE(error) << *error;
@@ -91,14 +91,14 @@ TEST_P(GrantSeconds, AreTakenOrRefusedWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GrantSeconds,
-                         ::testing::Values(SecondsCase{nullptr, 30},  // absent: the default
-                                           SecondsCase{"5", 5},       // as written
+                         ::testing::Values(SecondsCase{nullptr, 30},     // absent: the default
+                                           SecondsCase{"5", 5},          // as written
                                            SecondsCase{" 3600 ", 3600},  // blanks around
-                                           SecondsCase{"0", 0},     // no time at all
-                                           SecondsCase{"3601", 0},  // past an hour
-                                           SecondsCase{"-5", 0},    // a sign
-                                           SecondsCase{"30s", 0},   // a unit
-                                           SecondsCase{"", 0}));    // empty
+                                           SecondsCase{"0", 0},          // no time at all
+                                           SecondsCase{"3601", 0},       // past an hour
+                                           SecondsCase{"-5", 0},         // a sign
+                                           SecondsCase{"30s", 0},        // a unit
+                                           SecondsCase{"", 0}));         // empty
 
 }  // namespace
 }  // namespace bbshost::door

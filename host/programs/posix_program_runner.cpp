@@ -8,10 +8,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "host/process/termination_signals.h"
 #include "host/programs/child_wait.h"
 #include "host/programs/program_output.h"
 #include "host/programs/program_runner.h"
-#include "host/process/termination_signals.h"
 
 extern char** environ;
 
@@ -27,6 +27,8 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
         outcome.failure = outputPath + ": " + std::strerror(errno);
         return outcome;
     }
+    // Taken before the spawn: the program may write before the host looks.
+    const long outputStart = fileSizeOf(outputPath);
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -60,7 +62,6 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
         return outcome;
     }
     outcome.started = true;
-    const long outputStart = fileSizeOf(outputPath);
 
     ChildEnd end = waitForChild(child, limit);
     endLastLine(outputPath, outputStart);

@@ -39,8 +39,8 @@ TEST_F(PosixRunner, AProgramPastItsLimitIsEndedWithSigterm) {
 
 TEST_F(PosixRunner, AProgramThatIgnoresSigtermIsKilled) {
     // The ignored SIGTERM stays ignored across the exec.
-    auto outcome = run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"},
-                       RunLimit{200ms, 100ms});
+    auto outcome =
+        run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"}, RunLimit{200ms, 100ms});
     ASSERT_TRUE(outcome.started) << outcome.failure;
     EXPECT_TRUE(outcome.timedOut);
     EXPECT_TRUE(outcome.killed);

@@ -26,19 +26,18 @@ TEST_P(EndLastLine, AddsALineEndOnlyToOutputWithoutOne) {
     EXPECT_EQ(folder.read("programs.log"), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EndLastLine,
-    ::testing::Values(
-        // the measured case: "Done!" ran into the next line
-        LastLineCase{"run: grant\n", "Done!", "run: grant\nDone!\n"},
-        // output that ends its last line is left alone
-        LastLineCase{"run: grant\n", "Done!\n", "run: grant\nDone!\n"},
-        // a CR LF line end is a line end
-        LastLineCase{"run: grant\n", "Done!\r\n", "run: grant\nDone!\r\n"},
-        // no output: nothing added, even after a line of the host's own
-        LastLineCase{"run: grant", "", "run: grant"},
-        // a file that was empty
-        LastLineCase{"", "x", "x\n"}));
+INSTANTIATE_TEST_SUITE_P(Table, EndLastLine,
+                         ::testing::Values(
+                             // the measured case: "Done!" ran into the next line
+                             LastLineCase{"run: grant\n", "Done!", "run: grant\nDone!\n"},
+                             // output that ends its last line is left alone
+                             LastLineCase{"run: grant\n", "Done!\n", "run: grant\nDone!\n"},
+                             // a CR LF line end is a line end
+                             LastLineCase{"run: grant\n", "Done!\r\n", "run: grant\nDone!\r\n"},
+                             // no output: nothing added, even after a line of the host's own
+                             LastLineCase{"run: grant", "", "run: grant"},
+                             // a file that was empty
+                             LastLineCase{"", "x", "x\n"}));
 
 TEST(EndLastLine, AFileThatIsNotThereIsNoFault) {
     test_support::TempDir folder;

@@ -21,8 +21,8 @@ class ProgramRunner {
   public:
     struct Outcome {
         bool started = false;
-        int exitCode = 0;     // the program's exit code; 128 + N when signal N ended it
-        std::string failure;  // why it could not be started (strerror), when !started
+        int exitCode = 0;       // the program's exit code; 128 + N when signal N ended it
+        std::string failure;    // why it could not be started (strerror), when !started
         bool timedOut = false;  // ran past its limit and was sent SIGTERM
         bool killed = false;    // ... and did not end on it: SIGKILL followed
     };

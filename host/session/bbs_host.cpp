@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/files/file_io.h"
-#include "host/session/message_base.h"
-#include "host/programs/program_output.h"
-#include "host/process/termination_signals.h"
 #include "host/board/record_change.h"
 #include "host/board/users_file.h"
+#include "host/files/file_io.h"
+#include "host/process/termination_signals.h"
+#include "host/programs/program_output.h"
+#include "host/session/message_base.h"
 
 namespace bbshost {
 
@@ -392,7 +392,8 @@ void BbsHost::runProgram(const char* data) {
         parts_.events->programStarting(current_);
     }
     parts_.line.lendToProgram();
-    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
+    ProgramRunner::Outcome outcome =
+        parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
     parts_.line.takeBackFromProgram();
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
@@ -526,8 +527,8 @@ int BbsHost::finishSession() {
             break;
     }
     exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp
-                  : recordLost                           ? kExitRecordNotWritten
-                                                         : kExitModuleEnded;
+                  : recordLost                      ? kExitRecordNotWritten
+                                                    : kExitModuleEnded;
     if (parts_.events != nullptr) {
         parts_.events->sessionEnding(current_, exitStatus_);
     }

@@ -184,8 +184,9 @@ TEST_F(BbsHostTest, ARecordThatCannotBeWrittenFirstKeepsTheProgramFromRunning) {
                          "written (No space left on device); it is not run, error level 126"),
               std::string::npos)
         << log();
-    EXPECT_NE(folder.read("programs.log").find(" not run: the caller's record could not be "
-                                               "written first\n"),
+    EXPECT_NE(folder.read("programs.log")
+                  .find(" not run: the caller's record could not be "
+                        "written first\n"),
               std::string::npos);
     EXPECT_EQ(folder.read("users.ini"), before);
 }

@@ -339,7 +339,12 @@ TEST_F(DoorCallback, ANodeFolderTheDoorCannotWriteMeansNoDial) {
     if (geteuid() == 0) {
         // Root writes anywhere: the folder is made read-only in a mount
         // namespace of the door's own.
-        runUnder = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+        runUnder = {"/usr/bin/unshare",
+                    "--mount",
+                    "--propagation",
+                    "private",
+                    "/bin/sh",
+                    "-c",
                     "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" && "
                     "exec \"$@\"",
                     node};
@@ -354,11 +359,11 @@ TEST_F(DoorCallback, ANodeFolderTheDoorCannotWriteMeansNoDial) {
     EXPECT_EQ(readFile(dropFile), original);
     const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find("cannot write user 7 before "), std::string::npos) << log;
-    EXPECT_NE(log.find("zunkx runs: DOOR.SYS: cannot be written ("), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("zunkx runs: DOOR.SYS: cannot be written ("), std::string::npos) << log;
     EXPECT_NE(log.find("; it is not run, error level 126"), std::string::npos) << log;
-    EXPECT_NE(board.read("programs.log").find(" not run: the caller's record could not be "
-                                              "written first\n"),
+    EXPECT_NE(board.read("programs.log")
+                  .find(" not run: the caller's record could not be "
+                        "written first\n"),
               std::string::npos);
     // The dial-out modem never saw a command.
     EXPECT_EQ(readFile(work + "/dialout.events").find("ATD"), std::string::npos);
@@ -420,7 +425,8 @@ TEST_F(DoorCallback, AStaleHangupNowIsRemovedAtTheStart) {
     answer("Local operation not possible. Press any key to continue.", "x");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_FALSE(hangupNow());
-    EXPECT_NE(board.read("bbs.log").find("removed " + node + "/hangup.now, left by an earlier "
+    EXPECT_NE(board.read("bbs.log").find("removed " + node +
+                                         "/hangup.now, left by an earlier "
                                          "session"),
               std::string::npos)
         << board.read("bbs.log");
