@@ -96,6 +96,22 @@ TEST_F(BbsHostRun, AQuietEndGivesZeroAndKeepsTheModulesChanges) {
               std::string::npos);
 }
 
+// A quiet end whose record could not be written is no success: status 3,
+// and bbs.log says why.  (A lock file the host cannot open stops even root.)
+TEST_F(BbsHostRun, AQuietEndWhoseRecordCannotBeWrittenGivesThree) {
+    ASSERT_TRUE(board.makeFolder("users.ini.lock"));
+    const std::string before = board.read("users.ini");
+    HostRun run = session("flags C0000000\nend\n", "");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(board.read("users.ini"), before);
+    EXPECT_NE(board.read("bbs.log").find("cannot write user 1 back: users.ini.lock: cannot be "
+                                         "written (Is a directory)"),
+              std::string::npos)
+        << board.read("bbs.log");
+    // A session that changed nothing has nothing to lose: 0.
+    EXPECT_EQ(session("end\n", "").status, 0);
+}
+
 TEST_F(BbsHostRun, HangUpAndEndOfInputGiveTen) {
     EXPECT_EQ(session("hangup\n", "").status, 10);
     HostRun gone = session("key\nprint never shown\n", "");

@@ -34,6 +34,9 @@ const char* boardProblemText(BoardProblem problem) {
             return "has no record for this user number";
         case BoardProblem::kCannotWrite:
             return "cannot be written";
+        case BoardProblem::kNotTheFileRead:
+            return "is no longer the file this session read and wrote, so nothing was written "
+                   "there";
     }
     return "has an unknown problem";
 }

@@ -23,6 +23,7 @@ enum class BoardProblem {
     kValueTooLong,      // users.ini: name/voice/data longer than its 79 characters
     kNoSuchRecord,      // users.ini: no [user N] for the caller's record number
     kCannotWrite,       // the file could not be written (detail: strerror)
+    kNotTheFileRead,    // a drop file replaced since the session read it (detail: what differs)
 };
 
 // One line of text for the problem alone, such as "level is not a number from

@@ -78,13 +78,7 @@ std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& r
     return std::nullopt;
 }
 
-std::optional<BoardError> UserStore::store(int recordNo,
-                                           const ringcheck::UserRecord& record) const {
-    FileLock lock(path_ + ".lock");
-    if (lock.errorCode() != 0) {
-        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          std::strerror(lock.errorCode())};
-    }
+std::optional<BoardError> UserStore::refreshUnderLock() const {
     // Read again under the lock: another session may have written since we
     // last looked, and its record must survive our write.  Bytes that match
     // the copy need no second parse; only a changed file is parsed again.
@@ -98,10 +92,15 @@ std::optional<BoardError> UserStore::store(int recordNo,
             return readError;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<BoardError> UserStore::writeMerged(int recordNo,
+                                                 const ringcheck::UserRecord& record) const {
     if (auto mergeError = mergeUser(file_, recordNo, record, name_)) {
         return mergeError;
     }
-    error = writeFileAtomically(path_, serializeUsers(file_));
+    int error = writeFileAtomically(path_, serializeUsers(file_));
     if (error != 0) {
         cached_ = false;  // the copy holds a merge the file never got
         return BoardError{name_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
@@ -110,6 +109,39 @@ std::optional<BoardError> UserStore::store(int recordNo,
     stamp_ = now.value_or(Stamp{});
     cached_ = now.has_value();
     return std::nullopt;
+}
+
+std::optional<BoardError> UserStore::store(int recordNo,
+                                           const ringcheck::UserRecord& record) const {
+    FileLock lock(path_ + ".lock");
+    if (lock.errorCode() != 0) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
+                          std::strerror(lock.errorCode())};
+    }
+    if (auto readError = refreshUnderLock()) {
+        return readError;
+    }
+    return writeMerged(recordNo, record);
+}
+
+std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) const {
+    if (change.empty()) {
+        return std::nullopt;
+    }
+    FileLock lock(path_ + ".lock");
+    if (lock.errorCode() != 0) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
+                          std::strerror(lock.errorCode())};
+    }
+    if (auto readError = refreshUnderLock()) {
+        return readError;
+    }
+    // The record as it stands now, with only this session's change in it.
+    ringcheck::UserRecord record = change.wanted;
+    if (findUser(file_, recordNo, record)) {
+        applyChange(change, record);
+    }
+    return writeMerged(recordNo, record);
 }
 
 }  // namespace bbshost

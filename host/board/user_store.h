@@ -40,6 +40,9 @@ class UserStore : public RecordStore {
     // error the file is unchanged.
     std::optional<BoardError> store(int recordNo,
                                     const ringcheck::UserRecord& record) const override;
+    // The same lock, fresh read and atomic replace as store(), with the
+    // change put into the record as the file holds it at that moment.
+    std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
 
   private:
     // What tells one version of the file from another without reading it.
@@ -56,6 +59,10 @@ class UserStore : public RecordStore {
     // Reads and parses the file into the copy (a missing file reads as
     // empty); on error there is no copy.
     std::optional<BoardError> readCopy() const;
+    // Under the lock: brings the copy up to the file's bytes now.
+    std::optional<BoardError> refreshUnderLock() const;
+    // Merges `record` into the copy and replaces the file with it.
+    std::optional<BoardError> writeMerged(int recordNo, const ringcheck::UserRecord& record) const;
 
     // Room left in the copy for the records a session writes, so that a
     // merge does not move a large file in memory.

@@ -130,6 +130,16 @@ void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& f
 }
 
 void checkGrantCommand(const SettingsText& read, Findings& findings) {
+    long seconds = 0;
+    if (auto error = bbshost::door::grantSeconds(
+            bbshost::findSetting(read.settings, bbshost::door::kHostSettings,
+                                 bbshost::door::kGrantSecondsKey),
+            seconds)) {
+        findings.push_back(
+            {kSettingsFile,
+             lineOf(read.lines, bbshost::door::kHostSettings, bbshost::door::kGrantSecondsKey),
+             *error + ": the door would not start"});
+    }
     const std::string* grant =
         bbshost::findSetting(read.settings, bbshost::door::kHostSettings, bbshost::door::kGrantKey);
     if (grant == nullptr) {

@@ -131,6 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"settings.ini:7: GRANT program \"grant-access\" is not a path from \"/\" (the "
                   "door does not search PATH): the door would not start"}},
+        // a caller's name would choose the program
+        DoorCase{"placeholder in the grant program",
+                 kGates,
+                 std::string(kDialOut) + "GRANT=/srv/%A --grant\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:7: GRANT program \"/srv/%A\" holds a placeholder: a caller's name "
+                  "or number would choose the program (placeholders belong in the arguments): "
+                  "the door would not start"}},
+        // a time limit that is no number of seconds
+        DoorCase{"grant time limit of none",
+                 kGates,
+                 std::string(kDialOut) + "GRANT=/bin/true\nGRANTSECONDS=0\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:8: GRANTSECONDS is \"0\", not a whole number of seconds from 1 "
+                  "to 3600: the door would not start"}},
         // a caller the module cannot call back
         DoorCase{"no voice number",
                  kGates,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/door/door_sys_write.h"
+#include "host/files/file_io.h"
 
 namespace bbshost::door {
 
@@ -34,7 +35,13 @@ ringcheck::UserRecord recordOf(const DoorCaller& caller) {
 }
 
 DoorRecords::DoorRecords(std::string path, DoorSys file, DoorCaller caller)
-    : path_(std::move(path)), file_(std::move(file)), caller_(std::move(caller)) {}
+    : path_(std::move(path)), file_(std::move(file)), caller_(std::move(caller)) {
+    level_ = caller_.level;
+    flags_ = caller_.flags;
+    // The reading gives the file back byte for byte, so its bytes are the
+    // file's as read.
+    identity_ = identityNow(path_, doorSysBytes(file_));
+}
 
 std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) const {
     if (recordNo != caller_.userNumber) {
@@ -47,17 +54,34 @@ std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord&
 
 std::optional<BoardError> DoorRecords::store(int recordNo,
                                              const ringcheck::UserRecord& record) const {
+    ringcheck::UserRecord onDisk = recordOf(caller_);
+    onDisk.level = level_;
+    onDisk.flags = flags_;
+    return apply(recordNo, changeBetween(onDisk, record));
+}
+
+std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) const {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
     }
-    if (auto error = writeDoorSysBack(path_, file_, caller_, record.level, record.flags)) {
-        // The detail comes as "(reason)"; the board error adds its own brackets.
-        std::string reason = error->detail.size() > 2
-                                 ? error->detail.substr(1, error->detail.size() - 2)
-                                 : error->detail;
-        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, reason};
+    ringcheck::UserRecord record = recordOf(caller_);
+    record.level = level_;
+    record.flags = flags_;
+    applyChange(change, record);
+    if (record.level == level_ && (record.flags & kLetterFlags) == (flags_ & kLetterFlags)) {
+        return std::nullopt;  // the file holds it already
     }
+    if (auto differs = whatDiffers(path_, identity_)) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
+    }
+    std::string bytes = doorSysWithGrant(file_, caller_, record.level, record.flags);
+    if (int error = writeFileAtomically(path_, bytes); error != 0) {
+        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    }
+    level_ = record.level;
+    flags_ = record.flags;
+    identity_ = identityNow(path_, std::move(bytes));
     return std::nullopt;
 }
 

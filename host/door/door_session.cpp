@@ -41,12 +41,20 @@ void DoorSession::hostLog(const std::string& text) {
     parts_.log.write(0, "bbs-host: " + text);
 }
 
-void DoorSession::programStarting(const ringcheck::UserRecord& caller) {
-    if (auto error =
-            parts_.records.store(static_cast<int>(parts_.records.caller().userNumber), caller)) {
-        hostLog("cannot write the drop file before the program runs: " +
-                describeBoardError(*error));
+void DoorSession::removeStaleHangupFile() {
+    const std::string path = settings_.nodeFolder + "/" + kHangupFileName;
+    bool found = false;
+    if (int error = door::removeStaleHangupFile(settings_.nodeFolder, found); error != 0) {
+        hostLog("cannot remove " + path + ", left by an earlier session: " + std::strerror(error) +
+                "; the package may hang this caller up at a quiet end");
+    } else if (found) {
+        hostLog("removed " + path + ", left by an earlier session");
     }
+}
+
+void DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
+    // The record is on disk already: the host writes it before any program
+    // runs, and runs none when it cannot.
     // The line is held open while the dialer has it, so that the call it
     // leaves up is never let go of between the dialer's end and the door's
     // turn (on a pty, the last close would end the call).
@@ -100,12 +108,28 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
     std::string stamp = formatLocalTime(parts_.clock.wallTime());
     appendToFile(settings_.programsLogPath,
                  stamp + " run: " + harmlessText(joinWords(argv)) + "\n");
-    ProgramRunner::Outcome outcome = parts_.runner.run(argv[0], argv, settings_.programsLogPath);
+    RunLimit limit;
+    limit.runFor = std::chrono::seconds(settings_.grantSeconds);
+    ProgramRunner::Outcome outcome =
+        parts_.runner.run(argv[0], argv, settings_.programsLogPath, limit);
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
     if (!outcome.started) {
         appendToFile(settings_.programsLogPath,
                      endStamp + " cannot start: " + harmlessText(outcome.failure) + "\n");
         hostLog("grant program " + argv[0] + " cannot start: " + outcome.failure);
+        return;
+    }
+    if (outcome.timedOut) {
+        const std::string how = outcome.killed
+                                    ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
+                                    : "it was stopped with SIGTERM";
+        appendToFile(settings_.programsLogPath, endStamp + " stopped after " +
+                                                    std::to_string(settings_.grantSeconds) +
+                                                    " s (" + kGrantSecondsKey + "), exit code " +
+                                                    std::to_string(outcome.exitCode) + "\n");
+        hostLog("grant program " + joinWords(argv) + " ran past its " +
+                std::to_string(settings_.grantSeconds) + " s (" + kGrantSecondsKey + "): " + how +
+                "; exit code " + std::to_string(outcome.exitCode));
         return;
     }
     appendToFile(settings_.programsLogPath,

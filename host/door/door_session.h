@@ -1,8 +1,7 @@
 #pragma once
 // What the door adds to a session (see host/session_events.h):
-//   - before the dialer runs, DOOR.SYS is written with the caller's record
-//     as it stands, so the attempt flags are on disk even if the BBS kills
-//     the door while the modem dials;
+//   - (the host itself writes DOOR.SYS before the dialer runs, through
+//     DoorRecords, and runs no dialer when it cannot);
 //   - with a dial-out line configured, the door opens it before the dialer
 //     runs and holds it; when the program ends with 0 the caller has been
 //     called back, and the dialogue goes on over that line.  A line that
@@ -44,6 +43,7 @@ struct DoorSessionParts {
 struct DoorSettings {
     DialOutLine dialOut;
     std::string grantCommand;  // empty: no grant program
+    long grantSeconds = 30;    // GRANTSECONDS: how long it may run
     std::string nodeFolder;    // where hangup.now goes
     std::string programsLogPath = "programs.log";
 };
@@ -51,6 +51,10 @@ struct DoorSettings {
 class DoorSession : public SessionEvents {
   public:
     DoorSession(const DoorSessionParts& parts, DoorSettings settings);
+
+    // At the door's start: a hangup.now an earlier session left in the node
+    // folder is removed, and bbs.log says so.
+    void removeStaleHangupFile();
 
     void programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;

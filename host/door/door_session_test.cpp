@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
 
 #include "host/door/testing/sample_door_sys.h"
+#include "host/session/bbs_host.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,10 +111,79 @@ class DoorSessionTest : public ::testing::Test {
     std::unique_ptr<DoorSession> session_;
 };
 
-TEST_F(DoorSessionTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
-    session().programStarting(callerWith(100, kA | kC | kW));
-    EXPECT_EQ(doorSysLine(kFlagsLine), "A C                   W   ");
+// The host around the door session, as bbs-host --door runs it.
+class DoorHostTest : public DoorSessionTest {
+  protected:
+    BbsHost& host() {
+        if (!host_) {
+            info.recordNo = 7;
+            info.programsLogPath = folder.file("programs.log");
+            info.messagesPath = folder.file("messages.txt");
+            probe.executables = {"/board/zunkx"};
+            info.programFolders = {"/board"};
+            HostParts parts{line,     screen, keys,   time,  clock, settings_,
+                            *records, log,    runner, probe, exit,  console};
+            parts.events = &session();
+            host_ = std::make_unique<BbsHost>(parts, info, recordOf(records->caller()));
+        }
+        return *host_;
+    }
+    Screen screen{line, false};
+    KeyReader keys{line, clock};
+    TimeKeeper time{clock, 60};
+    SettingsFile settings_;
+    bbshost::testing::FakeProbe probe;
+    bbshost::testing::ThrowingExit exit;
+    std::ostringstream console;
+    SessionInfo info;
+    std::unique_ptr<BbsHost> host_;
+};
+
+TEST_F(DoorHostTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
+    host().currentUser().flags |= kW;
+    std::string flagsWhileDialling;
+    runner.during = [&] { flagsWhileDialling = doorSysLine(kFlagsLine); };
+    host().runMenuFunction(7, "zunkx.exe *P");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(flagsWhileDialling, "A C                   W   ");
     EXPECT_EQ(doorSysLine(kLevelLine), "100");
+}
+
+// Between the right code and the last key the file holds the grant: the
+// module writes its copy from the start, the door writes the live record.
+TEST_F(DoorHostTest, TheModulesWriteLeavesTheGrantInTheDropFile) {
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 7));
+    host().currentUser().flags |= kW;
+    host().runMenuFunction(7, "zunkx.exe *P");
+    host().currentUser().flags = kA | kC | kV;
+    host().currentUser().level = 50;
+    ASSERT_TRUE(host().writeUserRecord(copy, 7));
+    EXPECT_EQ(doorSysLine(kFlagsLine), "A C                  V    ");
+    EXPECT_EQ(doorSysLine(kLevelLine), "50");
+}
+
+// The package gave the node to the next caller while the door dialled: the
+// door writes nothing into that caller's DOOR.SYS, and says so.
+TEST_F(DoorHostTest, ADropFileThatIsNoLongerTheOneReadIsNotWritten) {
+    std::vector<std::string> next = testing::sampleDoorSysLines();
+    next[9] = "NEXT CALLER";
+    const std::string nextCallers = testing::joinDoorSys(next);
+    host().currentUser().flags |= kW;
+    runner.during = [&] {
+        folder.write("DOOR.SYS.new", nextCallers);
+        ::rename(folder.file("DOOR.SYS.new").c_str(), folder.file("DOOR.SYS").c_str());
+    };
+    host().runMenuFunction(7, "zunkx.exe *P");
+    host().currentUser().flags = kA | kC | kV;
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_EQ(folder.read("DOOR.SYS"), nextCallers);
+    EXPECT_NE(folder.read("bbs.log").find("cannot write user 7 back: DOOR.SYS: is no longer the "
+                                          "file this session read and wrote, so nothing was "
+                                          "written there (another file stands at its path)"),
+              std::string::npos)
+        << folder.read("bbs.log");
 }
 
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
@@ -186,6 +260,41 @@ TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
                                           "exit code 3"),
               std::string::npos);
     EXPECT_NE(folder.read("programs.log").find(" exit code 3\n"), std::string::npos);
+}
+
+TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould) {
+    withDialOut();
+    settings.grantCommand = "/bin/sleep 3600";
+    settings.grantSeconds = 5;
+    session().programStarting(callerWith(100, kA | kC | kW));
+    session().programEnded(0);
+    session().recordWritten();
+    runner.outcome = {true, 128 + 9, "", true, true};
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].limit.runFor, std::chrono::milliseconds(5000));
+    EXPECT_EQ(runner.runs[0].limit.killAfter, std::chrono::milliseconds(2000));
+    EXPECT_NE(folder.read("bbs.log").find("grant program /bin/sleep 3600 ran past its 5 s "
+                                          "(GRANTSECONDS): it did not end on SIGTERM and was "
+                                          "killed (SIGKILL) 2 s later; exit code 137"),
+              std::string::npos)
+        << folder.read("bbs.log");
+    EXPECT_NE(
+        folder.read("programs.log").find(" stopped after 5 s (GRANTSECONDS), exit code 137\n"),
+        std::string::npos);
+    EXPECT_TRUE(hangupNow());  // the end it would have had
+}
+
+TEST_F(DoorSessionTest, AStaleHangupNowIsRemovedAtTheStartAndLogged) {
+    folder.write("hangup.now", "");
+    session().removeStaleHangupFile();
+    EXPECT_FALSE(hangupNow());
+    EXPECT_NE(folder.read("bbs.log").find("removed " + folder.file("hangup.now") +
+                                          ", left by an earlier session"),
+              std::string::npos);
+    session().removeStaleHangupFile();  // none now: nothing more to say
+    EXPECT_EQ(folder.read("bbs.log").find("removed", folder.read("bbs.log").find("removed") + 1),
+              std::string::npos);
 }
 
 TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {

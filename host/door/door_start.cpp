@@ -39,6 +39,10 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
         }
         door.grantCommand = *grant;
     }
+    if (auto error = grantSeconds(findSetting(settings, kHostSettings, kGrantSecondsKey),
+                                  door.grantSeconds)) {
+        return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
+    }
     door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
     if (!door.dialOut.deviceSetting.empty()) {
         setenv(fossilVariable(door.dialOut.port).c_str(), door.dialOut.deviceSetting.c_str(), 1);

@@ -1,6 +1,7 @@
 #include "host/door/grant_program.h"
 
 #include "host/board/users_file.h"
+#include "host/board/whole_number.h"
 
 namespace bbshost::door {
 
@@ -27,6 +28,17 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
     if (words[0][0] != '/') {
         return std::string(kGrantKey) + " program \"" + words[0] +
                "\" is not a path from \"/\" (the door does not search PATH)";
+    }
+    // A value put into the program's word would let the caller's name
+    // ("../../usr/bin/touch") pick the program the door runs.
+    for (std::size_t i = 0; i < words[0].size(); ++i) {
+        if (words[0][i] == '%' && i + 1 < words[0].size() && words[0][i + 1] == '%') {
+            ++i;
+        } else if (words[0][i] == '%') {
+            return std::string(kGrantKey) + " program \"" + words[0] +
+                   "\" holds a placeholder: a caller's name or number would choose the "
+                   "program (placeholders belong in the arguments)";
+        }
     }
     std::vector<std::string> result;
     for (const std::string& raw : words) {
@@ -66,6 +78,20 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
         result.push_back(filled);
     }
     argv = std::move(result);
+    return std::nullopt;
+}
+
+std::optional<std::string> grantSeconds(const std::string* text, long& seconds) {
+    if (text == nullptr) {
+        seconds = kDefaultGrantSeconds;
+        return std::nullopt;
+    }
+    long value = 0;
+    if (!parseWholeNumber(*text, kMostDigits, kMostGrantSeconds, value) || value < 1) {
+        return std::string(kGrantSecondsKey) + " is \"" + *text +
+               "\", not a whole number of seconds from 1 to " + std::to_string(kMostGrantSeconds);
+    }
+    seconds = value;
     return std::nullopt;
 }
 

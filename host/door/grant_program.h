@@ -13,7 +13,12 @@
 //   %A  the caller's name (line 10)            %N  the node number
 //   %F  the flags the caller holds now, as a flag list (A-Z, then 1-6)
 //   %%  one "%"
-// The program is a path from "/"; it is not looked for in PATH.
+// The program is a path from "/"; it is not looked for in PATH, and its
+// word holds no placeholder (but "%%"), so no caller's name or number can
+// choose it.
+//
+//   GRANTSECONDS=30   how long it may run (1-3600 s, default 30); then it
+//                     gets SIGTERM, and SIGKILL 2 s later
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +28,9 @@
 namespace bbshost::door {
 
 inline constexpr const char* kGrantKey = "GRANT";
+inline constexpr const char* kGrantSecondsKey = "GRANTSECONDS";
+inline constexpr long kDefaultGrantSeconds = 30;
+inline constexpr long kMostGrantSeconds = 3600;
 
 struct GrantValues {
     long userNumber = 0;
@@ -34,8 +42,13 @@ struct GrantValues {
 
 // The program and its arguments for `command` (argv[0] is the program).
 // A one-line refusal for an empty command, a program that is not a path
-// from "/", or a "%" followed by anything but U, A, L, F, N or "%".
+// from "/", a placeholder in the program's word, or a "%" followed by
+// anything but U, A, L, F, N or "%".
 std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
                                           std::vector<std::string>& argv);
+
+// GRANTSECONDS's value (`text` null: absent, the default) as `seconds`; a
+// one-line refusal for anything but a whole number from 1 to 3600.
+std::optional<std::string> grantSeconds(const std::string* text, long& seconds);
 
 }  // namespace bbshost::door

@@ -1,6 +1,7 @@
 #include "host/door/hangup_now.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,22 @@ int createHangupFile(const std::string& folder) {
     }
     close(fd);
     return 0;
+}
+
+int removeStaleHangupFile(const std::string& folder, bool& found) {
+    found = false;
+    std::string path = folder + "/" + kHangupFileName;
+    // Looked for first: on a read-only folder unlink says EROFS even for a
+    // name that is not there.
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (unlink(path.c_str()) == 0) {
+        found = true;
+        return 0;
+    }
+    return errno == ENOENT ? 0 : errno;
 }
 
 }  // namespace bbshost::door

@@ -18,4 +18,11 @@ std::string nodeFolder(const char* environmentNode, const std::string& dropFileP
 // the errno value of the failure.
 int createHangupFile(const std::string& folder);
 
+// Removes a hangup.now left in `folder` by an earlier session: not every
+// package removes it (WWIV and ENiGMA½ do not), and one left there would
+// hang up this caller at the door's first quiet end.  A link of that name
+// is removed, never followed.  0 with `found` set when there was one, 0
+// when there was none, or the errno value of the failure.
+int removeStaleHangupFile(const std::string& folder, bool& found);
+
 }  // namespace bbshost::door

@@ -33,6 +33,36 @@ TEST(HangupNow, ALinkInItsPlaceIsNotFollowed) {
     EXPECT_NE(stat(folder.file("elsewhere").c_str(), &info), 0);
 }
 
+TEST(HangupNow, OneLeftByAnEarlierSessionIsRemoved) {
+    test_support::TempDir folder;
+    folder.write("hangup.now", "");
+    bool found = false;
+    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
+    EXPECT_TRUE(found);
+    struct stat info {};
+    EXPECT_NE(lstat(folder.file("hangup.now").c_str(), &info), 0);
+    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
+    EXPECT_FALSE(found);
+}
+
+TEST(HangupNow, AStaleLinkIsRemovedAndItsTargetKept) {
+    test_support::TempDir folder;
+    folder.write("keep", "x");
+    ASSERT_EQ(symlink(folder.file("keep").c_str(), folder.file("hangup.now").c_str()), 0);
+    bool found = false;
+    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(folder.read("keep"), "x");
+}
+
+TEST(HangupNow, OneThatCannotBeRemovedGivesTheReason) {
+    test_support::TempDir folder;
+    ASSERT_TRUE(folder.makeFolder("hangup.now"));
+    bool found = true;
+    EXPECT_EQ(removeStaleHangupFile(folder.path(), found), EISDIR);
+    EXPECT_FALSE(found);
+}
+
 TEST(HangupNow, AMissingFolderGivesTheReason) {
     EXPECT_EQ(createHangupFile("/nonexistent-node-folder"), ENOENT);
 }

@@ -52,6 +52,7 @@ int runAsDoor(const Options& options) {
                                                    services.runner, services.clock,
                                                    door::openDialOutLine},
                             start.settings);
+        doorSession->removeStaleHangupFile();
         return &*doorSession;
     };
     return runSession(plan);

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "host/programs/program_runner.h"
 #include "host/process/termination_signals.h"
+#include "host/programs/child_wait.h"
+#include "host/programs/program_output.h"
+#include "host/programs/program_runner.h"
 
 extern char** environ;
 
@@ -17,13 +19,16 @@ namespace bbshost {
 
 ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
                                                const std::vector<std::string>& argv,
-                                               const std::string& outputPath) {
+                                               const std::string& outputPath,
+                                               const RunLimit& limit) {
     Outcome outcome;
     int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (output < 0) {
         outcome.failure = outputPath + ": " + std::strerror(errno);
         return outcome;
     }
+    // Taken before the spawn: the program may write before the host looks.
+    const long outputStart = fileSizeOf(outputPath);
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -58,24 +63,15 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     }
     outcome.started = true;
 
-    bool passedOn = false;
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(child, &status, 0);
-        if (done == child) {
-            break;
-        }
-        if (done < 0 && errno == EINTR) {
-            if (pendingTerminationSignal() != 0 && !passedOn) {
-                kill(child, SIGTERM);
-                passedOn = true;
-            }
-            continue;
-        }
-        // Cannot happen for our own child; report it rather than spin.
+    ChildEnd end = waitForChild(child, limit);
+    endLastLine(outputPath, outputStart);
+    outcome.timedOut = end.timedOut;
+    outcome.killed = end.killed;
+    if (!end.reaped) {
         outcome.exitCode = 255;
         return outcome;
     }
+    const int status = end.status;
     if (WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -1,8 +1,13 @@
 #include "host/programs/program_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+
+#include "host/files/file_io.h"
 
 namespace bbshost {
 
@@ -36,6 +41,25 @@ std::string lastLineSince(const std::string& path, long offset) {
         }
     }
     return last;
+}
+
+int endLastLine(const std::string& path, long offset) {
+    const long size = fileSizeOf(path);
+    if (size <= offset || size <= 0) {
+        return 0;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    char last = '\n';
+    ssize_t got = pread(fd, &last, 1, size - 1);
+    int error = got < 0 ? errno : 0;
+    close(fd);
+    if (error != 0) {
+        return error;
+    }
+    return last == '\n' ? 0 : appendToFile(path, "\n");
 }
 
 }  // namespace bbshost

@@ -14,4 +14,10 @@ long fileSizeOf(const std::string& path);
 // is none.  Reads at most the last 4 KiB.
 std::string lastLineSince(const std::string& path, long offset);
 
+// Adds a line end to the file at `path` when it gained bytes after its
+// first `offset` and its last byte is no line end: a program whose output
+// ends without one ("Done!") would otherwise run into the next line the
+// host writes there.  0 or an errno value.
+int endLastLine(const std::string& path, long offset);
+
 }  // namespace bbshost

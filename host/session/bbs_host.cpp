@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/files/file_io.h"
-#include "host/session/message_base.h"
-#include "host/programs/program_output.h"
-#include "host/process/termination_signals.h"
+#include "host/board/record_change.h"
 #include "host/board/users_file.h"
+#include "host/files/file_io.h"
+#include "host/process/termination_signals.h"
+#include "host/programs/program_output.h"
+#include "host/session/message_base.h"
 
 namespace bbshost {
 
@@ -58,7 +59,7 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
                  const ringcheck::UserRecord& caller)
-    : parts_(parts), session_(session), current_(caller) {}
+    : parts_(parts), session_(session), current_(caller), written_(caller) {}
 
 std::string BbsHost::callerName() const {
     return std::string(current_.name, strnlen(current_.name, sizeof current_.name));
@@ -276,8 +277,36 @@ bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
     return true;
 }
 
+ringcheck::UserRecord BbsHost::liveRecord() const {
+    ringcheck::UserRecord wanted = written_;
+    wanted.level = current_.level;
+    wanted.flags = current_.flags;
+    return wanted;
+}
+
+std::optional<BoardError> BbsHost::writeOwnRecord(const ringcheck::UserRecord& wanted) {
+    if (auto error = parts_.users.apply(session_.recordNo, changeBetween(written_, wanted))) {
+        return error;
+    }
+    written_ = wanted;
+    return std::nullopt;
+}
+
 bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo) {
-    if (auto error = parts_.users.store(recordNo, record)) {
+    std::optional<BoardError> error;
+    if (recordNo == session_.recordNo) {
+        // The caller's own record: the module hands in its copy from the
+        // session's start, but the level and flags the caller holds are the
+        // live ones.  Written from the copy, the record would lose the
+        // attempt flags already on disk before the grant reached it.
+        ringcheck::UserRecord wanted = record;
+        wanted.level = current_.level;
+        wanted.flags = current_.flags;
+        error = writeOwnRecord(wanted);
+    } else {
+        error = parts_.users.store(recordNo, record);
+    }
+    if (error) {
         hostLog("cannot write user " + std::to_string(recordNo) + ": " +
                 describeBoardError(*error));
         return false;
@@ -347,6 +376,13 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
+    if (!recordOnDiskBeforeProgram(*path)) {
+        lastErrorLevel_ = kErrorLevelCannotStart;
+        appendToFile(session_.programsLogPath,
+                     stamp + " run: " + asRun + "\n" + stamp +
+                         " not run: the caller's record could not be written first\n");
+        return;
+    }
     appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
     const long outputStart = fileSizeOf(session_.programsLogPath);
     // The program may take the line over (a dialer drops it): everything
@@ -356,7 +392,8 @@ void BbsHost::runProgram(const char* data) {
         parts_.events->programStarting(current_);
     }
     parts_.line.lendToProgram();
-    ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
+    ProgramRunner::Outcome outcome =
+        parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
     parts_.line.takeBackFromProgram();
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
@@ -384,6 +421,16 @@ void BbsHost::runProgram(const char* data) {
             (lastWord.empty() ? std::string("; it wrote nothing")
                               : "; its last line: \"" + lastWord + "\"") +
             " (all of it in " + session_.programsLogPath + ")");
+}
+
+bool BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
+    if (auto error = writeOwnRecord(liveRecord())) {
+        hostLog("cannot write user " + std::to_string(session_.recordNo) + " before " + program +
+                " runs: " + describeBoardError(*error) + "; it is not run, error level " +
+                std::to_string(kErrorLevelCannotStart));
+        return false;
+    }
+    return true;
 }
 
 void BbsHost::leaveNote(const char* data) {
@@ -455,11 +502,13 @@ int BbsHost::finishSession() {
     if (gone_ == Gone::kNone && pendingTerminationSignal() != 0) {
         gone_ = Gone::kSignal;
     }
-    if (auto error = parts_.users.store(session_.recordNo, current_)) {
+    bool recordLost = false;
+    if (auto error = writeOwnRecord(liveRecord())) {
         std::string text = "cannot write user " + std::to_string(session_.recordNo) +
                            " back: " + describeBoardError(*error);
         hostLog(text);
         summary_ += "bbs-host: " + text + "\n";
+        recordLost = true;
     }
     std::string how;
     switch (gone_) {
@@ -477,7 +526,9 @@ int BbsHost::finishSession() {
             how = hungUp_ ? "the module hung up" : "the module ended, caller online";
             break;
     }
-    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp : kExitModuleEnded;
+    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp
+                  : recordLost                      ? kExitRecordNotWritten
+                                                    : kExitModuleEnded;
     if (parts_.events != nullptr) {
         parts_.events->sessionEnding(current_, exitStatus_);
     }

@@ -43,6 +43,10 @@ namespace bbshost {
 inline constexpr int kExitModuleEnded = 0;
 inline constexpr int kExitBoardOrUsage = 2;
 inline constexpr int kExitHungUp = 10;
+// The module ended with the caller online, but the caller's record could
+// not be written back: the package must not take the session for a success.
+// A hang-up end keeps 10, which the package needs to drop the caller.
+inline constexpr int kExitRecordNotWritten = 3;
 
 // Error levels for a program that menu function 7 could not run.
 inline constexpr int kErrorLevelNotFound = 127;
@@ -114,7 +118,8 @@ class BbsHost : public ringcheck::HostServices {
     void startSession();
     // The log-off: writes currentUser back, logs how the session ended,
     // hands the terminal back in plain colours.  Gives the exit status (0
-    // quiet end, 10 hang-up or caller gone).  Does its work only once.
+    // quiet end, 10 hang-up or caller gone, 3 a quiet end whose record
+    // could not be written).  Does its work only once.
     int finishSession();
 
     // What the sysop should read once the terminal is back to normal: how
@@ -139,6 +144,17 @@ class BbsHost : public ringcheck::HostServices {
     void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
                   std::string* carried = nullptr, bool wrap = false);
     void runProgram(const char* data);
+    // Before any program runs, the caller's record goes on disk as it
+    // stands (the attempt flags the module set): a dialer drops the line,
+    // and the package or the machine may end the host while it dials.  When
+    // it cannot be written, the program must not run; the log says why.
+    bool recordOnDiskBeforeProgram(const std::string& program);
+    // The caller's record as this session wants it on disk: the text fields
+    // as last written (or read), with the live level and flags.
+    ringcheck::UserRecord liveRecord() const;
+    // Writes this session's change since its last write (see
+    // host/board/record_change.h) into the caller's record as it stands.
+    std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted);
     void leaveNote(const char* data);
     void hostLog(const std::string& text);
     std::string callerName() const;
@@ -146,6 +162,9 @@ class BbsHost : public ringcheck::HostServices {
     HostParts parts_;
     SessionInfo session_;
     ringcheck::UserRecord current_;
+    // The caller's record as this session last read or wrote it; a write
+    // carries only what differs from it.
+    ringcheck::UserRecord written_;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
     bool endedByModule_ = false;

@@ -47,9 +47,9 @@ class SnapshotRunner : public testing::FakeRunner {
   public:
     explicit SnapshotRunner(const WatchedLine& line) : line_(line) {}
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
-                const std::string& outputPath) override {
+                const std::string& outputPath, const RunLimit& limit) override {
         screens.push_back(line_.sent);
-        return FakeRunner::run(path, argv, outputPath);
+        return FakeRunner::run(path, argv, outputPath, limit);
     }
     std::vector<std::string> screens;
 

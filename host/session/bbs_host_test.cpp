@@ -40,6 +40,13 @@ class BbsHostTest : public ::testing::Test {
         return *host_;
     }
     std::string log() { return folder.read("bbs.log"); }
+    // The session on another record store than the board's users.ini.
+    BbsHost& hostOn(const RecordStore& records) {
+        HostParts other{line,    screen,   keys,   time,  clock, settings,
+                        records, eventLog, runner, probe, exit,  console};
+        host_ = std::make_unique<BbsHost>(other, session, caller);
+        return *host_;
+    }
 
     test_support::TempDir folder;
     testing::FakeClock clock;
@@ -128,6 +135,119 @@ TEST_F(BbsHostTest, UserRecordsComeFromTheUserFile) {
     std::strcpy(record.name, "Renamed");
     ASSERT_TRUE(host().writeUserRecord(record, 3));
     EXPECT_NE(folder.read("users.ini").find("name=Renamed\n"), std::string::npos);
+}
+
+// The attempt flags the module set are on disk while the dialer runs, and a
+// record that cannot be written first keeps the dialer from running.
+TEST_F(BbsHostTest, TheRecordIsOnDiskBeforeAnyProgramRuns) {
+    probe.executables = {"/host/zunkx"};
+    host().currentUser().flags |= 1u << 9;  // W, the attempt mark
+    std::string whileRunning;
+    runner.during = [&] { whileRunning = folder.read("users.ini"); };
+    host().runMenuFunction(7, "zunkx.exe *P");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_NE(whileRunning.find("flags=AW\n"), std::string::npos) << whileRunning;
+}
+
+// A store whose writes all fail, as on a full disk or a folder the host
+// may not write.
+class UnwritableRecords : public RecordStore {
+  public:
+    explicit UnwritableRecords(const RecordStore& real) : real_(real) {}
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override {
+        return real_.load(recordNo, record);
+    }
+    std::optional<BoardError> store(int, const ringcheck::UserRecord&) const override {
+        return full();
+    }
+    std::optional<BoardError> apply(int, const RecordChange&) const override { return full(); }
+
+  private:
+    static BoardError full() {
+        return BoardError{"users.ini", 0, BoardProblem::kCannotWrite, "No space left on device"};
+    }
+    const RecordStore& real_;
+};
+
+TEST_F(BbsHostTest, ARecordThatCannotBeWrittenFirstKeepsTheProgramFromRunning) {
+    UnwritableRecords unwritable(users);
+    hostOn(unwritable);
+    const std::string before = folder.read("users.ini");
+    probe.executables = {"/host/zunkx"};
+    host().currentUser().flags |= 1u << 9;
+    host().runMenuFunction(7, "zunkx.exe *P");
+    EXPECT_TRUE(runner.runs.empty());
+    // What the module does with a program that could not start.
+    EXPECT_EQ(host().lastErrorLevel(), kErrorLevelCannotStart);
+    EXPECT_EQ(line.lineEvents, "");  // the line was never lent
+    EXPECT_NE(log().find("cannot write user 3 before /host/zunkx runs: users.ini: cannot be "
+                         "written (No space left on device); it is not run, error level 126"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(folder.read("programs.log")
+                  .find(" not run: the caller's record could not be "
+                        "written first\n"),
+              std::string::npos);
+    EXPECT_EQ(folder.read("users.ini"), before);
+}
+
+// The session's end status tells a package that the record was not kept.
+TEST_F(BbsHostTest, AQuietEndWhoseRecordCannotBeWrittenIsNoSuccess) {
+    UnwritableRecords unwritable(users);
+    hostOn(unwritable);
+    host().currentUser().flags |= 1u << 9;
+    host().endModule();
+    EXPECT_EQ(host().finishSession(), kExitRecordNotWritten);
+    EXPECT_NE(log().find("cannot write user 3 back: users.ini: cannot be written"),
+              std::string::npos);
+    EXPECT_NE(host().summary().find("(exit status 3)"), std::string::npos) << host().summary();
+}
+
+TEST_F(BbsHostTest, AHangUpWhoseRecordCannotBeWrittenKeepsTen) {
+    UnwritableRecords unwritable(users);
+    hostOn(unwritable);
+    host().currentUser().flags |= 1u << 9;
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_NE(log().find("cannot write user 3 back"), std::string::npos);
+}
+
+// The module writes its copy of the record from the session's start; the
+// caller's live flags go on disk instead, so the attempt mark written before
+// the dial is never taken back before the grant replaces it.
+TEST_F(BbsHostTest, TheModulesWriteOfTheCallersRecordCarriesTheLiveFlags) {
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 3));
+    probe.executables = {"/host/zunkx"};
+    host().currentUser().flags |= 1u << 9;  // W before the dial
+    host().runMenuFunction(7, "zunkx.exe *P");
+    ASSERT_NE(folder.read("users.ini").find("flags=AW\n"), std::string::npos);
+    host().currentUser().flags = (1u << 31) | (1u << 10);  // the grant: W cleared, V set
+    host().currentUser().level = 5;
+    ASSERT_TRUE(host().writeUserRecord(copy, 3));
+    EXPECT_NE(folder.read("users.ini").find("level=5\nflags=AV\n"), std::string::npos)
+        << folder.read("users.ini");
+}
+
+// Another session of the same caller wrote meanwhile: the log-off keeps its
+// change and adds only this session's.
+TEST_F(BbsHostTest, TheLogOffKeepsWhatAnotherSessionOfTheCallerWrote) {
+    UserStore other(folder.file("users.ini"));
+    ringcheck::UserRecord theirs;
+    ASSERT_FALSE(other.load(3, theirs));
+    theirs.flags |= 1u << 9;  // the other session's attempt mark, W
+    ASSERT_FALSE(other.store(3, theirs));
+    const std::string afterOther = folder.read("users.ini");
+    host().endModule();
+    EXPECT_EQ(host().finishSession(), kExitModuleEnded);
+    EXPECT_EQ(folder.read("users.ini"), afterOther);  // nothing changed here, nothing written
+
+    BbsHost second(parts, session, caller);  // also started before W was written
+    second.currentUser().level = 20;
+    second.endModule();
+    second.finishSession();
+    EXPECT_NE(folder.read("users.ini").find("level=20\nflags=AW\n"), std::string::npos)
+        << folder.read("users.ini");
 }
 
 // The caller's end of input while the module waits: the host logs the

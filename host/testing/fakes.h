@@ -95,8 +95,8 @@ class FakeLine : public CallerLine {
 class FakeRunner : public ProgramRunner {
   public:
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
-                const std::string& outputPath) override {
-        runs.push_back({path, argv, outputPath});
+                const std::string& outputPath, const RunLimit& limit) override {
+        runs.push_back({path, argv, outputPath, limit});
         if (!output.empty()) {
             std::ofstream(outputPath, std::ios::app) << output;
         }
@@ -110,6 +110,7 @@ class FakeRunner : public ProgramRunner {
         std::string path;
         std::vector<std::string> argv;
         std::string outputPath;
+        RunLimit limit;
     };
     std::vector<Run> runs;
     Outcome outcome{true, 0, ""};

@@ -173,8 +173,11 @@ class DoorCallback : public ::testing::Test {
             ASSERT_TRUE(writeFile(board.file("settings.ini"),
                                   board.read("settings.ini") + "\n[bbs-host]\n" + hostSettings));
         }
-        std::vector<std::string> argv = {programPath("bbs-host"), "--door", dropFile, "--board",
-                                         board.path()};
+        std::vector<std::string> argv = runUnder;
+        for (const std::string& word : {programPath("bbs-host"), std::string("--door"), dropFile,
+                                        std::string("--board"), board.path()}) {
+            argv.push_back(word);
+        }
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
         argv.push_back("zunk");
         ASSERT_TRUE(session.start(argv, env)) << session.error();
@@ -209,6 +212,7 @@ class DoorCallback : public ::testing::Test {
     std::string dropFile;
     std::string original;
     std::string hostSettings;
+    std::vector<std::string> runUnder;  // words before bbs-host's own (a wrapper)
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -326,6 +330,106 @@ TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
     EXPECT_EQ(doorSys().flags, "ACW");
     // The caller stays online: no hang-up asked of the BBS.
     EXPECT_FALSE(hangupNow());
+}
+
+// The node folder the door may not write (measured as a sysop's slip, and
+// the same as a full disk): the attempt flag cannot go on disk, so the
+// dialer never runs; the module reports a program that could not start.
+TEST_F(DoorCallback, ANodeFolderTheDoorCannotWriteMeansNoDial) {
+    if (geteuid() == 0) {
+        // Root writes anywhere: the folder is made read-only in a mount
+        // namespace of the door's own.
+        runUnder = {"/usr/bin/unshare",
+                    "--mount",
+                    "--propagation",
+                    "private",
+                    "/bin/sh",
+                    "-c",
+                    "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" && "
+                    "exec \"$@\"",
+                    node};
+    } else {
+        ASSERT_EQ(chmod(node.c_str(), 0500), 0);
+    }
+    startDoor();
+    upToTheDialer();
+    ASSERT_TRUE(session.expect("Error 126 while shelling dialing program", kStep));
+    EXPECT_EQ(exitStatus(), 10);
+    chmod(node.c_str(), 0700);
+    EXPECT_EQ(readFile(dropFile), original);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("cannot write user 7 before "), std::string::npos) << log;
+    EXPECT_NE(log.find("zunkx runs: DOOR.SYS: cannot be written ("), std::string::npos) << log;
+    EXPECT_NE(log.find("; it is not run, error level 126"), std::string::npos) << log;
+    EXPECT_NE(board.read("programs.log")
+                  .find(" not run: the caller's record could not be "
+                        "written first\n"),
+              std::string::npos);
+    // The dial-out modem never saw a command.
+    EXPECT_EQ(readFile(work + "/dialout.events").find("ATD"), std::string::npos);
+}
+
+// The package freed the node while the door dialled, and the next caller's
+// DOOR.SYS stands there: the door's write-back leaves it alone.
+TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
+    startDoor();
+    int code = upToTheDialer();
+    ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+    std::vector<std::string> next = sampleDoorSysLines();
+    next[9] = "NEXT CALLER";
+    const std::string nextCallers = joinDoorSys(next);
+    ASSERT_TRUE(writeFile(dropFile + ".new", nextCallers));
+    ASSERT_EQ(rename((dropFile + ".new").c_str(), dropFile.c_str()), 0);
+    // The right code: the grant would go into the next caller's file.
+    ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(readFile(dropFile), nextCallers);
+    EXPECT_NE(board.read("bbs.log").find("cannot write user 7 back: DOOR.SYS: is no longer the "
+                                         "file this session read and wrote, so nothing was "
+                                         "written there (another file stands at its path)"),
+              std::string::npos)
+        << board.read("bbs.log");
+}
+
+// A grant program that never ends is stopped at GRANTSECONDS; its output
+// without a last line end does not run into the host's next line.
+TEST_F(DoorCallback, AGrantProgramThatNeverEndsIsStoppedAndTheDoorEnds) {
+    const std::string grant = work + "/grant-forever";
+    ASSERT_TRUE(writeFile(grant, "#!/bin/sh\nprintf Done!\nexec /bin/sleep 3600\n"));
+    ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
+    addHostSetting("GRANT=" + grant + " %U");
+    addHostSetting("GRANTSECONDS=1");
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_TRUE(hangupNow());
+    EXPECT_EQ(doorSys().flags, "ACV");
+    EXPECT_NE(board.read("bbs.log").find("grant program " + grant +
+                                         " 7 ran past its 1 s (GRANTSECONDS): it was stopped "
+                                         "with SIGTERM"),
+              std::string::npos)
+        << board.read("bbs.log");
+    EXPECT_NE(board.read("programs.log").find("Done!\n"), std::string::npos)
+        << board.read("programs.log");
+}
+
+// hangup.now left by an earlier session would hang this caller up at a
+// quiet end: the door removes it at its start.
+TEST_F(DoorCallback, AStaleHangupNowIsRemovedAtTheStart) {
+    ASSERT_TRUE(writeFile(node + "/hangup.now", ""));
+    startDoor({}, false);
+    upToTheDialer();
+    answer("Local operation not possible. Press any key to continue.", "x");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_FALSE(hangupNow());
+    EXPECT_NE(board.read("bbs.log").find("removed " + node +
+                                         "/hangup.now, left by an earlier "
+                                         "session"),
+              std::string::npos)
+        << board.read("bbs.log");
 }
 
 // A drop file the door cannot use: one line naming the file and the line,

@@ -37,6 +37,10 @@ struct Prompt {
     std::string prompt;        // the text of the prompt the caller leaves at
     bool dials;                // whether the dialer has run by then
     std::string flagsAfter;    // the caller's flags line in users.ini afterwards
+    // Writes of users.ini: a session writes only what it changed, so one
+    // that changed nothing leaves the file alone, and the attempt mark
+    // written before the dial is not written again at the log-off.
+    int writes;
 };
 
 enum class Gone { kLineDropped, kSighup };
@@ -51,21 +55,22 @@ const Step kWantsNote{"leave a note for the sysop? [Y/N]", "y"};
 
 const Prompt kPrompts[] = {
     // The consent question, first thing after the banner.
-    {"Consent", {}, "call you back now? [Y/N]", false, "flags=A\n"},
+    {"Consent", {}, "call you back now? [Y/N]", false, "flags=A\n", 0},
     // The choice of number.
-    {"NumberChoice", {kConsent}, "Press 1 or 2:", false, "flags=A\n"},
+    {"NumberChoice", {kConsent}, "Press 1 or 2:", false, "flags=A\n", 0},
     // The key wait under the code, before the dialer starts.
-    {"KeyUnderCode", {kConsent, kNumber}, "wait for our call.", false, "flags=A\n"},
+    {"KeyUnderCode", {kConsent, kNumber}, "wait for our call.", false, "flags=A\n", 0},
     // The code entry after the call-back: the attempt flag W is set.
     {"CodeEntry",
      {kConsent, kNumber, kKeyAfterCode},
      "Please type the code we showed you",
      true,
-     "flags=AW\n"},
+     "flags=AW\n",
+     1},
     // The offer of a note after a refusal.
-    {"NoteOffer", {kRefuse}, "leave a note for the sysop? [Y/N]", false, "flags=A\n"},
+    {"NoteOffer", {kRefuse}, "leave a note for the sysop? [Y/N]", false, "flags=A\n", 0},
     // Typing the note itself.
-    {"NoteText", {kRefuse, kWantsNote}, "an empty line ends it", false, "flags=A\n"},
+    {"NoteText", {kRefuse, kWantsNote}, "an empty line ends it", false, "flags=A\n", 0},
 };
 
 bool cooked(const termios& modes) {
@@ -104,7 +109,7 @@ TEST_P(CallerGone, HostHangsUpWritesTheRecordOnceAndRestoresTheTerminal) {
     const Ended ended = host.wait(kEnd);
     ASSERT_TRUE(ended.finished) << "bbs-host did not end\n" << host.transcript();
     EXPECT_EQ(ended.exitCode, 10) << "signal " << ended.signal << "\n" << host.transcript();
-    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.count(), prompt.writes);
     const std::string record = board.callerRecord();
     EXPECT_NE(record.find(prompt.flagsAfter), std::string::npos) << record;
     EXPECT_NE(record.find("location=Springfield\n"), std::string::npos) << record;

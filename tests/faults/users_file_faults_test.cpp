@@ -3,8 +3,10 @@
 //     file or the new one, whole, and the next session can still write;
 //   - eight sessions writing their own records at once, fifty times each,
 //     lose no update of any other session.
+//   - one caller on two sessions of the real bbs-host: the later one, which
+//     changed nothing, keeps the attempt flag the first one wrote.
 // Sessions are child processes using the host's UserStore, as bbs-host does
-// at the end of each session.
+// at the end of each session, or bbs-host itself on a pty.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +19,9 @@
 
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
+#include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
+#include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace faults {
@@ -172,6 +176,43 @@ TEST(UsersFileUnderConcurrentSessions, LosesNoUpdate) {
     EXPECT_EQ(readFile(path).find("[user 108]\nname=Caller 108\nlevel=10\nflags=A\nvoice=555-1108\n"
                                   "location=Springfield\n"),
               readFile(path).find("[user 108]"));
+}
+
+// The same user logged in twice: session B waits at the consent question
+// while session A dials (the local console, so the dialer ends at once) and
+// ends with the attempt flag W; B then ends having changed nothing.  B's
+// old copy of the record must not take A's flag back, or the caller
+// dodges the attempt gate.
+TEST(OneCallerOnTwoSessions, TheLaterSessionKeepsTheFirstSessionsAttemptFlag) {
+    constexpr double kStep = 30;
+    DemoBoard board;
+    ASSERT_NE(board.callerRecord().find("flags=A\n"), std::string::npos) << board.callerRecord();
+    const std::vector<std::string> command = board.hostCommand("zunk", "0");
+    PtyProgram later;
+    ASSERT_TRUE(later.start(command)) << later.error();
+    ASSERT_TRUE(later.expect("call you back now? [Y/N]", kStep)) << later.transcript();
+
+    PtyProgram first;
+    ASSERT_TRUE(first.start(command)) << first.error();
+    ASSERT_TRUE(playUpToTheDialer(first, kStep));
+    ASSERT_TRUE(first.expect("Local operation not possible", kStep)) << first.transcript();
+    ASSERT_TRUE(first.send("x"));
+    const Ended firstEnded = first.wait(kStep);
+    ASSERT_TRUE(firstEnded.finished);
+    EXPECT_EQ(firstEnded.exitCode, 0) << first.transcript();
+    ASSERT_NE(board.callerRecord().find("flags=AW\n"), std::string::npos) << board.callerRecord();
+
+    ASSERT_TRUE(later.send("n"));
+    ASSERT_TRUE(later.expect("leave a note for the sysop? [Y/N]", kStep)) << later.transcript();
+    ASSERT_TRUE(later.send("n"));
+    ASSERT_TRUE(later.expect("Press any key", kStep)) << later.transcript();
+    ASSERT_TRUE(later.send("x"));
+    const Ended laterEnded = later.wait(kStep);
+    ASSERT_TRUE(laterEnded.finished);
+    EXPECT_EQ(laterEnded.exitCode, 10) << later.transcript();
+    const std::string record = board.callerRecord();
+    EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("location=Springfield\n"), std::string::npos) << record;
 }
 
 }  // namespace
