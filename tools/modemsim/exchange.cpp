@@ -126,7 +126,8 @@ void Exchange::startHandshake(std::size_t caller, std::size_t callee, std::int64
         connect(caller, callee, speed, nowMs);
         return;
     }
-    // An answer by S0 comes from a modem in command mode.
+    // A modem that answered by S0 was in command mode: it now waits for its
+    // CONNECT as after ATA.
     lines_[callee].modem.answering();
     for (auto [self, other] : {std::pair{caller, callee}, std::pair{callee, caller}}) {
         Line& l = lines_[self];

@@ -39,7 +39,8 @@ class Exchange {
     // The DTE closed its device (no program has it open) or opened it again.
     // A close ends the call, as DTR falling with the last close would.
     void setOpen(std::size_t line, bool open, std::int64_t nowMs);
-    // The DTE's speed in bps (0 or less: unknown), for the CONNECT report.
+    // The DTE's speed in bps (0 or less: unknown), for the CONNECT report
+    // and the handshake's length.
     void setSpeed(std::size_t line, long bps);
     // Rings, unanswered calls, handshakes and escape guard times that are due.
     void tick(std::int64_t nowMs);
@@ -87,7 +88,8 @@ class Exchange {
     long negotiatedSpeed(std::size_t caller, std::size_t callee) const;
     void startHandshake(std::size_t caller, std::size_t callee, std::int64_t nowMs);
     void connect(std::size_t caller, std::size_t callee, long speed, std::int64_t nowMs);
-    // Ends `line`'s call from its own side; the far side loses the carrier.
+    // Ends `line`'s call from its own side: the far side gets NO CARRIER and
+    // loses the carrier, if the handshake had brought one up.
     void endCall(std::size_t line);
     void event(std::size_t line, const std::string& text);
 
