@@ -25,6 +25,7 @@ constexpr double kRunBound = 60;  // the longest case waits out one 3 s dial
 struct ExchangeDial {
     const char* name;
     std::string number;  // dialled by zunkx on the BBS's modem
+    const char* delay;   // DELAY: the rings and the handshake (3 s at 2400) must fit
     bool farAnswers;     // the far DTE set ATS0=1
     int exitCode;
     const char* lastTrace;  // the trace's last line
@@ -66,7 +67,7 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
         ASSERT_NE(test_support::readUntil(far, "OK", 10).find("OK"), std::string::npos);
     }
     const Ended run = test_support::runProgram(
-        {ZUNKX_PATH, "1", "2400", c.number, "3", "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
+        {ZUNKX_PATH, "1", "2400", c.number, c.delay, "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
         {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path()},
         dir.file("stdout"), dir.file("stderr"), kRunBound);
     ASSERT_TRUE(run.finished) << "zunkx did not end";
@@ -93,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ZunkxThroughTheExchange,
     ::testing::Values(
         // The far modem answers after its first ring: both sides connect.
-        ExchangeDial{"FarModemAnswers", "555-0101", true, 0, "RX : CONNECT", true},
+        ExchangeDial{"FarModemAnswers", "555-0101", "10", true, 0, "RX : CONNECT", true},
         // Its own number is busy: the dial fails and the dialer hangs up.
-        ExchangeDial{"OwnNumberIsBusy", "555-0100", true, 97, "TX : ATDT555-0100\r", false},
+        ExchangeDial{"OwnNumberIsBusy", "555-0100", "3", true, 97, "TX : ATDT555-0100\r", false},
         // Nobody answers the ringing: the dial's time-out, then the hang-up
         // stops the ringing.
-        ExchangeDial{"NobodyAnswers", "555-0101", false, 97, "TX : ATDT555-0101\r", true}),
+        ExchangeDial{"NobodyAnswers", "555-0101", "3", false, 97, "TX : ATDT555-0101\r", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

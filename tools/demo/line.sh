@@ -52,7 +52,10 @@ wait_until() {
 }
 
 echo "== starting the telephone exchange: the BBS is 555-0100, the caller 555-0101"
-"$bin/modemsim" --exchange --ring-ms 1500 \
+# Rings as a telephone rings (a ring every 6 s), and a call nobody answers
+# rings on until the dialer's DELAY gives it up. The modems train for
+# seconds after the answer (3 s at 2400 bps), as real ones do.
+"$bin/modemsim" --exchange --ring-ms 6000 --no-answer-ms 60000 \
   --modem "555-0100:$bbs_device" --event-log "$work/bbs-modem.log" \
   --command-log "$work/bbs-modem.commands" \
   --modem "555-0101:$caller_device" --event-log "$work/caller-modem.log" \
@@ -93,7 +96,8 @@ cat <<'TEXT'
 You are the caller, at your terminal program (picocom) on your modem.
   1. Call the BBS:            ATDT555-0100 and Enter
   2. Log in with any name, answer Y, choose 1, write the code down, press a key.
-  3. You are dropped (NO CARRIER). When your modem rings (RING), answer: ATA and Enter
+  3. You are dropped (NO CARRIER). When your modem rings (RING), answer within
+     30 seconds: ATA and Enter. The modems then train for a few seconds.
   4. Type the code. picocom ends with Ctrl-A Ctrl-X.
 TEXT
 exec picocom -q -b 2400 "$caller_device"
@@ -136,10 +140,12 @@ see() {
     exit 124
   fi
 }
-# Waits until a line that is only TEXT shows (RING; the banner says RINGCHECK).
-see_line() {
-  if ! wait_until "screen | grep -qxF -- '$1'" 600; then
-    echo "demo: the caller never saw the line: $1" >&2
+# Waits until the call-back has rung COUNT times: lines that begin with RING
+# (a RING may land on a line the session left text on), not RINGCHECK.
+rings() { screen | awk '/^RING/ && !/^RINGCHECK/ { n++ } END { print n + 0 }'; }
+see_rings() {
+  if ! wait_until "[ \"\$(rings)\" -ge $1 ]" 600; then
+    echo "demo: the caller's modem never rang $1 times" >&2
     screen | tail -25 >&2
     exit 124
   fi
@@ -160,7 +166,10 @@ code="$(screen | grep -E '^ *[0-9]{1,5} *$' | tail -1 | tr -d ' ')"
 echo "== the caller noted the code $code"
 type x
 see "NO CARRIER"
-see_line RING
+# A person lets it ring a few times before answering: a board whose DELAY
+# is too short for that gives this dial up and dials again (the demo checks
+# that the first dial was the one answered).
+see_rings 4
 type ATA Enter
 see "CONNECT 2400" 2
 see "Please type the code"

@@ -101,18 +101,47 @@ void Exchange::answer(std::size_t line, std::int64_t nowMs) {
         event(line, "no carrier");
         return;
     }
-    connect(l.peer, line, nowMs);
+    startHandshake(l.peer, line, nowMs);
 }
 
-void Exchange::connect(std::size_t caller, std::size_t callee, std::int64_t nowMs) {
-    Line& a = lines_[caller];
-    Line& b = lines_[callee];
-    long speed = timing_.defaultSpeed;
-    if (a.speed > 0 && b.speed > 0) {
-        speed = std::min(a.speed, b.speed);
-    } else if (a.speed > 0 || b.speed > 0) {
-        speed = std::max(a.speed, b.speed);
+long Exchange::negotiatedSpeed(std::size_t caller, std::size_t callee) const {
+    const long a = lines_[caller].speed;
+    const long b = lines_[callee].speed;
+    if (a > 0 && b > 0) {
+        return std::min(a, b);
     }
+    if (a > 0 || b > 0) {
+        return std::max(a, b);
+    }
+    return timing_.defaultSpeed;
+}
+
+// Off hook: until the handshake is over neither modem has a carrier, both
+// still wait for their CONNECT, and a key or a hang-up on either side ends
+// the call (endCall).
+void Exchange::startHandshake(std::size_t caller, std::size_t callee, std::int64_t nowMs) {
+    const long speed = negotiatedSpeed(caller, callee);
+    const int ms = timing_.handshake.msAt(speed);
+    if (ms <= 0) {
+        connect(caller, callee, speed, nowMs);
+        return;
+    }
+    // A modem that answered by S0 was in command mode: it now waits for its
+    // CONNECT as after ATA.
+    lines_[callee].modem.answering();
+    for (auto [self, other] : {std::pair{caller, callee}, std::pair{callee, caller}}) {
+        Line& l = lines_[self];
+        l.state = State::Training;
+        l.peer = other;
+        l.dueMs = -1;
+        event(self, "handshake " + std::to_string(ms) + " ms");
+    }
+    // One deadline for the pair, on the caller's line, in place of its NO ANSWER.
+    lines_[caller].dueMs = nowMs + ms;
+    lines_[caller].callSpeed = speed;
+}
+
+void Exchange::connect(std::size_t caller, std::size_t callee, long speed, std::int64_t nowMs) {
     for (auto [self, other] : {std::pair{caller, callee}, std::pair{callee, caller}}) {
         Line& l = lines_[self];
         l.state = State::Connected;
@@ -130,9 +159,10 @@ void Exchange::endCall(std::size_t line) {
     }
     if (l.peer != kNone) {
         Line& far = lines_[l.peer];
-        if (l.state == State::Connected) {
+        if (l.state == State::Connected || l.state == State::Training) {
             far.out += far.modem.callEnded("NO CARRIER");
-            far.carrierLost = true;
+            // In a handshake no carrier was up yet, so none is lost.
+            far.carrierLost = l.state == State::Connected;
             event(l.peer, "no carrier");
         }
         far.state = State::Idle;
@@ -207,8 +237,10 @@ void Exchange::tick(std::int64_t nowMs) {
             const int s0 = l.modem.autoAnswerRings();
             if (s0 > 0 && l.rings >= s0 && l.dtr && l.open &&
                 l.modem.mode() == ModemMode::Command) {
-                connect(l.peer, i, nowMs);
+                startHandshake(l.peer, i, nowMs);
             }
+        } else if (l.state == State::Training) {
+            connect(i, l.peer, l.callSpeed, nowMs);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/modemsim/handshake.h"
 #include "tools/modemsim/hayes_modem.h"
 
 namespace modemsim {
@@ -17,6 +18,7 @@ struct ExchangeTiming {
     int ringMs = 2000;         // from one RING to the next
     int noAnswerMs = 30000;    // a call nobody answers ends in "NO ANSWER"
     long defaultSpeed = 2400;  // CONNECT speed when a line's speed is unknown
+    Handshake handshake;       // from the answer to CONNECT; by speed unless fixed
 };
 
 class Exchange {
@@ -37,9 +39,10 @@ class Exchange {
     // The DTE closed its device (no program has it open) or opened it again.
     // A close ends the call, as DTR falling with the last close would.
     void setOpen(std::size_t line, bool open, std::int64_t nowMs);
-    // The DTE's speed in bps (0 or less: unknown), for the CONNECT report.
+    // The DTE's speed in bps (0 or less: unknown), for the CONNECT report
+    // and the handshake's length.
     void setSpeed(std::size_t line, long bps);
-    // Rings, unanswered calls and escape guard times that are due.
+    // Rings, unanswered calls, handshakes and escape guard times that are due.
     void tick(std::int64_t nowMs);
     // The earliest time tick() has something to do, or -1.
     std::int64_t nextDueMs() const;
@@ -58,18 +61,22 @@ class Exchange {
     const HayesModem& modem(std::size_t line) const { return lines_[line].modem; }
 
   private:
-    enum class State { Idle, Calling, Ringing, Connected };
+    // Training: answered, both modems in their handshake, no carrier yet.
+    enum class State { Idle, Calling, Ringing, Training, Connected };
     struct Line {
         Line(std::string n, HayesModem m) : number(std::move(n)), modem(std::move(m)) {}
         std::string number;
         HayesModem modem;
         State state = State::Idle;
         std::size_t peer = kNone;
-        std::int64_t dueMs = -1;  // Calling: NO ANSWER; Ringing: the next RING
+        // Calling: NO ANSWER; Ringing: the next RING; Training (the
+        // caller's line only): CONNECT.
+        std::int64_t dueMs = -1;
         int rings = 0;
         bool dtr = true;
         bool open = true;
         long speed = 0;
+        long callSpeed = 0;  // Training: the speed the two modems settle on
         bool carrierLost = false;
         std::string out, commandBytes, events;
     };
@@ -77,8 +84,12 @@ class Exchange {
 
     void dial(std::size_t line, const std::string& number, std::int64_t nowMs);
     void answer(std::size_t line, std::int64_t nowMs);
-    void connect(std::size_t caller, std::size_t callee, std::int64_t nowMs);
-    // Ends `line`'s call from its own side; the far side loses the carrier.
+    // The two lines' speed: the lower of the two, as modems negotiate.
+    long negotiatedSpeed(std::size_t caller, std::size_t callee) const;
+    void startHandshake(std::size_t caller, std::size_t callee, std::int64_t nowMs);
+    void connect(std::size_t caller, std::size_t callee, long speed, std::int64_t nowMs);
+    // Ends `line`'s call from its own side: the far side gets NO CARRIER and
+    // loses the carrier, if the handshake had brought one up.
     void endCall(std::size_t line);
     void event(std::size_t line, const std::string& text);
 

@@ -24,16 +24,19 @@ using test_support::TempDir;
 
 constexpr double kBound = 10;  // seconds for any one reply
 
-// The exchange with a BBS modem (5550100) and a caller's modem (5550101).
+// The exchange with a BBS modem (5550100) and a caller's modem (5550101),
+// with a short handshake unless a test keeps the default.
 class ExchangePty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
+        std::vector<std::string> options = {"--ring-ms", "300", "--no-answer-ms", "1500"};
+        options.insert(options.end(), handshake.begin(), handshake.end());
         // The caller's line by a device name of its own, as a terminal
         // program is given one; its logs stay beside the BBS modem's.
         ASSERT_TRUE(exchange.startExchange(
             dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller", {}, dir.file("ttyCaller")}},
-            {"--ring-ms", "300", "--no-answer-ms", "1500"}))
+            options))
             << exchange.error();
         bbsLink = exchange.link("bbs");
         callerLink = exchange.link("caller");
@@ -84,6 +87,7 @@ class ExchangePty : public ::testing::Test {
         ASSERT_TRUE(expect(caller, "CONNECT 2400"));
     }
 
+    std::vector<std::string> handshake = {"--handshake-ms", "300"};
     TempDir dir;
     test_support::ModemSim exchange;
     std::string bbsLink, callerLink;
@@ -110,7 +114,8 @@ TEST_F(ExchangePty, ACallCarriesBytesBothWaysUntilDtrDrops) {
     // Only the commands reached the BBS modem's command mode, no data.
     EXPECT_EQ(exchange.commands("bbs"), "ATQ0V1H0\rATA\rAT\r");
     const std::string events = exchange.events("bbs");
-    EXPECT_NE(events.find("ring\nconnect 2400 with 5550101\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("ring\nhandshake 300 ms\nconnect 2400 with 5550101\n"), std::string::npos)
+        << events;
     EXPECT_NE(events.find("dtr low\non hook\n"), std::string::npos) << events;
 }
 
@@ -215,6 +220,49 @@ TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no SIGHUP came";
     const std::string events = exchange.events("bbs");
     EXPECT_NE(events.find("carrier lost, SIGHUP sent"), std::string::npos) << events;
+}
+
+// The program's own handshake, by speed: 3 s at 2400 bps.
+class ExchangePtyDefaultHandshake : public ExchangePty {
+  protected:
+    ExchangePtyDefaultHandshake() { handshake.clear(); }
+    // The caller dials, the BBS answers: the handshake begins.
+    void answer(int bbs, int caller) {
+        ASSERT_TRUE(put(caller, "ATDT555-0100\r"));
+        ASSERT_TRUE(expect(bbs, "RING"));
+        ASSERT_TRUE(put(bbs, "ATA\r"));
+    }
+};
+
+TEST_F(ExchangePtyDefaultHandshake, IsOnAndBySpeed) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(answer(bbs, caller));
+    EXPECT_TRUE(expect(bbs, "CONNECT 2400"));
+    EXPECT_TRUE(expect(caller, "CONNECT 2400"));
+    const std::string events = exchange.events("bbs");
+    EXPECT_NE(events.find("ring\nhandshake 3000 ms\nconnect 2400 with 5550101\n"),
+              std::string::npos)
+        << events;
+}
+
+// The dialer gives up during the handshake (its DELAY ran out): the BBS's
+// modem, still waiting for its CONNECT, gets NO CARRIER instead and takes
+// commands again.
+TEST_F(ExchangePtyDefaultHandshake, AHangUpInItGivesTheFarSideNoCarrier) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_NO_FATAL_FAILURE(answer(bbs, caller));
+    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
+    std::string seen;
+    ASSERT_TRUE(expect(bbs, "NO CARRIER", &seen));
+    EXPECT_EQ(seen, "ATA\r\r\nNO CARRIER\r\n");  // the echo, then no CONNECT
+    ASSERT_TRUE(put(bbs, "AT\r"));
+    EXPECT_TRUE(expect(bbs, "OK"));
+    const std::string events = exchange.events("bbs");
+    EXPECT_NE(events.find("handshake 3000 ms\nno carrier\n"), std::string::npos) << events;
+    EXPECT_EQ(events.find("connect"), std::string::npos) << events;
+    EXPECT_EQ(events.find("carrier lost"), std::string::npos) << events;
 }
 
 }  // namespace

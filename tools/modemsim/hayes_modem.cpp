@@ -44,6 +44,10 @@ std::string HayesModem::ring() {
     return result("RING");
 }
 
+void HayesModem::answering() {
+    mode_ = ModemMode::Waiting;
+}
+
 std::string HayesModem::connected(long speed, std::int64_t nowMs) {
     speed_ = speed;
     mode_ = ModemMode::Online;

@@ -32,7 +32,7 @@ struct ModemScript {
 // Where the modem's DTE side stands.
 enum class ModemMode {
     Command,        // on hook (or ringing): bytes are commands
-    Waiting,        // ATD or ATA sent, the call not up yet: a byte aborts
+    Waiting,        // ATD or ATA sent (or answered by S0), no call yet: a byte aborts
     Online,         // connected: bytes are data for the far end
     OnlineCommand,  // connected, escaped with "+++": bytes are commands
 };
@@ -74,6 +74,8 @@ class HayesModem {
     std::string ring();                                     // a ring ("RING")
     std::string connected(long speed, std::int64_t nowMs);  // the call is up
     std::string callEnded(const std::string& text);         // "NO CARRIER", "BUSY", ...
+    // Off hook by itself (S0): it waits for the call as after ATA.
+    void answering();
 
     bool online() const { return mode_ == ModemMode::Online || mode_ == ModemMode::OnlineCommand; }
     bool echoOn() const { return echo_; }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace modemsim {
 
@@ -41,7 +42,7 @@ bool splitModem(const std::string& text, ExchangeLine* line) {
 
 const char* usageText() {
     return "usage: modemsim --link PATH [options]\n"
-           "       modemsim --exchange [--ring-ms N] [--no-answer-ms N]\n"
+           "       modemsim --exchange [--ring-ms N] [--no-answer-ms N] [--handshake-ms auto|N]\n"
            "                --modem NUMBER:LINK [modem options] --modem NUMBER:LINK ...\n"
            "A Hayes modem on a pty (PATH becomes a symlink to it), or an exchange of\n"
            "modems that call each other.  Prints \"ready PATH\" once it serves; runs\n"
@@ -68,6 +69,9 @@ const char* usageText() {
            "  --modem NUMBER:LINK    one modem of the exchange; its options follow it\n"
            "  --ring-ms N            time between two RINGs (default 2000)\n"
            "  --no-answer-ms N       an unanswered call ends after N ms (default 30000)\n"
+           "  --handshake-ms auto|N  from the answer to CONNECT: by the call's speed\n"
+           "                         (auto, the default: 3 s at 2400 bps up to 20 s at\n"
+           "                         56000), or N ms for every call (0: at once)\n"
            "  --guard-ms N           the escape's guard time (default 1000)\n"
            "  --help                 this text\n"
            "Exit status: 0 stopped or a scripted end, 2 a wrong command line or a pty\n"
@@ -82,6 +86,7 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         }
     }
     bool firstDialResult = true;
+    bool handshakeGiven = false;
     ModemTarget target{&o->rxLog, &o->eventLog, &o->commandLog, &o->script};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -182,6 +187,15 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             } else {
                 target.script->guardMs = n;
             }
+        } else if (arg == "--handshake-ms") {
+            int n = 0;
+            if (!value(&v) || (std::strcmp(v, "auto") != 0 && !toCount(v, &n))) {
+                *error = "--handshake-ms needs auto or a count";
+                return false;
+            }
+            o->timing.handshake.fixedMs =
+                std::strcmp(v, "auto") == 0 ? std::nullopt : std::optional<int>(n);
+            handshakeGiven = true;
         } else if (arg == "--not-ready") {
             target.script->notReady = true;
         } else if (arg == "--echo") {
@@ -206,6 +220,10 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
     }
     if (o->link.empty()) {
         *error = "--link PATH is required";
+        return false;
+    }
+    if (handshakeGiven) {
+        *error = "--handshake-ms is for --exchange (the single modem's dial takes --dial-delay-ms)";
         return false;
     }
     return true;

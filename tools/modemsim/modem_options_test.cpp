@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,29 @@ TEST(ModemOptions, ExchangeOptionsGoToTheModemBeforeThem) {
     EXPECT_EQ(o.eventLog, "");
 }
 
+// The handshake is by speed unless fixed; the last --handshake-ms counts.
+TEST(ModemOptions, HandshakeIsBySpeedUnlessFixed) {
+    const std::vector<std::string> exchange = {"--exchange", "--modem", "1:/tmp/a", "--modem",
+                                               "2:/tmp/b"};
+    struct Row {
+        std::vector<std::string> handshake;
+        std::optional<int> fixedMs;
+    };
+    for (const Row& row :
+         std::vector<Row>{{{}, std::nullopt},
+                          {{"--handshake-ms", "750"}, 750},
+                          {{"--handshake-ms", "0"}, 0},
+                          {{"--handshake-ms", "0", "--handshake-ms", "auto"}, std::nullopt}}) {
+        std::vector<std::string> args = exchange;
+        args.insert(args.end(), row.handshake.begin(), row.handshake.end());
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse(args, &o, &error)) << error;
+        EXPECT_EQ(o.timing.handshake.fixedMs, row.fixedMs)
+            << ::testing::PrintToString(row.handshake);
+    }
+}
+
 struct BadCase {
     std::vector<std::string> args;
     std::string error;
@@ -96,28 +120,34 @@ TEST_P(ModemOptionsRefused, SaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModemOptionsRefused,
-    ::testing::Values(BadCase{{}, "--link PATH is required"},           // no link
-                      BadCase{{"--link"}, "--link needs a value"},      // value missing
-                      BadCase{{"--link", "x", "--reset-fails", "two"},  // not a count
-                              "--reset-fails needs a count"},
-                      BadCase{{"--link", "x", "--reset-fails", "-1"},  // negative
-                              "--reset-fails needs a count"},
-                      BadCase{{"--link", "x", "--loud"}, "unknown option --loud"},  // unknown
-                      // An exchange of one modem calls nobody.
-                      BadCase{{"--exchange", "--modem", "1:/tmp/a"},
-                              "--exchange needs two or more --modem NUMBER:LINK"},
-                      // A modem needs a number and a link.
-                      BadCase{{"--exchange", "--modem", "/tmp/a"},
-                              "--modem needs NUMBER:LINK, not /tmp/a"},
-                      // Two modems with one number.
-                      BadCase{{"--exchange", "--modem", "1:/tmp/a", "--modem", "1:/tmp/b"},
-                              "--modem 1:/tmp/b has the number or link of another"},
-                      // A scripted dial result means nothing on an exchange.
-                      BadCase{{"--exchange", "--dial-result", "BUSY"},
-                              "--dial-result is not for --exchange (each --modem NUMBER:LINK "
-                              "has its own line)"},
-                      // --modem outside an exchange.
-                      BadCase{{"--modem", "1:/tmp/a"}, "--modem needs --exchange before it"}));
+    ::testing::Values(
+        BadCase{{}, "--link PATH is required"},           // no link
+        BadCase{{"--link"}, "--link needs a value"},      // value missing
+        BadCase{{"--link", "x", "--reset-fails", "two"},  // not a count
+                "--reset-fails needs a count"},
+        BadCase{{"--link", "x", "--reset-fails", "-1"},  // negative
+                "--reset-fails needs a count"},
+        BadCase{{"--link", "x", "--loud"}, "unknown option --loud"},  // unknown
+        // An exchange of one modem calls nobody.
+        BadCase{{"--exchange", "--modem", "1:/tmp/a"},
+                "--exchange needs two or more --modem NUMBER:LINK"},
+        // A modem needs a number and a link.
+        BadCase{{"--exchange", "--modem", "/tmp/a"}, "--modem needs NUMBER:LINK, not /tmp/a"},
+        // Two modems with one number.
+        BadCase{{"--exchange", "--modem", "1:/tmp/a", "--modem", "1:/tmp/b"},
+                "--modem 1:/tmp/b has the number or link of another"},
+        // A scripted dial result means nothing on an exchange.
+        BadCase{{"--exchange", "--dial-result", "BUSY"},
+                "--dial-result is not for --exchange (each --modem NUMBER:LINK "
+                "has its own line)"},
+        // A handshake time that is neither auto nor a count.
+        BadCase{{"--exchange", "--handshake-ms", "soon"}, "--handshake-ms needs auto or a count"},
+        // The single modem answers no calls.
+        BadCase{{"--link", "x", "--handshake-ms", "0"},
+                "--handshake-ms is for --exchange (the single modem's dial takes "
+                "--dial-delay-ms)"},
+        // --modem outside an exchange.
+        BadCase{{"--modem", "1:/tmp/a"}, "--modem needs --exchange before it"}));
 
 }  // namespace
 }  // namespace modemsim
