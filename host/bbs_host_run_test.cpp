@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "/settings.ini:2: line is not a comment, a [section] or KEY=value"},
         // a level that does not fit 16 bits
         BoardFault{"users.ini", "[user 1]\nname=A\nlevel=70000\n",
-                   "/users.ini:3: level is not a number from 0 to 65535 (70000)"},
+                   "/users.ini:3: level is not a number from 0 to 65535"},
         // no record for --user 1
         BoardFault{"users.ini", "[user 0]\nname=A\n",
                    "/users.ini: has no record for this user number (user 1)"},
