@@ -2,8 +2,8 @@
 // caller who declines (the host's start, the module's record read, the
 // write-back at the end), the host's peak memory beside the file's size, one
 // record write as the host makes it (the time it holds the lock), and
-// `bbs-host --check` with its peak memory beside the file's size.  A measuring tool, not a test: it prints and asserts
-// nothing.
+// `bbs-host --check` with its peak memory beside the file's size.  A measuring tool, not a test: it
+// prints and asserts nothing.
 //
 // Usage: users_figures BBS_HOST DEMO_BOARD [RUNS] [RECORDS...]
 //   (default 3 runs; 10, 10000, 100000 and 1000000 records)

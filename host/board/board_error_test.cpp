@@ -1,8 +1,9 @@
+#include "host/board/board_error.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/board/board_error.h"
 #include "host/board/settings_file.h"
 #include "host/board/users_file.h"
 

@@ -216,8 +216,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         bool parsed = false;
         for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
                  users = {};
-                 std::optional<bbshost::BoardError> fault =
-                     bbshost::parseUsers(t, fileName, users);
+                 std::optional<bbshost::BoardError> fault = bbshost::parseUsers(t, fileName, users);
                  parsed = !fault;
                  return fault;
              })) {

@@ -1,6 +1,7 @@
 // The caller on a modem line: mgetty's standard input, or a device by name.
 
 #include <memory>
+#include <optional>
 
 #include "host/board/user_store.h"
 #include "host/lines/caller_modem_line.h"
@@ -10,13 +11,20 @@
 namespace bbshost {
 
 int runOnModemLine(const Options& options) {
+    // Standard error is the modem line mgetty handed over: the host's
+    // messages go to bbs.log.
+    std::unique_ptr<MessageSink> messages = boardLogMessages();
     OpenedBoard board;
-    if (auto boardError = openBoard(options.board, board)) {
-        return refuse(*boardError);
+    std::optional<Refusal> boardError = openBoard(options.board, board);
+    if (!board.path.empty()) {
+        messages->boardKnown(board.path + "/bbs.log", "");
+    }
+    if (boardError) {
+        return messages->refuse(boardError->text, boardError->brief);
     }
     UserStore users("users.ini");
     std::unique_ptr<SerialCallerLine> modemLine;
-    SessionPlan plan{options, board, users};
+    SessionPlan plan{options, board, users, *messages};
     plan.recordNo = options.user;
     plan.minutes = options.minutes;
     plan.port = options.port;

@@ -263,9 +263,8 @@ void BbsHost::refreshStatus() {
     }
     std::string speed =
         session_.speed == 0 ? std::string("local") : std::to_string(session_.speed) + " bps";
-    parts_.screen.drawStatus(" " + callerName() + "  |  " + speed +
-                             "  |  Time left: " + std::to_string(parts_.time.minutesLeft()) +
-                             " min");
+    parts_.screen.drawStatus(" " + callerName() + "  |  " + speed + "  |  Time left: " +
+                             std::to_string(parts_.time.minutesLeft()) + " min");
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {

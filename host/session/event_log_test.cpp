@@ -73,14 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
     C1, LogLineBytes,
     ::testing::Values(
         // 0x9B is the 8-bit CSI: "\x9b2J" clears a terminal in 8-bit mode.
-        HarmlessCase{"EightBitCsi", "user \x9b"
-                                    "2JEve",
+        HarmlessCase{"EightBitCsi",
+                     "user \x9b"
+                     "2JEve",
                      "user ?2JEve"},
         // Every raw byte 0x80-0x9F, a code page 437 name's letters included.
         HarmlessCase{"RawC1Bytes", "M\x81ller \x80\x8f\x90\x9f", "M?ller ????"},
         // The same controls as UTF-8 characters (U+0080 to U+009F).
-        HarmlessCase{"Utf8C1Controls", "a\xc2\x9b"
-                                       "2Jb\xc2\x80\xc2\x9f",
+        HarmlessCase{"Utf8C1Controls",
+                     "a\xc2\x9b"
+                     "2Jb\xc2\x80\xc2\x9f",
                      "a?2Jb??"},
         // UTF-8 letters stay whole, their continuation bytes 0x80-0x9F too.
         HarmlessCase{"Utf8LettersStay", "Jos\xc3\xa9 \xc4\x80 \xe2\x82\xac \xf0\x9f\x98\x80",

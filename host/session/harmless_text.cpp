@@ -63,8 +63,7 @@ std::string harmlessText(std::string_view text) {
             ++at;
             continue;
         }
-        const bool c1Control =
-            u == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+        const bool c1Control = u == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
         if (c1Control) {
             result += '?';
         } else {
