@@ -5,8 +5,10 @@
 namespace bbshost {
 
 void writeSystemLog(const std::string& text) {
-    // No openlog: the ident is given with every entry, and nothing is held open.
-    ::syslog(LOG_USER | LOG_ERR, "bbs-host: %s", text.c_str());
+    // The ident is "bbs-host" whatever the program file is called
+    // (`journalctl -t bbs-host`); the connection opens at the first entry.
+    ::openlog("bbs-host", LOG_PID, LOG_USER);
+    ::syslog(LOG_ERR, "%s", text.c_str());
 }
 
 SystemLogStream::SystemLogStream() : std::ostream(&buffer_) {}

@@ -10,7 +10,8 @@
 
 namespace bbshost {
 
-// One syslog entry (facility user, priority error, ident "bbs-host").
+// One syslog entry (facility user, priority error, ident "bbs-host", the
+// process id with it).
 void writeSystemLog(const std::string& text);
 
 // An output stream whose every line becomes one syslog entry.
