@@ -84,7 +84,7 @@ bool seekKey(ringcheck::TextFile& file, const char* key, int& line) {
 
 void measureBlock(ringcheck::TextFile& file, int message, const std::string& fileName,
                   const LongestValues& values, Findings& findings) {
-    char key[6];
+    char key[16];  // room for any int: the compiler cannot see that `message` is 1 to 21
     std::snprintf(key, sizeof key, "MSG%02d", message);
     int line = 0;
     if (!seekKey(file, key, line)) {
