@@ -2,11 +2,11 @@
 // caller who declines (the host's start, the module's record read, the
 // write-back at the end), the host's peak memory beside the file's size, one
 // record write as the host makes it (the time it holds the lock), and
-// `bbs-host --check`.  A measuring tool, not a test: it prints and asserts
-// nothing.
+// `bbs-host --check` with its peak memory beside the file's size.  A measuring tool, not a test: it
+// prints and asserts nothing.
 //
 // Usage: users_figures BBS_HOST DEMO_BOARD [RUNS] [RECORDS...]
-//   (default 3 runs; 10, 10000 and 100000 records)
+//   (default 3 runs; 10, 10000, 100000 and 1000000 records)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) {
-        sizes = {10, 10000, 100000};
+        sizes = {10, 10000, 100000, 1000000};
     }
 
     char pattern[] = "/tmp/users-figures-XXXXXX";
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     std::printf(
         "median of %d runs; a session: the caller declines (start, record read, write-back)\n",
         runs);
-    std::printf("%9s %8s %10s %8s %9s %8s %10s %9s\n", "records", "file MB", "session s", "x prev",
-                "peak MB", "x file", "write ms", "check s");
+    std::printf("%9s %8s %10s %8s %9s %8s %10s %9s %9s %8s\n", "records", "file MB", "session s",
+                "x prev", "peak MB", "x file", "write ms", "check s", "check MB", "x file");
     double previous = 0;
     for (int records : sizes) {
         const std::string text = usersFile(records);
@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
         std::vector<double> sessions;
         std::vector<double> checks;
         long peakKb = 0;
+        long checkPeakKb = 0;
         for (int run = 0; run < runs; ++run) {
             Run session = runProgram(
                 {host, "--board", board, "--user", "1", "--port", "1", "--speed", "2400", "zunk"},
@@ -153,7 +154,9 @@ int main(int argc, char** argv) {
             sessions.push_back(session.wall);
             peakKb = std::max(peakKb, session.maxRssKb);
             writeAll(board + "/users.ini", text);
-            checks.push_back(runProgram({host, "--check", "--board", board}, "/dev/null").wall);
+            Run check = runProgram({host, "--check", "--board", board}, "/dev/null");
+            checks.push_back(check.wall);
+            checkPeakKb = std::max(checkPeakKb, check.maxRssKb);
         }
         // One record write as the host makes it: the lock, the read under it,
         // the merge and the atomic replace.
@@ -181,12 +184,16 @@ int main(int argc, char** argv) {
         const double fileMb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
         const double peakMb = static_cast<double>(peakKb) / 1024.0;
         // Beside a small file the figure is the program itself.
+        const double checkPeakMb = static_cast<double>(checkPeakKb) / 1024.0;
         char perFile[32] = "-";
+        char checkPerFile[32] = "-";
         if (fileMb >= 1) {
             std::snprintf(perFile, sizeof perFile, "%.1f", peakMb / fileMb);
+            std::snprintf(checkPerFile, sizeof checkPerFile, "%.1f", checkPeakMb / fileMb);
         }
-        std::printf("%9d %8.2f %10.3f %8s %9.1f %8s %10.2f %9.3f\n", records, fileMb, session,
-                    ratio, peakMb, perFile, median(writes) * 1e3, median(checks));
+        std::printf("%9d %8.2f %10.3f %8s %9.1f %8s %10.2f %9.3f %9.1f %8s\n", records, fileMb,
+                    session, ratio, peakMb, perFile, median(writes) * 1e3, median(checks),
+                    checkPeakMb, checkPerFile);
         std::fflush(stdout);
         previous = session;
     }

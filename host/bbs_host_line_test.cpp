@@ -98,6 +98,29 @@ TEST_F(HostOnALine, ACallBackInTheMiddleReachesTheModuleAsNothingButTheCallersKe
     EXPECT_EQ(host.transcript().find("bbs-host:"), std::string::npos) << host.transcript();
 }
 
+// A typo in another user's section of users.ini (a password without its
+// "=") refuses the session: the caller's modem gets one short line, bbs.log
+// names the file and the line, and the secret is in neither.
+TEST_F(HostOnALine, AUsersFileFaultShowsTheCallerOneShortLineAndNoSecret) {
+    board.write("users.ini",
+                "[user 1]\nname=Jane Caller\nlevel=10\n[user 2]\nname=Bob\n"
+                "password hunter2-SECRET\n");
+    start("print should not run\\n\n");
+    ASSERT_TRUE(host.expect("Please tell the sysop.", kBound)) << host.transcript();
+    test_support::Ended ended = host.wait(kBound);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(host.transcript().find("bbs-host"), std::string::npos) << host.transcript();
+    EXPECT_EQ(host.transcript().find("SECRET"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("The call-back is not available now. Please tell the sysop."),
+              std::string::npos);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("bbs-host: " + board.path() +
+                       "/users.ini:6: line is not a comment, a [section] or KEY=value\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+}
+
 TEST_F(HostOnALine, LossOfCarrierIsTheCallerGone) {
     start("flags 40000000\nprint waiting\\n\nkey\nprint never\\n\n");
     ASSERT_TRUE(host.expect("waiting", kBound));
@@ -160,8 +183,8 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
         << board.read("bbs.log");
 }
 
-// A line that cannot be served: one line naming the device, status 2, and
-// nothing written (no log, the record as it was).
+// A line that cannot be served: one bbs.log line naming the device, status
+// 2, and nothing else written (the record as it was).
 // The lines no opener takes, and "-" with standard input no terminal
 // (here a file).
 std::vector<test_support::RefusedLine> badLines() {
@@ -186,12 +209,15 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
         board.file("users.ini"));
     EXPECT_EQ(ended.exitCode, 2);
-    const std::string err = board.read(".err");
+    // Standard error may be the caller's modem: one short line there, the
+    // refusal with the device in bbs.log.
+    EXPECT_EQ(board.read(".err"), "The call-back is not available now. Please tell the sysop.\n");
+    const std::string log = board.read("bbs.log");
     const std::string named = std::string(GetParam().device) == "-" ? "standard input" : device;
-    EXPECT_EQ(err.rfind("bbs-host: " + named + GetParam().message, 0), 0u) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_NE(log.find(" bbs-host: " + named + GetParam().message), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    EXPECT_EQ(log.find("session for user"), std::string::npos) << "no session was started";
     EXPECT_EQ(board.read(".out"), "");
-    EXPECT_NE(::access(board.file("bbs.log").c_str(), F_OK), 0) << "no log written";
     EXPECT_EQ(board.read("users.ini"), users);
 }
 

@@ -94,6 +94,9 @@ TEST_F(BbsHostRun, AQuietEndGivesZeroAndKeepsTheModulesChanges) {
               "data=555-0102\ncity=Springfield\n");
     EXPECT_NE(board.read("bbs.log").find("session ended: the module ended, caller online"),
               std::string::npos);
+    // At the sysop's own terminal the summary is on standard error as well.
+    EXPECT_EQ(run.err,
+              "bbs-host: session ended: the module ended, caller online (exit status 0)\n");
 }
 
 // A quiet end whose record could not be written is no success: status 3,
@@ -365,6 +368,7 @@ TEST_P(BbsHostBoardFaults, StopWithStatusTwoNamingFileAndLine) {
     HostRun run = session("print should not run\n", "");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("SECRET"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("should not run"), std::string::npos);
 }
 
@@ -376,12 +380,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "/settings.ini:2: line is not a comment, a [section] or KEY=value"},
         // a level that does not fit 16 bits
         BoardFault{"users.ini", "[user 1]\nname=A\nlevel=70000\n",
-                   "/users.ini:3: level is not a number from 0 to 65535 (70000)"},
+                   "/users.ini:3: level is not a number from 0 to 65535"},
         // no record for --user 1
         BoardFault{"users.ini", "[user 0]\nname=A\n",
                    "/users.ini: has no record for this user number (user 1)"},
         // no user file at all
-        BoardFault{"", "", "/users.ini: is missing"}));
+        BoardFault{"", "", "/users.ini: is missing"},
+        // a password typed without its "=" in another user's section: the
+        // file and line, never the line's text
+        BoardFault{"users.ini", "[user 1]\nname=A\n[user 2]\npassword hunter2-SECRET\n",
+                   "/users.ini:4: line is not a comment, a [section] or KEY=value\n"}));
 
 // --check reads the board and calls nobody: findings with file and line
 // give 1, a clean board 0, and no session is started either way.

@@ -7,8 +7,9 @@
 #     beside ppp's chat on the same modem;
 #   - deadline and pause lengths in ticks for 0, 10, 20, 40 and 150 tenths;
 #   - heap calls inside moduleMain over a whole successful dialogue;
-#   - users.ini at 10, 10,000 and 100,000 records: a whole session, the
-#     host's peak memory, one record write, the board checker;
+#   - users.ini at 10, 10,000, 100,000 and 1,000,000 records: a whole
+#     session, the host's peak memory, one record write, the board checker
+#     and its peak memory;
 #   - write() calls on the caller's line over whole sessions (strace);
 #   - the text data file's scan from the start for every block, at 1 MB and
 #     100 MB;
@@ -54,7 +55,7 @@ echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1
 echo
-echo "== users.ini as it grows (target: a session at 100,000 records at most 15 x the one at 10,000)"
+echo "== users.ini as it grows (targets: a session at 100,000 records at most 15 x the one at 10,000; the peak memory of a session and of --check a small multiple of the file, at most 3 x)"
 "$build/test-bin/users_figures" "$build/bin/bbs-host" "$here/demo-board" "$runs" || status=1
 echo
 echo "== write() calls on the caller's line over whole sessions (gathered output)"

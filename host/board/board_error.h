@@ -34,12 +34,18 @@ struct BoardError {
     std::string file;  // as the sysop knows it: "users.ini"
     int line = 0;      // 1-based; 0 when the problem is the file as a whole
     BoardProblem problem = BoardProblem::kCannotRead;
-    std::string detail;  // optional: the key, the value, or strerror text
+    // Optional, and never text taken from the faulty line: a line may hold
+    // another user's secret (a password typed without its "="), and these
+    // messages reach logs and screens.  The detail is the code of a
+    // control character, the name of the host's own field, a record number
+    // ("user 3"), or strerror text.
+    std::string detail;
 };
 
-// "users.ini:12: level is not a number from 0 to 65535 (level=70000)";
-// without a line number "users.ini: ...".  Control characters in the detail
-// are shown as '?', so the message itself is always one line.
+// "users.ini:12: level is not a number from 0 to 65535"; with a detail
+// "users.ini:12: holds a control character (code 27)"; without a line
+// number "users.ini: ...".  Control characters in the detail are shown as
+// '?', so the message itself is always one line.
 std::string describeBoardError(const BoardError& error);
 
 }  // namespace bbshost

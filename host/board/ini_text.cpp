@@ -45,11 +45,11 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
     }
     if (body.front() == '[') {
         if (body.size() < 2 || body.back() != ']') {
-            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, std::string(body)};
+            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, ""};
         }
         std::string_view name = trimBlanks(body.substr(1, body.size() - 2));
         if (name.empty()) {
-            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, std::string(body)};
+            return BoardError{fileName, number, BoardProblem::kBadSectionHeader, ""};
         }
         line.kind = IniLine::Kind::kSection;
         line.name = name;
@@ -57,11 +57,11 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
     }
     size_t equals = raw.find('=');
     if (equals == std::string_view::npos) {
-        return BoardError{fileName, number, BoardProblem::kNoEquals, std::string(body)};
+        return BoardError{fileName, number, BoardProblem::kNoEquals, ""};
     }
     std::string_view key = trimBlanks(raw.substr(0, equals));
     if (key.empty()) {
-        return BoardError{fileName, number, BoardProblem::kEmptyKey, std::string(body)};
+        return BoardError{fileName, number, BoardProblem::kEmptyKey, ""};
     }
     line.kind = IniLine::Kind::kKeyValue;
     line.name = key;
@@ -70,6 +70,10 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
 }
 
 }  // namespace
+
+std::size_t firstLineStart(std::string_view text) {
+    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
 
 std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, int number,
                                       const std::string& fileName, IniLine& line,
@@ -95,7 +99,7 @@ std::optional<BoardError> splitIniLines(std::string_view text, const std::string
                                         std::vector<IniLine>& lines) {
     lines.clear();
     int number = 0;
-    size_t pos = 0;
+    size_t pos = firstLineStart(text);
     while (pos < text.size()) {
         IniLine line;
         if (auto error = readIniLine(text, pos, ++number, fileName, line)) {

@@ -8,7 +8,9 @@
 //   (blank)       a line of nothing but blanks and tabs
 //
 // Lines end with LF; a CR right before the LF is not part of the line, so a
-// file edited on DOS reads the same.  Any other control character (a tab
+// file edited on DOS reads the same.  A UTF-8 byte-order mark at the very
+// start (Windows Notepad writes one) is no part of the first line: the
+// parsers start after it, and a file written back keeps it.  Any other control character (a tab
 // excepted) is refused: it would end up on the caller's screen, in the modem
 // command or in the log.  The decisions, with their tests:
 // docs/behaviour-host.md.
@@ -25,6 +27,12 @@
 #include "host/board/board_error.h"
 
 namespace bbshost {
+
+// The UTF-8 byte-order mark, as editors put it before a file's first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the first line of `text` starts: past a byte-order mark, else 0.
+std::size_t firstLineStart(std::string_view text);
 
 struct IniLine {
     enum class Kind { kBlank, kComment, kSection, kKeyValue };

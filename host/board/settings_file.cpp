@@ -18,20 +18,20 @@ std::optional<BoardError> parseSettings(std::string_view text, const std::string
             for (const SettingsSet& set : result.sets) {
                 if (sameNameIgnoringCase(set.name, line.name)) {
                     return BoardError{fileName, line.number, BoardProblem::kDuplicateSection,
-                                      std::string(line.name)};
+                                      ""};
                 }
             }
             result.sets.push_back(SettingsSet{std::string(line.name), {}});
         } else if (line.kind == IniLine::Kind::kKeyValue) {
             if (result.sets.empty()) {
                 return BoardError{fileName, line.number, BoardProblem::kOutsideSection,
-                                  std::string(line.name)};
+                                  ""};
             }
             SettingsSet& set = result.sets.back();
             for (const auto& [key, value] : set.values) {
                 if (sameNameIgnoringCase(key, line.name)) {
                     return BoardError{fileName, line.number, BoardProblem::kDuplicateKey,
-                                      std::string(line.name)};
+                                      ""};
                 }
             }
             set.values.emplace_back(std::string(line.name), std::string(line.value));

@@ -31,6 +31,20 @@ TEST(SettingsFile, FindsValuesBySetAndKeyKeepingBlanksAfterTheEquals) {
     EXPECT_EQ(findSetting(settings, "missing", "BBSNAME"), nullptr);
 }
 
+// A settings.ini saved by Windows Notepad starts with a UTF-8 byte-order
+// mark; the first set is found as if it were not there.
+TEST(SettingsFile, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
+    SettingsFile settings;
+    auto error = parseSettings("\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\n", "settings.ini", settings);
+    ASSERT_FALSE(error) << describeBoardError(*error);
+    ASSERT_NE(findSetting(settings, "zunk", "TESTFLAGS"), nullptr);
+    EXPECT_EQ(*findSetting(settings, "zunk", "TESTFLAGS"), "V");
+    // A mark before a key line of its own is read the same way.
+    error = parseSettings("\xEF\xBB\xBF; comment\n[zunk]\nDELAY=5\n", "settings.ini", settings);
+    ASSERT_FALSE(error) << describeBoardError(*error);
+    EXPECT_EQ(*findSetting(settings, "zunk", "DELAY"), "5");
+}
+
 TEST(SettingsFile, EmptyTextHasNoSets) {
     SettingsFile settings;
     EXPECT_FALSE(parseSettings("", "settings.ini", settings));

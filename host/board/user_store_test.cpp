@@ -88,6 +88,23 @@ TEST(UserStore, ADosFileKeepsItsLineEnds) {
               "data=\r\n\r\n[user 1]\r\nname=B\r\ncity=Here\r\n");
 }
 
+// The byte-order mark Windows Notepad writes survives the store's atomic
+// replace, and the record reads back.
+TEST(UserStore, AByteOrderMarkSurvivesAWrite) {
+    TempDir folder;
+    folder.write("users.ini", "\xEF\xBB\xBF[user 0]\r\nname=A\r\nlevel=1\r\n");
+    UserStore store(folder.file("users.ini"));
+    ringcheck::UserRecord record;
+    ASSERT_FALSE(store.load(0, record));
+    record.level = 7;
+    ASSERT_FALSE(store.store(0, record));
+    EXPECT_EQ(folder.read("users.ini"),
+              "\xEF\xBB\xBF[user 0]\r\nname=A\r\nlevel=7\r\nflags=\r\nvoice=\r\ndata=\r\n");
+    UserStore again(folder.file("users.ini"));
+    ASSERT_FALSE(again.load(0, record));
+    EXPECT_EQ(record.level, 7);
+}
+
 // The store keeps the file it read, but never past a change: what another
 // session or the sysop wrote is seen by the next load, and kept by the next
 // store, even when the file kept its size.

@@ -81,19 +81,20 @@ std::optional<BoardError> checkRecordValue(const IniLine& line, const std::strin
     if (sameNameIgnoringCase(key, kKeyLevel)) {
         std::uint16_t level = 0;
         if (!parseLevel(line.value, level)) {
-            return BoardError{fileName, line.number, BoardProblem::kBadLevel,
-                              std::string(line.value)};
+            return BoardError{fileName, line.number, BoardProblem::kBadLevel, ""};
         }
     } else if (sameNameIgnoringCase(key, kKeyFlags)) {
         std::uint32_t flags = 0;
         if (!parseFlagList(line.value, flags)) {
-            return BoardError{fileName, line.number, BoardProblem::kBadFlags,
-                              std::string(line.value)};
+            return BoardError{fileName, line.number, BoardProblem::kBadFlags, ""};
         }
-    } else if (sameNameIgnoringCase(key, kKeyName) || sameNameIgnoringCase(key, kKeyVoice) ||
-               sameNameIgnoringCase(key, kKeyData)) {
-        if (line.value.size() >= static_cast<size_t>(ringcheck::kUserTextSize)) {
-            return BoardError{fileName, line.number, BoardProblem::kValueTooLong, std::string(key)};
+    } else {
+        for (const char* field : {kKeyName, kKeyVoice, kKeyData}) {
+            if (sameNameIgnoringCase(key, field) &&
+                line.value.size() >= static_cast<size_t>(ringcheck::kUserTextSize)) {
+                // The field's own name, not the sysop's spelling of it.
+                return BoardError{fileName, line.number, BoardProblem::kValueTooLong, field};
+            }
         }
     }
     return std::nullopt;
@@ -253,7 +254,8 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
     std::vector<int> headerLines;  // the line number of each section's header
     SectionKeys keys;
     std::optional<BoardError> stop;  // the first faulty line, if any
-    size_t pos = 0;
+    // A byte-order mark stays in `text`, so the file is written back with it.
+    size_t pos = firstLineStart(text);
     int number = 0;
     while (pos < text.size()) {
         const size_t start = pos;
@@ -269,8 +271,7 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
         if (line.kind == IniLine::Kind::kSection) {
             int recordNo = recordNumberOf(line.name);
             if (recordNo < 0) {
-                stop = BoardError{fileName, line.number, BoardProblem::kUnknownSection,
-                                  std::string(line.name)};
+                stop = BoardError{fileName, line.number, BoardProblem::kUnknownSection, ""};
                 break;
             }
             if (!result.sections.empty()) {
@@ -282,13 +283,11 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
             keys.nextSection();
         } else if (line.kind == IniLine::Kind::kKeyValue) {
             if (result.sections.empty()) {
-                stop = BoardError{fileName, line.number, BoardProblem::kOutsideSection,
-                                  std::string(line.name)};
+                stop = BoardError{fileName, line.number, BoardProblem::kOutsideSection, ""};
                 break;
             }
             if (!keys.add(line.name)) {
-                stop = BoardError{fileName, line.number, BoardProblem::kDuplicateKey,
-                                  std::string(line.name)};
+                stop = BoardError{fileName, line.number, BoardProblem::kDuplicateKey, ""};
                 break;
             }
             if (auto error = checkRecordValue(line, fileName)) {
@@ -320,11 +319,9 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
         }
     }
     if (repeated != nullptr && (!stop || repeatedLine < stop->line)) {
-        IniLine header;
-        size_t at = 0;
-        readIniLine(repeated->header, at, repeatedLine, fileName, header);
+        // The record number as read, not the header's text.
         return BoardError{fileName, repeatedLine, BoardProblem::kDuplicateSection,
-                          std::string(header.name)};
+                          "user " + std::to_string(repeated->recordNo)};
     }
     if (stop) {
         return stop;
@@ -385,7 +382,7 @@ std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
         index = static_cast<size_t>(found - users.sections.data());
     } else {
         // A new record goes at the end, on a line of its own.
-        if (!text.empty() && text.back() != '\n') {
+        if (text.size() > firstLineStart(text) && text.back() != '\n') {
             text += users.lineEnd;
         }
         std::string header = "[user " + std::to_string(recordNo) + "]";

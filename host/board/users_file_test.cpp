@@ -115,6 +115,32 @@ TEST(UsersFile, MergeRefusesFieldsThatCouldNotBeReadBack) {
     EXPECT_EQ(serializeUsers(users), before);
 }
 
+// Windows Notepad starts a file it saves with a UTF-8 byte-order mark: the
+// first line is read without it, and the file is written back with it, as
+// the sysop's editor left it.
+TEST(UsersFile, AByteOrderMarkIsSkippedAndKept) {
+    const std::string marked = "\xEF\xBB\xBF[user 0]\r\nname=Jane\r\nlevel=10\r\n";
+    UsersFile users;
+    auto error = parseUsers(marked, "users.ini", users);
+    ASSERT_FALSE(error) << describeBoardError(*error);
+    ringcheck::UserRecord record;
+    ASSERT_TRUE(findUser(users, 0, record));
+    EXPECT_STREQ(record.name, "Jane");
+    EXPECT_EQ(serializeUsers(users), marked);
+    ASSERT_FALSE(mergeUser(users, 0, makeRecord("Jane", 20, 0, "", ""), "users.ini"));
+    EXPECT_EQ(serializeUsers(users),
+              "\xEF\xBB\xBF[user 0]\r\nname=Jane\r\nlevel=20\r\nflags=\r\nvoice=\r\n"
+              "data=\r\n");
+    // A file that holds nothing but the mark gets its first record right after it.
+    UsersFile empty;
+    ASSERT_FALSE(parseUsers("\xEF\xBB\xBF", "users.ini", empty));
+    ASSERT_FALSE(mergeUser(empty, 3, makeRecord("New", 1, 0, "", ""), "users.ini"));
+    EXPECT_EQ(serializeUsers(empty).rfind("\xEF\xBB\xBF[user 3]\n", 0), 0u)
+        << serializeUsers(empty);
+    // Only at the very start: the same bytes before a later line are that line's.
+    EXPECT_TRUE(parseUsers("[user 0]\n\xEF\xBB\xBF[user 1]\n", "users.ini", users));
+}
+
 TEST(FlagList, LettersAndDigitsMapToTheirBitsAndBack) {
     std::uint32_t flags = 0;
     ASSERT_TRUE(parseFlagList("a z 1 6", flags));

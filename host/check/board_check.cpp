@@ -1,7 +1,6 @@
 #include "host/check/board_check.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -15,6 +14,7 @@
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
 #include "host/board/users_file.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/dialer_command.h"
@@ -29,13 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read.  Read at its size in
+// one piece: a large users.ini is not held twice while it grows.
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (bbshost::readWholeFile(path.string(), text) != 0) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 Finding fromBoardError(const bbshost::BoardError& error) {
@@ -140,77 +141,114 @@ void checkNumber(const char* dialerName, const char* stored, const char* which, 
     }
 }
 
-// Gives the callers as read, for the checks that need them all.
-std::vector<Caller> checkUsersFile(const fs::path& board, const std::string& module,
-                                   const SettingsRead& settingsRead, Findings& findings) {
+// Where each of a record's keys is, as the checks name them: the line of
+// the key, or the header's when the key is absent.
+struct RecordLines {
+    int voice = 0;
+    int data = 0;
+    int level = 0;
+};
+
+// Calls `each(section, lines)` for every section of `users`, in file order,
+// reading its lines where they are (no copy of the file, no list of its
+// lines: a large users.ini is checked in little more than its own size).
+template <typename Each>
+void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
+    const std::string& text = users.text;
+    std::size_t pos = bbshost::firstLineStart(text);
+    int number = 0;
+    // Before the first section: comments and blank lines only.
+    std::size_t sectionIndex = 0;
+    bbshost::IniLine line;
+    while (sectionIndex < users.sections.size()) {
+        const bbshost::UsersFile::Section& section = users.sections[sectionIndex];
+        while (pos < section.begin && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+        }
+        RecordLines lines;
+        if (bbshost::readIniLine(text, pos, ++number, "", line)) {
+            return;  // the index does not fit the text; the parse said otherwise
+        }
+        lines.voice = lines.data = lines.level = number;
+        while (pos < section.end && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+            if (line.kind != bbshost::IniLine::Kind::kKeyValue) {
+                continue;
+            }
+            if (bbshost::sameNameIgnoringCase(line.name, "voice")) {
+                lines.voice = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "data")) {
+                lines.data = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "level")) {
+                lines.level = number;
+            }
+        }
+        each(section, lines);
+        ++sectionIndex;
+    }
+}
+
+// Gives the longest values of the callers as read, for the screen widths.
+LongestValues checkUsersFile(const fs::path& board, const std::string& module,
+                             const SettingsRead& settingsRead, Findings& findings) {
     const ringcheck::ModuleSettings& settings = settingsRead.effective;
     const std::string fileName = "users.ini";
-    std::vector<Caller> callers;
+    LongestValues longest;
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
-        return callers;
+        return longest;
     }
     std::optional<std::string> text = readFile(board / fileName);
     if (!text) {
         findings.push_back({fileName, 0, "cannot be read"});
-        return callers;
+        return longest;
     }
-    // Every faulty line, each as the host refuses it; the other records are
-    // checked as well.
+    // A clean file, the usual case, is parsed in place: held once.
     bbshost::UsersFile users;
-    for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
-             users = {};
-             return bbshost::parseUsers(t, fileName, users);
-         })) {
-        findings.push_back(fromBoardError(fault));
-    }
-    if (bbshost::parseUsers(*text, fileName, users)) {
-        return callers;  // a fault no line can be blamed for
+    if (bbshost::adoptUsersText(std::move(*text), fileName, users)) {
+        // Every faulty line, each as the host refuses it; the other records
+        // are checked as well, from the last parse: the file with its faulty
+        // lines blanked.  The parser took the text, so it is read again.
+        text = readFile(board / fileName);
+        if (!text) {
+            findings.push_back({fileName, 0, "cannot be read"});
+            return longest;
+        }
+        bool parsed = false;
+        for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
+                 users = {};
+                 std::optional<bbshost::BoardError> fault = bbshost::parseUsers(t, fileName, users);
+                 parsed = !fault;
+                 return fault;
+             })) {
+            findings.push_back(fromBoardError(fault));
+        }
+        text.reset();  // the parsed file holds the same bytes
+        if (!parsed) {
+            return longest;  // a fault no line can be blamed for
+        }
     }
     char dialerName[sizeof ringcheck::ModuleState::dialerName];
     ringcheck::composeDialerName(dialerName, sizeof dialerName, module.c_str());
-    // Sections come in file order both ways: the n-th section line is the
-    // n-th record.
-    std::vector<bbshost::IniLine> lines;
-    bbshost::splitIniLines(*text, fileName, lines);
-    std::size_t section = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != bbshost::IniLine::Kind::kSection) {
-            continue;
+    // The dialer command findings come first, then the callers', as one
+    // list of each.
+    Findings callerFindings;
+    CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine);
+    forEachRecord(users, [&](const bbshost::UsersFile::Section& section, const RecordLines& lines) {
+        Caller caller{section.recordNo, lines.voice, lines.data, lines.level, {}};
+        if (!bbshost::findUser(users, section.recordNo, caller.record)) {
+            return;
         }
-        if (section >= users.sections.size()) {
-            break;
-        }
-        const int recordNo = users.sections[section++].recordNo;
-        ringcheck::UserRecord record;
-        if (!bbshost::findUser(users, recordNo, record)) {
-            continue;
-        }
-        int voiceLine = lines[i].number;
-        int dataLine = lines[i].number;
-        int levelLine = lines[i].number;
-        for (std::size_t j = i + 1;
-             j < lines.size() && lines[j].kind != bbshost::IniLine::Kind::kSection; ++j) {
-            if (lines[j].kind != bbshost::IniLine::Kind::kKeyValue) {
-                continue;
-            }
-            if (bbshost::sameNameIgnoringCase(lines[j].name, "voice")) {
-                voiceLine = lines[j].number;
-            } else if (bbshost::sameNameIgnoringCase(lines[j].name, "data")) {
-                dataLine = lines[j].number;
-            } else if (bbshost::sameNameIgnoringCase(lines[j].name, "level")) {
-                levelLine = lines[j].number;
-            }
-        }
-        checkNumber(dialerName, record.voiceNumber, "voice", recordNo, voiceLine, settings,
-                    fileName, findings);
-        checkNumber(dialerName, record.dataNumber, "data", recordNo, dataLine, settings, fileName,
-                    findings);
-        callers.push_back({recordNo, voiceLine, dataLine, levelLine, record});
-    }
-    checkCallers(callers, settings, fileName, "settings.ini", settingsRead.setLevelLine, findings);
-    return callers;
+        checkNumber(dialerName, caller.record.voiceNumber, "voice", caller.recordNo, lines.voice,
+                    settings, fileName, findings);
+        checkNumber(dialerName, caller.record.dataNumber, "data", caller.recordNo, lines.data,
+                    settings, fileName, findings);
+        callers.check(caller, callerFindings);
+        longest.add(caller);
+    });
+    callers.finish(callerFindings);
+    findings.insert(findings.end(), std::make_move_iterator(callerFindings.begin()),
+                    std::make_move_iterator(callerFindings.end()));
+    return longest;
 }
 
 }  // namespace
@@ -235,10 +273,10 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         checkDoor(board, *door, settings.effective, findings);
         return findings;
     }
-    const std::vector<Caller> callers = checkUsersFile(board, moduleName, settings, findings);
+    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings);
     ringcheck::TextFile file;
     if (textFile && file.open(ringcheck::platformFileAccess(), textFile->c_str())) {
-        checkScreenWidths(file, fs::path(*textFile).filename().string(), callers, findings);
+        checkScreenWidths(file, fs::path(*textFile).filename().string(), longest, findings);
         file.close();
     }
     return findings;

@@ -1,6 +1,7 @@
 #include "host/check/caller_check.h"
 
 #include <cstring>
+#include <utility>
 
 #include "host/check/undiallable_reason.h"
 #include "module/bounded_text.h"
@@ -45,47 +46,66 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
 
 }  // namespace
 
-void checkCallers(const std::vector<Caller>& callers, ringcheck::ModuleSettings settings,
-                  const std::string& usersFile, const std::string& settingsFile, int setLevelLine,
-                  Findings& findings) {
-    const std::uint16_t setLevel = ringcheck::decimalValue16(settings.setLevel);
-    std::vector<const Caller*> keepTheirLevel;
-    for (const Caller& caller : callers) {
-        const ringcheck::UserRecord& record = caller.record;
-        // One who holds every test flag never meets the module.
-        if (ringcheck::holdsAllFlags(record.flags, settings.testFlags)) {
-            continue;
-        }
-        if (record.voiceNumber[0] == '\0' && record.dataNumber[0] == '\0') {
-            findings.push_back({usersFile, caller.voiceLine,
-                                who(caller) +
-                                    " has neither a voice nor a data number: the module cannot "
-                                    "call them back"});
-        }
-        checkNumber(caller, record.voiceNumber, sizeof record.voiceNumber, "voice",
-                    caller.voiceLine, settings, usersFile, findings);
-        checkNumber(caller, record.dataNumber, sizeof record.dataNumber, "data", caller.dataLine,
-                    settings, usersFile, findings);
-        if (setLevel != 0 && !(setLevel < record.level)) {
-            keepTheirLevel.push_back(&caller);
-        }
+CallerChecks::CallerChecks(const ringcheck::ModuleSettings& settings, std::string usersFile,
+                           std::string settingsFile, int setLevelLine)
+    : settings_(settings),
+      usersFile_(std::move(usersFile)),
+      settingsFile_(std::move(settingsFile)),
+      setLevelLine_(setLevelLine),
+      setLevel_(ringcheck::decimalValue16(settings_.setLevel)) {}
+
+void CallerChecks::check(const Caller& caller, Findings& findings) {
+    const ringcheck::UserRecord& record = caller.record;
+    // One who holds every test flag never meets the module.
+    if (ringcheck::holdsAllFlags(record.flags, settings_.testFlags)) {
+        return;
     }
-    if (keepTheirLevel.empty()) {
+    if (record.voiceNumber[0] == '\0' && record.dataNumber[0] == '\0') {
+        findings.push_back({usersFile_, caller.voiceLine,
+                            who(caller) +
+                                " has neither a voice nor a data number: the module cannot "
+                                "call them back"});
+    }
+    checkNumber(caller, record.voiceNumber, sizeof record.voiceNumber, "voice", caller.voiceLine,
+                settings_, usersFile_, findings);
+    checkNumber(caller, record.dataNumber, sizeof record.dataNumber, "data", caller.dataLine,
+                settings_, usersFile_, findings);
+    if (setLevel_ != 0 && !(setLevel_ < record.level)) {
+        if (keepTheirLevel_.size() < kCallersNamed) {
+            keepTheirLevel_.push_back(who(caller) + " at level " + std::to_string(record.level));
+        }
+        ++keepTheirLevelCount_;
+    }
+}
+
+void CallerChecks::finish(Findings& findings) {
+    if (keepTheirLevelCount_ == 0) {
         return;
     }
     std::string named;
-    for (std::size_t i = 0; i < keepTheirLevel.size() && i < kCallersNamed; ++i) {
-        named += (i == 0 ? "" : ", ") + who(*keepTheirLevel[i]) + " at level " +
-                 std::to_string(keepTheirLevel[i]->record.level);
+    for (std::size_t i = 0; i < keepTheirLevel_.size(); ++i) {
+        named += (i == 0 ? "" : ", ") + keepTheirLevel_[i];
     }
-    if (keepTheirLevel.size() > kCallersNamed) {
-        named += " and " + std::to_string(keepTheirLevel.size() - kCallersNamed) + " more";
+    if (keepTheirLevelCount_ > kCallersNamed) {
+        named += " and " + std::to_string(keepTheirLevelCount_ - kCallersNamed) + " more";
     }
-    findings.push_back({settingsFile, setLevelLine,
-                        "SETLEVEL " + std::to_string(setLevel) + " is not below the level of " +
+    findings.push_back({settingsFile_, setLevelLine_,
+                        "SETLEVEL " + std::to_string(setLevel_) + " is not below the level of " +
                             named +
                             ": the module only ever lowers a level, so a verified call-back "
                             "leaves theirs as it is"});
+    keepTheirLevel_.clear();
+    keepTheirLevelCount_ = 0;
+}
+
+void checkCallers(const std::vector<Caller>& callers, ringcheck::ModuleSettings settings,
+                  const std::string& usersFile, const std::string& settingsFile, int setLevelLine,
+                  Findings& findings) {
+    CallerChecks checks(settings, usersFile, settingsFile, setLevelLine);
+    for (const Caller& caller : callers) {
+        checks.check(caller, findings);
+    }
+    checks.finish(findings);
 }
 
 }  // namespace boardcheck

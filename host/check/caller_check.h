@@ -10,6 +10,8 @@
 // Callers who hold every TESTFLAGS flag never meet the module and are left
 // out.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,29 @@ struct Caller {
     ringcheck::UserRecord record;
 };
 
-// `setLevelLine` is SETLEVEL's line in settings.ini (0 when absent).
+// The checks of one caller after another, so that a large users.ini is
+// checked without holding all its records: each caller's own findings at
+// once, the SETLEVEL finding (which names the first few and counts the
+// rest) at the end.
+class CallerChecks {
+  public:
+    // `setLevelLine` is SETLEVEL's line in settings.ini (0 when absent).
+    CallerChecks(const ringcheck::ModuleSettings& settings, std::string usersFile,
+                 std::string settingsFile, int setLevelLine);
+    void check(const Caller& caller, Findings& findings);
+    void finish(Findings& findings);
+
+  private:
+    ringcheck::ModuleSettings settings_;
+    std::string usersFile_;
+    std::string settingsFile_;
+    int setLevelLine_;
+    std::uint16_t setLevel_;
+    std::vector<std::string> keepTheirLevel_;  // the first few, named
+    std::size_t keepTheirLevelCount_ = 0;
+};
+
+// All of `callers` through one CallerChecks.
 void checkCallers(const std::vector<Caller>& callers, ringcheck::ModuleSettings settings,
                   const std::string& usersFile, const std::string& settingsFile, int setLevelLine,
                   Findings& findings);

@@ -12,15 +12,7 @@ namespace {
 
 using ringcheck::MacroValue;
 
-// The longest value a macro can show, and whose it is.
-struct Longest {
-    std::size_t length = 0;
-    std::string text;
-};
-
-struct LongestValues {
-    Longest name, voice, data;
-};
+using Longest = LongestValue;
 
 std::string fieldText(const char* text, std::size_t size) {
     return std::string(text, strnlen(text, size));
@@ -92,7 +84,7 @@ bool seekKey(ringcheck::TextFile& file, const char* key, int& line) {
 
 void measureBlock(ringcheck::TextFile& file, int message, const std::string& fileName,
                   const LongestValues& values, Findings& findings) {
-    char key[6];
+    char key[16];  // room for any int: the compiler cannot see that `message` is 1 to 21
     std::snprintf(key, sizeof key, "MSG%02d", message);
     int line = 0;
     if (!seekKey(file, key, line)) {
@@ -149,19 +141,27 @@ void measureBlock(ringcheck::TextFile& file, int message, const std::string& fil
 
 }  // namespace
 
+void LongestValues::add(const Caller& caller) {
+    const ringcheck::UserRecord& record = caller.record;
+    keepLonger(name, caller, "name", record.name, sizeof record.name);
+    keepLonger(voice, caller, "voice number", record.voiceNumber, sizeof record.voiceNumber);
+    keepLonger(data, caller, "data number", record.dataNumber, sizeof record.dataNumber);
+}
+
+void checkScreenWidths(ringcheck::TextFile& file, const std::string& fileName,
+                       const LongestValues& values, Findings& findings) {
+    for (int message = kFirstMessage; message <= kLastMessage; ++message) {
+        measureBlock(file, message, fileName, values, findings);
+    }
+}
+
 void checkScreenWidths(ringcheck::TextFile& file, const std::string& fileName,
                        const std::vector<Caller>& callers, Findings& findings) {
     LongestValues values;
     for (const Caller& caller : callers) {
-        const ringcheck::UserRecord& record = caller.record;
-        keepLonger(values.name, caller, "name", record.name, sizeof record.name);
-        keepLonger(values.voice, caller, "voice number", record.voiceNumber,
-                   sizeof record.voiceNumber);
-        keepLonger(values.data, caller, "data number", record.dataNumber, sizeof record.dataNumber);
+        values.add(caller);
     }
-    for (int message = kFirstMessage; message <= kLastMessage; ++message) {
-        measureBlock(file, message, fileName, values, findings);
-    }
+    checkScreenWidths(file, fileName, values, findings);
 }
 
 }  // namespace boardcheck

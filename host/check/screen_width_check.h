@@ -17,8 +17,23 @@ namespace boardcheck {
 
 inline constexpr int kScreenColumns = 80;
 
+// The longest value a macro can show, and whose it is.
+struct LongestValue {
+    std::size_t length = 0;
+    std::string text;  // "the name of user 2 (...)"
+};
+
+// The longest name, voice and data number of the board's callers, kept as
+// the callers are read one by one.
+struct LongestValues {
+    LongestValue name, voice, data;
+    void add(const Caller& caller);
+};
+
 // Reads the open `file` (named `fileName`) from its start for every block
 // the dialogue shows.
+void checkScreenWidths(ringcheck::TextFile& file, const std::string& fileName,
+                       const LongestValues& values, Findings& findings);
 void checkScreenWidths(ringcheck::TextFile& file, const std::string& fileName,
                        const std::vector<Caller>& callers, Findings& findings);
 

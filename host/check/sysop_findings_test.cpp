@@ -170,11 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "[user 1]\nname=A\nlevel=high\nvoice=1\n[user 2]\nname=B\nflags=A7\nvoice=2\n"
                   "[user 1]\nname=C\n[user 3]\nname=D\nvoice=555 3\n",
                   allBlocks(),
-                  {"users.ini:3: level is not a number from 0 to 65535 (high)",
-                   "users.ini:7: flags may hold only the letters A to Z and the digits 1 to 6 "
-                   "(A7)",
+                  {"users.ini:3: level is not a number from 0 to 65535",
+                   "users.ini:7: flags may hold only the letters A to Z and the digits 1 to 6",
                    "users.ini:9: section appears twice (user 1)",
                    "users.ini:13: user 3 (D): the voice number \"555 3\" holds a blank: the module "
+                   "cannot dial it, and the caller who chooses it is sent back (MSG05)"}},
+        // both files as Windows Notepad saves them: the byte-order marks are
+        // no fault, and the lines after them keep their numbers
+        SysopCase{"ByteOrderMarks",
+                  "\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\nATMPTFLAGS=W\r\n",
+                  "\xEF\xBB\xBF[user 1]\r\nname=A\r\nvoice=1\r\n[user 3]\r\nname=D\r\n"
+                  "voice=555 3\r\n",
+                  allBlocks(),
+                  {"users.ini:6: user 3 (D): the voice number \"555 3\" holds a blank: the module "
                    "cannot dial it, and the caller who chooses it is sent back (MSG05)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

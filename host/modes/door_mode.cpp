@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/door/dial_out_line.h"
 #include "host/door/door_session.h"
@@ -14,33 +15,50 @@
 namespace bbshost {
 
 int runAsDoor(const Options& options) {
-    // The drop file is named from the BBS's folder, before the board's.
+    // Standard error is the caller's terminal (and the package's log): the
+    // host's messages go to bbs.log.
+    std::unique_ptr<MessageSink> messages = boardLogMessages();
+    // The drop file is named from the BBS's folder, before the board's; a
+    // fault in it is told once bbs.log can take it.
     door::DoorStart start;
-    if (auto doorError = door::loadDropFile(options.door, start)) {
-        return refuse(*doorError);
-    }
+    const std::optional<std::string> dropError = door::loadDropFile(options.door, start);
     OpenedBoard board;
-    if (auto boardError = openBoard(options.board, board)) {
-        return refuse(*boardError);
+    std::optional<Refusal> boardError = openBoard(options.board, board);
+    if (!board.path.empty()) {
+        messages->boardKnown(
+            board.path + "/bbs.log",
+            dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
+    }
+    if (boardError && board.path.empty()) {
+        if (dropError) {
+            messages->note(*dropError);  // to the system log: the board is not known
+        }
+        return messages->refuse(boardError->text, boardError->brief);
+    }
+    if (dropError) {
+        return messages->refuse(*dropError, "the drop file cannot be used");
+    }
+    if (boardError) {
+        return messages->refuse(boardError->text, boardError->brief);
     }
     if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
                                              givenValue(options, "--speed", options.speed),
                                              board.settings, start)) {
-        return refuse(*doorError);
+        return messages->refuse(*doorError, "the door's settings cannot be used");
     }
     const door::DoorRecords& records = *start.records;
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
 
-    SessionPlan plan{options, board, records};
+    SessionPlan plan{options, board, records, *messages};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
     plan.port = start.settings.dialOut.port;
     plan.speed = start.settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
     plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
-        terminal = openTerminalLine();
+        terminal = openTerminalLine(*messages);
         // The caller moves to the dial-out modem line after the call-back.
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;

@@ -29,19 +29,21 @@ namespace {
 // session's summary, which a raw terminal would have shown as a staircase.
 class RealExit : public ProcessExit {
   public:
-    explicit RealExit(std::function<void()> restoreLine) : restoreLine_(std::move(restoreLine)) {}
+    RealExit(std::function<void()> restoreLine, MessageSink& messages)
+        : restoreLine_(std::move(restoreLine)), messages_(messages) {}
     void setHost(const BbsHost* host) { host_ = host; }
     [[noreturn]] void exitNow(int status) override {
         restoreLine_();
         std::cout.flush();
         if (host_ != nullptr) {
-            std::cerr << host_->summary();
+            messages_.summary(host_->summary());
         }
         std::exit(status);
     }
 
   private:
     std::function<void()> restoreLine_;
+    MessageSink& messages_;
     const BbsHost* host_ = nullptr;
 };
 
@@ -67,29 +69,33 @@ int refuse(const std::string& message) {
     return kExitBoardOrUsage;
 }
 
-std::unique_ptr<TerminalCallerLine> openTerminalLine() {
+std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages) {
     auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO);
     if (!terminal->enterRawMode()) {
-        std::cerr << "bbs-host: cannot put the terminal into raw mode: " << std::strerror(errno)
-                  << "; keys need Enter\n";
+        messages.note(std::string("cannot put the terminal into raw mode: ") +
+                      std::strerror(errno) + "; keys need Enter");
     }
     return terminal;
 }
 
-std::optional<std::string> openBoard(const std::string& folder, OpenedBoard& board) {
+std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) {
     char boardPath[PATH_MAX];
     if (realpath(folder.c_str(), boardPath) == nullptr || chdir(boardPath) != 0) {
-        return "board folder " + folder + ": " + std::strerror(errno);
+        const std::string why = std::strerror(errno);
+        return Refusal{"board folder " + folder + ": " + why,
+                       "the board folder cannot be opened: " + why};
     }
     board.path = boardPath;
     std::string text;
     int readError = readWholeFile("settings.ini", text);
     if (readError != 0 && readError != ENOENT) {
-        return board.path + "/settings.ini: " + std::strerror(readError);
+        const std::string why = std::strerror(readError);
+        return Refusal{board.path + "/settings.ini: " + why, "settings.ini: " + why};
     }
     if (readError == 0) {
         if (auto parseError = parseSettings(text, "settings.ini", board.settings)) {
-            return board.path + "/" + describeBoardError(*parseError);
+            return Refusal{board.path + "/" + describeBoardError(*parseError),
+                           describeBoardError(*parseError)};
         }
     }
     return std::nullopt;
@@ -97,20 +103,22 @@ std::optional<std::string> openBoard(const std::string& folder, OpenedBoard& boa
 
 int runSession(const SessionPlan& plan) {
     const Options& options = plan.options;
+    MessageSink& messages = plan.messages;
     ringcheck::UserRecord caller;
     if (auto loadError = plan.records.load(plan.recordNo, caller)) {
-        return refuse(plan.board.path + "/" + describeBoardError(*loadError));
+        return messages.refuse(plan.board.path + "/" + describeBoardError(*loadError),
+                               describeBoardError(*loadError));
     }
     const std::string hostFolder = programFolder();
     LoadedModule module(options.module, moduleFolders(plan.board.path, hostFolder));
     if (module.entry() == nullptr) {
-        return refuse(module.error());
+        return messages.refuse(module.error(), "the module cannot be loaded");
     }
 
     installTerminationHandlers();
     SessionLine opened;
     if (auto lineError = plan.openLine(opened)) {
-        return refuse(*lineError);
+        return messages.refuse(*lineError, "the caller's line cannot be opened");
     }
     // The caller's output in whole writes, not one per character.
     BufferedCallerLine output(*opened.line);
@@ -121,7 +129,7 @@ int runSession(const SessionPlan& plan) {
     EventLog log("bbs.log", clock, plan.logLabel);
     PosixProgramRunner runner;
     PosixFileProbe probe;
-    RealExit exit(opened.restore);
+    RealExit exit(opened.restore, messages);
 
     SessionInfo session;
     session.recordNo = plan.recordNo;
@@ -130,7 +138,7 @@ int runSession(const SessionPlan& plan) {
     session.programFolders = programFolders(plan.board.path, hostFolder);
 
     HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
-                    plan.records, log,    runner, probe, exit,  std::cerr};
+                    plan.records, log,    runner, probe, exit,  messages.console()};
     SessionServices services{log, runner, clock};
     if (plan.events) {
         parts.events = plan.events(services);
@@ -149,18 +157,22 @@ int runSession(const SessionPlan& plan) {
     int status = host.finishSession();
     output.flush();
     opened.restore();
-    std::cerr << host.summary();
+    messages.summary(host.summary());
     return status;
 }
 
-int runForBoardUser(const Options& options,
+int runForBoardUser(const Options& options, MessageSink& messages,
                     const std::function<std::optional<std::string>(SessionLine&)>& openLine) {
     OpenedBoard board;
-    if (auto boardError = openBoard(options.board, board)) {
-        return refuse(*boardError);
+    std::optional<Refusal> boardError = openBoard(options.board, board);
+    if (!board.path.empty()) {
+        messages.boardKnown(board.path + "/bbs.log", "");
+    }
+    if (boardError) {
+        return messages.refuse(boardError->text, boardError->brief);
     }
     UserStore users("users.ini");
-    SessionPlan plan{options, board, users};
+    SessionPlan plan{options, board, users, messages};
     plan.recordNo = options.user;
     plan.minutes = options.minutes;
     plan.port = options.port;

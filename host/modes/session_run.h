@@ -1,8 +1,9 @@
 #pragma once
 // What every way of running that serves a caller shares: the board folder
 // opened, the caller's record and the module loaded, and the session run on
-// the line the mode opened.  Each step refuses with one line (exit status 2)
-// and changes nothing.
+// the line the mode opened.  Each step refuses with one message (exit
+// status 2), said where the mode's MessageSink puts it, and changes
+// nothing.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "host/command_line.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/terminal_caller_line.h"
+#include "host/modes/message_sink.h"
 #include "host/programs/program_runner.h"
 #include "host/session/clock.h"
 #include "host/session/event_log.h"
@@ -21,16 +23,26 @@
 
 namespace bbshost {
 
-// Says `message` on standard error and gives the exit status of a refusal.
+// Says `message` on standard error and gives the exit status of a refusal:
+// for the command line, before any way of running is chosen.
 int refuse(const std::string& message);
+
+// Why a start-up step refuses: `text` in full, for bbs.log or the sysop's
+// terminal; `brief` the same without paths or any file's text.
+struct Refusal {
+    std::string text;
+    std::string brief;
+};
 
 // The board folder made the current folder (its absolute path in `path`)
 // and its settings.ini read; a board without one simply has no settings.
+// `path` is set as soon as the folder is entered, even when its
+// settings.ini then refuses: the board's bbs.log can be written from then.
 struct OpenedBoard {
     std::string path;
     SettingsFile settings;
 };
-std::optional<std::string> openBoard(const std::string& folder, OpenedBoard& board);
+std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board);
 
 // The caller's line as a mode opened it.
 struct SessionLine {
@@ -42,8 +54,9 @@ struct SessionLine {
 };
 
 // The host's standard input and output as the caller's line, in raw mode
-// (a terminal that refuses it is said so, and keys then need Enter).
-std::unique_ptr<TerminalCallerLine> openTerminalLine();
+// (a terminal that refuses it is said so to `messages`, and keys then need
+// Enter).
+std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages);
 
 // The services a mode's session events are built on.
 struct SessionServices {
@@ -53,11 +66,12 @@ struct SessionServices {
 };
 
 struct SessionPlan {
-    SessionPlan(const Options& o, const OpenedBoard& b, const RecordStore& r)
-        : options(o), board(b), records(r) {}
+    SessionPlan(const Options& o, const OpenedBoard& b, const RecordStore& r, MessageSink& m)
+        : options(o), board(b), records(r), messages(m) {}
     const Options& options;
     const OpenedBoard& board;
     const RecordStore& records;
+    MessageSink& messages;  // the mode's: refusals, the summary, the console
     int recordNo = 0;
     int minutes = 0;
     int port = 1;
@@ -75,8 +89,9 @@ struct SessionPlan {
 int runSession(const SessionPlan& plan);
 
 // A session for record --user of the board's users.ini, with the time,
-// port and speed of the command line, on the line `openLine` opens.
-int runForBoardUser(const Options& options,
+// port and speed of the command line, on the line `openLine` opens; its
+// messages, the board's folder once known, to `messages`.
+int runForBoardUser(const Options& options, MessageSink& messages,
                     const std::function<std::optional<std::string>(SessionLine&)>& openLine);
 
 }  // namespace bbshost

@@ -1,20 +1,25 @@
 // The caller at the host's own terminal.
 
 #include <memory>
+#include <optional>
 
+#include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
 
 namespace bbshost {
 
 int runAtTerminal(const Options& options) {
+    // The sysop is at this terminal: the host's messages on standard error.
+    std::unique_ptr<MessageSink> messages = consoleMessages();
     std::unique_ptr<TerminalCallerLine> terminal;
-    return runForBoardUser(options, [&](SessionLine& opened) -> std::optional<std::string> {
-        terminal = openTerminalLine();
-        opened.line = terminal.get();
-        opened.restore = [&] { terminal->restore(); };
-        return std::nullopt;
-    });
+    return runForBoardUser(
+        options, *messages, [&](SessionLine& opened) -> std::optional<std::string> {
+            terminal = openTerminalLine(*messages);
+            opened.line = terminal.get();
+            opened.restore = [&] { terminal->restore(); };
+            return std::nullopt;
+        });
 }
 
 }  // namespace bbshost

@@ -264,9 +264,8 @@ void BbsHost::refreshStatus() {
     }
     std::string speed =
         session_.speed == 0 ? std::string("local") : std::to_string(session_.speed) + " bps";
-    parts_.screen.drawStatus(" " + harmlessText(callerName()) + "  |  " + speed +
-                             "  |  Time left: " + std::to_string(parts_.time.minutesLeft()) +
-                             " min");
+    parts_.screen.drawStatus(" " + callerName() + "  |  " + speed + "  |  Time left: " +
+                             std::to_string(parts_.time.minutesLeft()) + " min");
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
@@ -464,8 +463,8 @@ void BbsHost::leaveNote(const char* data) {
         return;
     }
     parts_.screen.setColor(7);
-    parts_.screen.text("\n\nMessage to: " + harmlessText(address.to) +
-                       "\nSubject:    " + harmlessText(address.subject) +
+    parts_.screen.text("\n\nMessage to: " + withoutControls(address.to) +
+                       "\nSubject:    " + withoutControls(address.subject) +
                        "\nType your message; an empty line ends it (at most " +
                        std::to_string(kNoteMaxLines) + " lines).\n");
     std::string wrapped;  // what a full line handed on to the next

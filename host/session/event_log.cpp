@@ -4,17 +4,6 @@
 
 namespace bbshost {
 
-std::string harmlessText(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            c = '?';
-        }
-    }
-    return result;
-}
-
 EventLog::EventLog(std::string path, Clock& clock, std::string tag)
     : path_(std::move(path)), clock_(clock), tag_(std::move(tag)) {}
 

@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "host/session/clock.h"
+#include "host/session/harmless_text.h"
 
 namespace bbshost {
-
-// Control characters (0x00-0x1F, 0x7F) become '?', so a value such as a
-// caller's name or number can never start a second, forged log line.
-std::string harmlessText(std::string_view text);
 
 class EventLog {
   public:
@@ -21,6 +18,9 @@ class EventLog {
 
     // Appends "YYYY-MM-DD HH:MM:SS text" ("YYYY-MM-DD HH:MM:SS tag: text"
     // with a tag); a level above 0 is written as "(N) " before the text.
+    // The text goes through harmlessText, so a caller's name or number can
+    // never start a second, forged log line nor act on the terminal the log
+    // is read in.
     // False when the file cannot be written (the caller decides whether to
     // tell anyone).
     bool write(int level, std::string_view text);

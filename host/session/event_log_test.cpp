@@ -65,8 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
         HarmlessCase{"Escape", "user \x1b[2JEve", "user ?[2JEve"},
         // A NUL and the last control character below the blank.
         HarmlessCase{"NulAndUnitSeparator", std::string("a\0b\x1f", 4), "a?b?"},
-        // The blank, "~" and bytes above DEL (CP437 letters) stay.
-        HarmlessCase{"PrintableAndHighBytesStay", "Eve ~ \x80\x84\xff", "Eve ~ \x80\x84\xff"}),
+        // The blank, "~" and the bytes 0xA0-0xFF that are no UTF-8 stay.
+        HarmlessCase{"PrintableAndHighBytesStay", "Eve ~ \xa0\xe1\xff", "Eve ~ \xa0\xe1\xff"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    C1, LogLineBytes,
+    ::testing::Values(
+        // 0x9B is the 8-bit CSI: "\x9b2J" clears a terminal in 8-bit mode.
+        HarmlessCase{"EightBitCsi",
+                     "user \x9b"
+                     "2JEve",
+                     "user ?2JEve"},
+        // Every raw byte 0x80-0x9F, a code page 437 name's letters included.
+        HarmlessCase{"RawC1Bytes", "M\x81ller \x80\x8f\x90\x9f", "M?ller ????"},
+        // The same controls as UTF-8 characters (U+0080 to U+009F).
+        HarmlessCase{"Utf8C1Controls",
+                     "a\xc2\x9b"
+                     "2Jb\xc2\x80\xc2\x9f",
+                     "a?2Jb??"},
+        // UTF-8 letters stay whole, their continuation bytes 0x80-0x9F too.
+        HarmlessCase{"Utf8LettersStay", "Jos\xc3\xa9 \xc4\x80 \xe2\x82\xac \xf0\x9f\x98\x80",
+                     "Jos\xc3\xa9 \xc4\x80 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        // A character cut short, an overlong form and a surrogate are no
+        // UTF-8: their bytes 0x80-0x9F go, the others stay.
+        HarmlessCase{"NoUtf8", "\xc3 \xc1\x9b \xed\xa0\x80 \xe2\x82",
+                     "\xc3 \xc1? \xed\xa0? \xe2?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EventLog, ReportsAFileItCannotWrite) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/session/cp437.h"
+#include "host/session/harmless_text.h"
 
 namespace bbshost {
 
@@ -51,8 +52,18 @@ std::string Screen::statusSequence() const {
     if (status_.empty()) {
         return "";
     }
-    std::string shown = status_.substr(0, kScreenWidth);
-    shown.resize(kScreenWidth, ' ');
+    // Cut to the width first: in code page 437 every byte is one character.
+    std::string cut = withoutControls(status_.substr(0, kScreenWidth));
+    cut.resize(kScreenWidth, ' ');
+    std::string shown;
+    for (char c : cut) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 && !passCp437_) {
+            appendCp437AsUtf8(u, shown);
+        } else {
+            shown += c;
+        }
+    }
     // Save the cursor, draw in reverse video on the bottom row, come back.
     return "\x1b"
            "7\x1b[" +

@@ -26,7 +26,10 @@ class Screen {
     void setColor(int color);
     void gotoXY(int column, int row);
     // Shows `status` on the bottom line (row 25) without moving the cursor or
-    // changing the colour, and keeps it for every later clear.
+    // changing the colour, and keeps it for every later clear.  Its bytes
+    // are taken as text() takes them (0x80-0xFF code page 437, converted
+    // unless the terminal takes code page 437), its control characters shown
+    // as '?', and it is cut at 80 characters.
     void drawStatus(const std::string& status);
     // Plain colours again, the status line erased, and a fresh line, for
     // handing the terminal back.

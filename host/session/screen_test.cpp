@@ -58,6 +58,42 @@ TEST_F(ScreenTest, Cp437BytesPassUnchangedWhenAsked) {
     EXPECT_EQ(line.sent, "\xC4\xFF");
 }
 
+// The status line takes a name's bytes as the module's text takes them:
+// code page 437, converted for a UTF-8 terminal (0x9B, the 8-bit CSI, is
+// the cent sign), control characters shown as '?', cut at 80 characters
+// however many bytes they become.
+TEST_F(ScreenTest, StatusLineConvertsCodePage437AsTextDoes) {
+    Screen screen(line, false);
+    const std::string name =
+        " M\x81ller \x9b"
+        "2J\x1b[H";
+    screen.drawStatus(name + std::string(80, '\xC4'));
+    const std::string shown =
+        " M\xC3\xBCller \xC2\xA2"
+        "2J?[H";
+    std::string rule;
+    for (std::size_t i = 0; i < 80 - 14; ++i) {
+        rule += "\xE2\x94\x80";
+    }
+    EXPECT_EQ(line.sent,
+              "\x1b"
+              "7\x1b[25;1H\x1b[0;30;47m" +
+                  shown + rule +
+                  "\x1b"
+                  "8\x1b[0;37m");
+
+    // A terminal that takes code page 437 gets the bytes themselves.
+    testing::FakeLine raw{clock};
+    Screen cp437(raw, true);
+    cp437.drawStatus(" M\x81ller \x9b");
+    EXPECT_EQ(raw.sent,
+              "\x1b"
+              "7\x1b[25;1H\x1b[0;30;47m M\x81ller \x9b" +
+                  std::string(71, ' ') +
+                  "\x1b"
+                  "8\x1b[0;37m");
+}
+
 TEST_F(ScreenTest, CursorPositionsAreRowThenColumnAndNeverBelowOne) {
     Screen screen(line, false);
     screen.gotoXY(81, 2);

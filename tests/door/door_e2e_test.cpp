@@ -231,8 +231,10 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     answerOnModem("your number is verified", {});
     answerOnModem("Press any key", {"x"});
     EXPECT_EQ(exitStatus(), 10);
-    // Not a byte of the code dialogue went to the telnet side.
+    // Not a byte of the code dialogue went to the telnet side, nor anything
+    // of the host's own (its standard error is that side too).
     EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
+    EXPECT_EQ(session.transcript().find("bbs-host"), std::string::npos) << session.transcript();
 
     ReadBack back = doorSys();
     // Level 50 (below the sysop level 90, so the BBS takes it), V granted,
@@ -300,6 +302,9 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
     EXPECT_EQ(readFile(dropFile), original);
     EXPECT_EQ(doorSys().flags, "AC");
     EXPECT_TRUE(hangupNow());
+    // The session's end is in bbs.log, not on the caller's screen.
+    EXPECT_EQ(session.transcript().find("bbs-host"), std::string::npos) << session.transcript();
+    EXPECT_NE(board.read("bbs.log").find("session ended: the module hung up"), std::string::npos);
 }
 
 TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
@@ -432,8 +437,87 @@ TEST_F(DoorCallback, AStaleHangupNowIsRemovedAtTheStart) {
         << board.read("bbs.log");
 }
 
-// A drop file the door cannot use: one line naming the file and the line,
-// exit status 2, and the file exactly as it was.
+// A board the door cannot serve: the caller sees one short line on
+// standard error (their screen, and the package's log), with no path and no
+// line of any file; the sysop reads the whole message in bbs.log.
+struct UnservableBoard {
+    const char* name;
+    const char* settingsLine;  // added to [zunk] of settings.ini, or nullptr
+    bool boardMissing;         // --board names a folder that is not there
+    const char* module;
+    const char* err;     // the whole of standard error
+    const char* logged;  // in bbs.log, or nullptr for no bbs.log
+};
+
+class UnservableBoards : public DoorCallback,
+                         public ::testing::WithParamInterface<UnservableBoard> {};
+
+TEST_P(UnservableBoards, ShowTheCallerOneShortLine) {
+    if (GetParam().settingsLine != nullptr) {
+        ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                              board.read("settings.ini") + GetParam().settingsLine + "\n"));
+    }
+    const std::string folder = GetParam().boardMissing ? work + "/no-such-board" : board.path();
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended = runProgram(
+        {programPath("bbs-host"), "--door", dropFile, "--board", folder, GetParam().module}, {},
+        out, err, kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(readFile(err), GetParam().err);
+    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(dropFile), original);
+    const std::string log = readFile(board.file("bbs.log"));
+    if (GetParam().logged == nullptr) {
+        EXPECT_FALSE(exists(board.file("bbs.log"))) << log;
+    } else {
+        EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnservableBoards,
+    ::testing::Values(
+        // a settings line without its "=", holding what the sysop would not show
+        UnservableBoard{"SettingsFault", "modem pin SECRET", false, "zunk",
+                        "The call-back is not available now. Please tell the sysop.\n",
+                        "/settings.ini:"},
+        // no board folder: nowhere to log, so a short line without the path
+        UnservableBoard{"NoBoardFolder", nullptr, true, "zunk",
+                        "bbs-host: the board folder cannot be opened: No such file or directory\n",
+                        nullptr},
+        // a module that is not there: its search path in bbs.log only
+        UnservableBoard{"NoModule", nullptr, false, "nomodule",
+                        "The call-back is not available now. Please tell the sysop.\n",
+                        "bbs-host: module nomodule.so not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With bbs.log unwritable (here a folder; a full disk alike) the log lines
+// are lost, and not one reaches the caller's screen instead; the session
+// itself goes on and ends as it would have.
+TEST_F(DoorCallback, AnUnwritableLogShowsTheCallerNothing) {
+    ASSERT_TRUE(board.dir().makeFolder("bbs.log"));
+    const std::string keys = work + "/keys";
+    ASSERT_TRUE(writeFile(keys, "nnx"));
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", dropFile, "--board", board.path(), "zunk"},
+                   {}, out, err, kStep, keys);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(readFile(err), "");
+    EXPECT_NE(readFile(out).find("call you back now?"), std::string::npos) << readFile(out);
+    EXPECT_EQ(readFile(out).find("bbs-host"), std::string::npos) << readFile(out);
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_TRUE(hangupNow());
+}
+
+// A drop file the door cannot use: one bbs.log line naming the file and the
+// line, one short line for the caller, exit status 2, and the file exactly
+// as it was.
 struct UnusableDropFile {
     const char* what;
     std::string bytes;
@@ -464,7 +548,14 @@ TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
                    {}, out, err, kStep);
     ASSERT_TRUE(ended.finished);
     EXPECT_EQ(ended.exitCode, 2);
-    EXPECT_EQ(readFile(err), "bbs-host: " + dropFile + ":" + GetParam().message + "\n");
+    // Standard error is the caller's screen: one short line there, the
+    // whole message, with the drop file's path, in bbs.log alone.
+    EXPECT_EQ(readFile(err), "The call-back is not available now. Please tell the sysop.\n");
+    const std::string log = readFile(board.file("bbs.log"));
+    const std::string logged = " bbs-host: " + dropFile + ":" + GetParam().message + "\n";
+    ASSERT_GE(log.size(), logged.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - logged.size()), logged) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(dropFile), GetParam().bytes);
     struct stat after {};
@@ -472,7 +563,6 @@ TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_FALSE(hangupNow());
-    EXPECT_FALSE(exists(board.file("bbs.log")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

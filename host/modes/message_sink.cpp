@@ -1,0 +1,77 @@
+#include "host/modes/message_sink.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+
+#include "host/process/system_log.h"
+#include "host/session/bbs_host.h"
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
+
+namespace bbshost {
+
+namespace {
+
+class ConsoleMessages : public MessageSink {
+  public:
+    void boardKnown(const std::string&, const std::string&) override {}
+    int refuse(const std::string& text, const std::string&) override {
+        std::cerr << "bbs-host: " << text << "\n";
+        return kExitBoardOrUsage;
+    }
+    void note(const std::string& text) override { std::cerr << "bbs-host: " << text << "\n"; }
+    void summary(const std::string& text) override { std::cerr << text; }
+    std::ostream& console() override { return std::cerr; }
+};
+
+class BoardLogMessages : public MessageSink {
+  public:
+    void boardKnown(const std::string& logPath, const std::string& tag) override {
+        log_.emplace(logPath, clock_, tag);
+    }
+    int refuse(const std::string& text, const std::string& brief) override {
+        if (log_) {
+            note(text);
+            sayToCaller(kNotAvailableLine);
+        } else {
+            writeSystemLog(text);
+            sayToCaller("bbs-host: " + brief);
+        }
+        return kExitBoardOrUsage;
+    }
+    void note(const std::string& text) override {
+        if (!log_ || !log_->write(0, "bbs-host: " + text)) {
+            writeSystemLog("cannot write bbs.log: " + text);
+        }
+    }
+    // Everything in it is in bbs.log already, or in the system log.
+    void summary(const std::string&) override {}
+    std::ostream& console() override { return systemLog_; }
+
+  private:
+    // One write, so that the line arrives whole; standard error may be a
+    // terminal, a pipe or gone.
+    static void sayToCaller(const std::string& line) {
+        const std::string whole = line + "\n";
+        std::cerr.flush();
+        [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, whole.data(), whole.size());
+    }
+
+    SystemClock clock_;
+    std::optional<EventLog> log_;
+    SystemLogStream systemLog_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageSink> consoleMessages() {
+    return std::make_unique<ConsoleMessages>();
+}
+
+std::unique_ptr<MessageSink> boardLogMessages() {
+    return std::make_unique<BoardLogMessages>();
+}
+
+}  // namespace bbshost
