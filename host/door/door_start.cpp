@@ -6,6 +6,7 @@
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
+#include "host/door/record_keeping.h"
 
 namespace bbshost::door {
 
@@ -24,6 +25,13 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
     return std::nullopt;
 }
 
+const RecordStore& callerRecords(const DoorStart& start) {
+    if (start.kept) {
+        return *start.kept;
+    }
+    return *start.records;
+}
+
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
                                          const SettingsFile& settings, DoorStart& start) {
     DoorSettings door;
@@ -38,6 +46,18 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
             return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
         }
         door.grantCommand = *grant;
+    }
+    if (auto error = chooseRecordKeeping(settings, door.keeping)) {
+        return error;
+    }
+    if (leavesDropFileAsWritten(door.keeping)) {
+        auto kept = std::make_unique<KeptRecords>("users.ini", start.records->caller(),
+                                                  keptFlagsOf(settings), door.keeping.askNumber);
+        if (auto error = kept->open()) {
+            return describeBoardError(*error) +
+                   " (READBACK=no keeps the door's records of callers there)";
+        }
+        start.kept = std::move(kept);
     }
     door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
     if (!door.dialOut.deviceSetting.empty()) {

@@ -13,7 +13,22 @@
 
 namespace bbshost {
 
-int runAsDoor(const Options& options) {
+namespace {
+
+// Synchronet's stdio path and ENiGMA½ take a door's output as code page 437
+// and convert it for a UTF-8 terminal themselves: a door sends the bytes as
+// they are unless --utf8 asks otherwise.  The call-back's modem line gets
+// the same bytes, since it is the same session's screen.
+Options withDoorCodePage(const Options& options) {
+    Options chosen = options;
+    chosen.cp437 = !options.utf8;
+    return chosen;
+}
+
+}  // namespace
+
+int runAsDoor(const Options& given) {
+    const Options options = withDoorCodePage(given);
     // The drop file is named from the BBS's folder, before the board's.
     door::DoorStart start;
     if (auto doorError = door::loadDropFile(options.door, start)) {
@@ -29,11 +44,12 @@ int runAsDoor(const Options& options) {
         return refuse(*doorError);
     }
     const door::DoorRecords& records = *start.records;
+    const RecordStore& callerRecords = door::callerRecords(start);
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
 
-    SessionPlan plan{options, board, records};
+    SessionPlan plan{options, board, callerRecords};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
     plan.port = start.settings.dialOut.port;
@@ -50,7 +66,7 @@ int runAsDoor(const Options& options) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(door::DoorSessionParts{records, *doorLine, services.log,
                                                    services.runner, services.clock,
-                                                   door::openDialOutLine},
+                                                   door::openDialOutLine, start.kept.get()},
                             start.settings);
         return &*doorSession;
     };
