@@ -249,8 +249,7 @@ int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
                const std::vector<std::string>* moduleFolders) {
     std::vector<std::string> notes;
-    const Findings findings =
-        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes);
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

@@ -38,8 +38,8 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
                            std::vector<std::string>* notes = nullptr);
 
 // Writes each finding on its own line to `report`, then the notes ("note:
-// ..."), then a last line with their count (or that the board is clean).  Gives 0 when clean, 1 with
-// findings.
+// ..."), then a last line with their count (or that the board is clean).  Gives 0 when clean, 1
+// with findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,
                const std::vector<std::string>* moduleFolders = nullptr);

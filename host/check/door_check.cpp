@@ -243,8 +243,7 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 
 // With READBACK=no: the kept records in users.ini, which the door would
 // refuse to start on when they do not parse.
-void checkKeptRecords(const fs::path& board, Findings& findings,
-                      std::vector<std::string>& notes) {
+void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std::string>& notes) {
     std::ifstream in(board / "users.ini", std::ios::binary);
     if (!in) {
         notes.push_back(
@@ -310,8 +309,8 @@ void checkDoor(const fs::path& board, const DoorOptions& door,
     const SettingsText read = readSettings(board);
     bbshost::door::RecordKeeping keeping;
     if (auto error = bbshost::door::chooseRecordKeeping(read.settings, keeping)) {
-        findings.push_back({kSettingsFile, 0, error->substr(error->find(' ') + 1) +
-                                                  ": the door would not start"});
+        findings.push_back(
+            {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
     }
     checkDropFile(door, settings, keeping, findings);
     std::vector<std::string> kept;

@@ -167,8 +167,8 @@ namespace {
 struct PackageCase {
     const char* what;
     const char* sample;
-    std::string hostSet;  // besides the dial-out line
-    std::string usersIni;  // empty: none
+    std::string hostSet;                // besides the dial-out line
+    std::string usersIni;               // empty: none
     std::vector<std::string> findings;  // ":LINE: ..." is the drop file's
     std::vector<std::string> notes;
 };
@@ -227,40 +227,56 @@ INSTANTIATE_TEST_SUITE_P(
         PackageCase{"Synchronet GAP", "synchronet-3.22a-gap.DOOR.SYS", "", "", {}, {kReadBackYes}},
         PackageCase{"Synchronet 52", "synchronet-3.22a-52.DOOR.SYS", "", "", {}, {kReadBackYes}},
         // WWIV as installed: READBACK=no, and line 13 is no number
-        PackageCase{"WWIV", "wwiv-5.9.door.sys", "", "",
+        PackageCase{"WWIV",
+                    "wwiv-5.9.door.sys",
+                    "",
+                    "",
                     {kNoDigit, std::string(":23: line 23 holds \"1,2,3\"") + kConferenceList},
                     {kReadBackYes}},
         // WWIV set up: the voice number is its caller's own, two callers kept
-        PackageCase{"WWIV set up", "wwiv-5.9.door.sys", "READBACK=no\n",
+        PackageCase{"WWIV set up",
+                    "wwiv-5.9.door.sys",
+                    "READBACK=no\n",
                     "[user 1]\nname=Sysop\n[user 2]\nname=Carol Caller\nflags=W\n",
                     {kNoDigit},
                     {"READBACK=no: the door keeps its own record of each caller in users.ini; 2 "
                      "callers kept"}},
         // ENiGMA as installed: READBACK=no and ASKNUMBER=yes
-        PackageCase{"ENiGMA", "enigma-0.5.DOOR.SYS", "", "",
-                    {kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") +
-                                       kConferenceList},
-                    {kReadBackYes}},
+        PackageCase{
+            "ENiGMA",
+            "enigma-0.5.DOOR.SYS",
+            "",
+            "",
+            {kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
+            {kReadBackYes}},
         // ENiGMA set up: the numbers are asked for, no records yet
-        PackageCase{"ENiGMA set up", "enigma-0.5.DOOR.SYS", "READBACK=no\nASKNUMBER=yes\n", "",
+        PackageCase{"ENiGMA set up",
+                    "enigma-0.5.DOOR.SYS",
+                    "READBACK=no\nASKNUMBER=yes\n",
+                    "",
                     {},
                     {"READBACK=no: the door keeps its own record of each caller in users.ini; "
                      "none kept yet"}},
         // the kept records must parse, or the door would not start
-        PackageCase{"broken records", "enigma-0.5.DOOR.SYS", "READBACK=no\nASKNUMBER=yes\n",
+        PackageCase{"broken records",
+                    "enigma-0.5.DOOR.SYS",
+                    "READBACK=no\nASKNUMBER=yes\n",
                     "[user 2]\nlevel=high\n",
                     {"users.ini:2: level is not a number from 0 to 65535 (high): the door keeps "
                      "its records of callers here (READBACK=no) and would refuse to start"},
                     {}},
         // an asked number needs a record to live in; the rest is checked
         // as the door's defaults would run
-        PackageCase{"asked without records", "enigma-0.5.DOOR.SYS", "ASKNUMBER=yes\n", "",
-                    {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
-                     "caller gives is kept in the door's own record of the caller: the door "
-                     "would not start",
-                     kPlaceholder,
-                     std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
-                    {kReadBackYes}}));
+        PackageCase{
+            "asked without records",
+            "enigma-0.5.DOOR.SYS",
+            "ASKNUMBER=yes\n",
+            "",
+            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
+             "caller gives is kept in the door's own record of the caller: the door "
+             "would not start",
+             kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
+            {kReadBackYes}}));
 
 }  // namespace
 }  // namespace boardcheck

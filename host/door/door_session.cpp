@@ -92,9 +92,10 @@ void DoorSession::noteTelnetSideGone() {
         return;
     }
     telnetGoneLogged_ = true;
-    hostLog("the telnet side ended (SIGHUP) after the call-back connected; the dialogue goes on "
-            "over the modem line " +
-            settings_.dialOut.device);
+    hostLog(
+        "the telnet side ended (SIGHUP) after the call-back connected; the dialogue goes on "
+        "over the modem line " +
+        settings_.dialOut.device);
 }
 
 void DoorSession::moduleStarting(ringcheck::HostServices& host) {
@@ -214,8 +215,9 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
     if (calledBack_ && hangupsCounted() > 0) {
         noteTelnetSideGone();
     } else if (!calledBack_ && pendingTerminationSignal() == SIGHUP) {
-        hostLog("SIGHUP came from the telnet side before any call-back: the telnet caller left, "
-                "so the door ends");
+        hostLog(
+            "SIGHUP came from the telnet side before any call-back: the telnet caller left, "
+            "so the door ends");
     }
     // Every end of a called-back session ends the modem call too.
     parts_.line.dropModemLine();

@@ -38,8 +38,7 @@ class KeptRecords : public RecordStore {
   public:
     // `usersPath` is the board's users.ini; `keptFlags` the flags kept
     // (keptFlagsOf); with `askNumber` the drop file's numbers are not used.
-    KeptRecords(std::string usersPath, DoorCaller caller, std::uint32_t keptFlags,
-                bool askNumber);
+    KeptRecords(std::string usersPath, DoorCaller caller, std::uint32_t keptFlags, bool askNumber);
 
     // Reads the caller's kept record.  A missing users.ini or section is a
     // caller not met before.  Errors: any the file gives that is not that

@@ -196,17 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
                     "caller gives is kept in the door's own record of the caller"},
         // the prompt and the answer share one line
-        KeepingCase{"long prompt",
-                    "READBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
+        KeepingCase{"long prompt", "READBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
                     "settings.ini: [bbs-host] NUMBERPROMPT has 50 characters: it takes 1 to 49, "
                     "so that the answer fits on the same line"}));
 
 TEST(KeptFlags, AreThoseOfTheThreeListsAsTheModuleReadsThem) {
     SettingsFile settings;
     // Past 39 characters the module reads nothing more of a list.
-    ASSERT_FALSE(parseSettings("[zunk]\nTESTFLAGS=V\nSETFLAGS=x1\nATMPTFLAGS=" +
-                                   std::string(39, 'W') + "Q\n",
-                               "settings.ini", settings));
+    ASSERT_FALSE(parseSettings(
+        "[zunk]\nTESTFLAGS=V\nSETFLAGS=x1\nATMPTFLAGS=" + std::string(39, 'W') + "Q\n",
+        "settings.ini", settings));
     EXPECT_EQ(keptFlagsOf(settings), kV | kW | (kA >> 23) | 0x20u);
 }
 

@@ -22,8 +22,7 @@ const char* numberAnswerProblemText(NumberAnswerProblem problem) {
     return "That is no telephone number.";
 }
 
-std::optional<NumberAnswerProblem> screenNumberAnswer(std::string_view typed,
-                                                      std::string& number) {
+std::optional<NumberAnswerProblem> screenNumberAnswer(std::string_view typed, std::string& number) {
     std::size_t begin = typed.find_first_not_of(' ');
     if (begin == std::string_view::npos) {
         return NumberAnswerProblem::kEmpty;

@@ -16,16 +16,15 @@ namespace bbshost::door {
 inline constexpr int kMaxNumberAnswer = 30;
 
 enum class NumberAnswerProblem {
-    kEmpty,        // nothing but blanks
-    kNoDigit,      // separators only
-    kNotAllowed,   // a character other than a digit or - ( ) . /
+    kEmpty,       // nothing but blanks
+    kNoDigit,     // separators only
+    kNotAllowed,  // a character other than a digit or - ( ) . /
 };
 
 // One line for the caller: "That is no telephone number: ...".
 const char* numberAnswerProblemText(NumberAnswerProblem problem);
 
 // The answer without the blanks around it, or the problem.
-std::optional<NumberAnswerProblem> screenNumberAnswer(std::string_view typed,
-                                                      std::string& number);
+std::optional<NumberAnswerProblem> screenNumberAnswer(std::string_view typed, std::string& number);
 
 }  // namespace bbshost::door

@@ -24,25 +24,24 @@ TEST_P(NumberAnswers, PassOnlyWhatATelephoneNumberIsMadeOf) {
     EXPECT_EQ(number, c.problem ? "unchanged" : c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NumberAnswers,
-    ::testing::Values(
-        // every separator, blanks around dropped
-        AnswerCase{"  +1 ", NumberAnswerProblem::kNotAllowed, ""},
-        AnswerCase{" (555) 010-1 ", NumberAnswerProblem::kNotAllowed, ""},
-        AnswerCase{" (555)010-1.2/3 ", std::nullopt, "(555)010-1.2/3"},
-        AnswerCase{"555-0101", std::nullopt, "555-0101"},
-        // nothing, or separators only
-        AnswerCase{"", NumberAnswerProblem::kEmpty, ""},
-        AnswerCase{"   ", NumberAnswerProblem::kEmpty, ""},
-        AnswerCase{"-()./", NumberAnswerProblem::kNoDigit, ""},
-        // a modem's dial modifiers would act on the modem: ";" back to
-        // command mode, "W" wait, "," pause, "T"/"P" dialling
-        AnswerCase{"555-0101;", NumberAnswerProblem::kNotAllowed, ""},
-        AnswerCase{"555W0101", NumberAnswerProblem::kNotAllowed, ""},
-        AnswerCase{"555,0101", NumberAnswerProblem::kNotAllowed, ""},
-        // a name typed where the number belongs
-        AnswerCase{"Carol Caller", NumberAnswerProblem::kNotAllowed, ""}));
+INSTANTIATE_TEST_SUITE_P(Table, NumberAnswers,
+                         ::testing::Values(
+                             // every separator, blanks around dropped
+                             AnswerCase{"  +1 ", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{" (555) 010-1 ", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{" (555)010-1.2/3 ", std::nullopt, "(555)010-1.2/3"},
+                             AnswerCase{"555-0101", std::nullopt, "555-0101"},
+                             // nothing, or separators only
+                             AnswerCase{"", NumberAnswerProblem::kEmpty, ""},
+                             AnswerCase{"   ", NumberAnswerProblem::kEmpty, ""},
+                             AnswerCase{"-()./", NumberAnswerProblem::kNoDigit, ""},
+                             // a modem's dial modifiers would act on the modem: ";" back to
+                             // command mode, "W" wait, "," pause, "T"/"P" dialling
+                             AnswerCase{"555-0101;", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{"555W0101", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{"555,0101", NumberAnswerProblem::kNotAllowed, ""},
+                             // a name typed where the number belongs
+                             AnswerCase{"Carol Caller", NumberAnswerProblem::kNotAllowed, ""}));
 
 }  // namespace
 }  // namespace bbshost::door

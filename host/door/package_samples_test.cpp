@@ -54,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PackageSamples,
     ::testing::Values(
         // line 23 is flag set 1 in its columns
-        SampleReading{"synchronet-3.22a-gap.DOOR.SYS", "Zed Caller", "555-0142", "555-0142", 50,
-                      kA, 1, "\n"},
-        SampleReading{"synchronet-3.22a-52.DOOR.SYS", "Zed Caller", "555-0142", "555-0142", 50,
-                      kA, 1, "\n"},
+        SampleReading{"synchronet-3.22a-gap.DOOR.SYS", "Zed Caller", "555-0142", "555-0142", 50, kA,
+                      1, "\n"},
+        SampleReading{"synchronet-3.22a-52.DOOR.SYS", "Zed Caller", "555-0142", "555-0142", 50, kA,
+                      1, "\n"},
         // line 13 is the real name: no number; line 23 a conference list: no flags
         SampleReading{"wwiv-5.9.door.sys", "Carol Caller", "555-555-0101", "", 30, 0, 2, "\n"},
         // the number ENiGMA writes for everyone, CR LF, a longer conference list
-        SampleReading{"enigma-0.5.DOOR.SYS", "Carol Caller", "123-456-7890", "123-456-7890", 30,
-                      0, 2, "\r\n"}));
+        SampleReading{"enigma-0.5.DOOR.SYS", "Carol Caller", "123-456-7890", "123-456-7890", 30, 0,
+                      2, "\r\n"}));
 
 }  // namespace
 }  // namespace bbshost::door

@@ -64,10 +64,10 @@ int runAsDoor(const Options& given) {
         return std::nullopt;
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
-        doorSession.emplace(door::DoorSessionParts{records, *doorLine, services.log,
-                                                   services.runner, services.clock,
-                                                   door::openDialOutLine, start.kept.get()},
-                            start.settings);
+        doorSession.emplace(
+            door::DoorSessionParts{records, *doorLine, services.log, services.runner,
+                                   services.clock, door::openDialOutLine, start.kept.get()},
+            start.settings);
         return &*doorSession;
     };
     return runSession(plan);

@@ -98,8 +98,8 @@ struct PackageBoard {
                 set += line + "\n";
             }
             EXPECT_FALSE(set.empty()) << "no " << settingsMarker << " block";
-            EXPECT_TRUE(writeFile(board.file("settings.ini"),
-                                  board.read("settings.ini") + "\n" + set));
+            EXPECT_TRUE(
+                writeFile(board.file("settings.ini"), board.read("settings.ini") + "\n" + set));
         }
     }
     DemoBoard board;
@@ -116,9 +116,8 @@ std::vector<std::string> asRun(const std::vector<std::string>& documented,
     for (const std::string& word : documented) {
         argv.push_back(word == "/usr/local/bin/bbs-host" || word == "/usr/bin/bbs-host"
                            ? programPath("bbs-host")
-                       : word == "%n"                                      ? package.nodeFolder
-                       : word == "%f" || word == "%R" || word == "{dropFilePath}"
-                           ? package.dropFile
+                       : word == "%n" ? package.nodeFolder
+                       : word == "%f" || word == "%R" || word == "{dropFilePath}" ? package.dropFile
                        : word == "/srv/ringcheck" ? package.board.path()
                                                   : word);
     }
@@ -177,11 +176,10 @@ TEST(DoorNotes, SynchronetsXtrnIniEntryStartsTheDoorToo) {
     // Native 0x4000, standard I/O 0x4, modify user data 0x8.
     EXPECT_EQ(valueOf(block, "settings"), "0x400c");
     PackageBoard package("synchronet-3.22a-52.DOOR.SYS", "DOOR.SYS", "");
-    declineTheCallBack(asRun(words(commandLine), package), valueOf(block, "startup_dir") ==
-                                                                   "/srv/ringcheck"
-                                                               ? package.board.path()
-                                                               : "/nonexistent",
-                       package);
+    declineTheCallBack(
+        asRun(words(commandLine), package),
+        valueOf(block, "startup_dir") == "/srv/ringcheck" ? package.board.path() : "/nonexistent",
+        package);
 }
 
 TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {

@@ -322,7 +322,8 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
     EXPECT_TRUE(hangupNow());
 }
 
-TEST_F(DoorCallback, ThePackageEndingTheDoorAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
+TEST_F(DoorCallback,
+       ThePackageEndingTheDoorAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
     // Called back, the code asked for over the modem; then the package ends
     // the door (SIGTERM), as Synchronet does seconds after its caller left.
     startDoor();
@@ -432,9 +433,9 @@ TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
 
     // The sysop lets the caller try again: the kept record is a users.ini record.
     const std::string out = work + "/clear.out";
-    const Ended cleared = runProgram(
-        {programPath("bbs-host"), "--board", board.path(), "--clear-attempt", "2"}, {}, out,
-        work + "/clear.err", kStep);
+    const Ended cleared =
+        runProgram({programPath("bbs-host"), "--board", board.path(), "--clear-attempt", "2"}, {},
+                   out, work + "/clear.err", kStep);
     ASSERT_TRUE(cleared.finished);
     EXPECT_EQ(cleared.exitCode, 0) << readFile(work + "/clear.err");
     EXPECT_NE(readFile(out).find("user 2 (Carol Caller): attempt flags W cleared"),
