@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "host/door/testing/sample_door_sys.h"
+#include "host/session/bbs_host.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,7 +66,7 @@ class DoorSessionTest : public ::testing::Test {
                 return modem;
             };
             session_ = std::make_unique<DoorSession>(
-                DoorSessionParts{*records, line, log, runner, clock, opener}, settings);
+                DoorSessionParts{*records, line, log, runner, clock, opener, kept}, settings);
         }
         return *session_;
     }
@@ -99,6 +100,7 @@ class DoorSessionTest : public ::testing::Test {
     std::unique_ptr<DoorRecords> records;
     DoorSettings settings;
     bool modemOpens = true;
+    KeptRecords* kept = nullptr;  // READBACK=no
     std::vector<std::string> opened;
     FakeLine* modemLine = nullptr;
 
@@ -110,6 +112,29 @@ TEST_F(DoorSessionTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
     session().programStarting(callerWith(100, kA | kC | kW));
     EXPECT_EQ(doorSysLine(kFlagsLine), "A C                   W   ");
     EXPECT_EQ(doorSysLine(kLevelLine), "100");
+}
+
+TEST_F(DoorSessionTest, WithKeptRecordsTheMarkAndTheNumberCalledGoToUsersIniNotDoorSys) {
+    const std::string original = folder.read("DOOR.SYS");
+    KeptRecords keptRecords(folder.file("users.ini"), records->caller(), kV | kW, false);
+    ASSERT_FALSE(keptRecords.open());
+    kept = &keptRecords;
+    withDialOut();
+    // The dialer's words: program, port, speed, number, then the settings.
+    session().programCommand({"/usr/bin/zunkx", "1", "2400", "555-0102", "10", "ATZ"});
+    session().programStarting(callerWith(100, kA | kC | kW));
+    EXPECT_EQ(folder.read("DOOR.SYS"), original);
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 7]\nname=Jo Caller\nlevel=100\nflags=W\nvoice=555-0102\ndata=\n");
+    // Verified: the number called is the verified one from the next write on.
+    session().programEnded(0);
+    session().recordWritten();
+    ASSERT_FALSE(keptRecords.store(7, callerWith(100, kA | kC | kV)));
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 7]\nname=Jo Caller\nlevel=100\nflags=V\nvoice=555-0102\n"
+              "data=555-0102\n");
+    session().sessionEnding(callerWith(100, kA | kC | kV), bbshost::kExitHungUp);
+    EXPECT_EQ(folder.read("DOOR.SYS"), original);
 }
 
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
