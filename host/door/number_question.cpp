@@ -37,9 +37,11 @@ std::string askForNumber(ringcheck::HostServices& host, const std::string& promp
         host.termPrintf("%s\n", numberAnswerProblemText(*problem));
         host.setColor(7);
     }
-    kept.giveNumber("");
+    // Nothing is lost: a number kept before stays.
     return "the caller gave no number the door takes (" + std::to_string(kNumberAnswers) +
-           " answers refused), so there is none to call";
+           " answers refused)" +
+           (before.empty() ? std::string(", so there is none to call")
+                           : ", so the number " + before + " stays");
 }
 
 }  // namespace bbshost::door

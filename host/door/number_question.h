@@ -7,8 +7,9 @@
 //     of 30 characters; a number kept from an earlier session is shown
 //     first and Enter keeps it;
 //   - the answer is screened (number_answer.h); a refused one is said so in
-//     colour 1 and asked again, three answers in all; after that the caller
-//     has no number and the module says it cannot be dialled;
+//     colour 1 and asked again, three answers in all; after that a number
+//     kept before stays, and without one the module says it cannot be
+//     dialled;
 //   - not asked after a verified call-back: the kept number then no longer
 //     changes at the caller's word (the sysop edits it in users.ini).
 
