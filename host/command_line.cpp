@@ -51,7 +51,9 @@ const char* usageText() {
            "                 line on standard input, as mgetty hands it over\n"
            "  --minutes N    the caller's time limit (default 60)\n"
            "  --cp437        send code page 437 bytes as they are (BBS terminals);\n"
-           "                 otherwise they are shown as UTF-8\n"
+           "                 otherwise they are shown as UTF-8 (with --door, code\n"
+           "                 page 437 is the default)\n"
+           "  --utf8         show code page 437 as UTF-8, also with --door\n"
            "  --door FILE    run as a BBS package's door: the caller's record is the\n"
            "                 DOOR.SYS FILE (written back at the end), --port and\n"
            "                 --speed name the dial-out modem for the call-back\n"
@@ -100,13 +102,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name == "--help" || name == "--cp437" || name == "--check") {
+        if (name == "--help" || name == "--cp437" || name == "--utf8" || name == "--check") {
             if (value) {
                 error = "option " + name + " takes no value";
                 return false;
             }
             (name == "--help"    ? result.help
              : name == "--check" ? result.check
+             : name == "--utf8"  ? result.utf8
                                  : result.cp437) = true;
             continue;
         }
@@ -188,6 +191,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 error = "option --line has no use with --door: the dial-out line is --port's";
                 return false;
             }
+        }
+        if (result.cp437 && result.utf8) {
+            error = "options --cp437 and --utf8 ask for two different code pages; give one";
+            return false;
         }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
             error = "no MODULE given";

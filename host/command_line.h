@@ -16,6 +16,8 @@ struct Options {
     // not at the local terminal.
     std::optional<std::string> line;
     bool cp437 = false;
+    // --utf8: UTF-8 in door mode, where code page 437 is the default.
+    bool utf8 = false;
     int minutes = 60;
     bool help = false;
     // --check: report on the board instead of running a session.

@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{{"--bord", "x", "zunk"}, "unknown option --bord"},
         BadLine{{"-b", "zunk"}, "unknown option -b"}, BadLine{{}, "no MODULE given"},
+        // two code pages at once
+        BadLine{{"--door", "DOOR.SYS", "--cp437", "--utf8", "zunk"},
+                "options --cp437 and --utf8 ask for two different code pages; give one"},
         BadLine{{"--user"}, "option --user needs a value"},
         BadLine{{"--user", "-1", "zunk"},
                 "option --user wants a whole number from 0 to 999999999, not \"-1\""},

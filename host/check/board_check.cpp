@@ -254,7 +254,8 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
 }  // namespace
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
-                           const DoorOptions* door, const std::vector<std::string>* moduleFolders) {
+                           const DoorOptions* door, const std::vector<std::string>* moduleFolders,
+                           std::vector<std::string>* notes) {
     Findings findings;
     const fs::path board = boardDir.empty() ? fs::path(".") : fs::path(boardDir);
     std::error_code error;
@@ -270,7 +271,7 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
     const SettingsRead settings = checkSettingsFile(board, findings);
     if (door != nullptr) {
-        checkDoor(board, *door, settings.effective, findings);
+        checkDoor(board, *door, settings.effective, findings, notes);
         return findings;
     }
     const LongestValues longest = checkUsersFile(board, moduleName, settings, findings);
@@ -285,9 +286,13 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
                const std::vector<std::string>* moduleFolders) {
-    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders);
+    std::vector<std::string> notes;
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
+    }
+    for (const std::string& note : notes) {
+        report << "note: " << note << "\n";
     }
     if (findings.empty()) {
         report << "board " << boardDir << ": no findings\n";

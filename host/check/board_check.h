@@ -31,13 +31,15 @@ namespace boardcheck {
 // drop file is checked instead of users.ini.
 // With `moduleFolders`, MODULE.so is loaded from them as bbs-host would
 // (module_file_check.h); without, the module file is left alone.
+// `notes`, when given, receives lines that are no finding (door_check.h).
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door = nullptr,
-                           const std::vector<std::string>* moduleFolders = nullptr);
+                           const std::vector<std::string>* moduleFolders = nullptr,
+                           std::vector<std::string>* notes = nullptr);
 
-// Writes each finding on its own line to `report`, then a last line with
-// their count (or that the board is clean).  Gives 0 when clean, 1 with
-// findings.
+// Writes each finding on its own line to `report`, then the notes ("note:
+// ..."), then a last line with their count (or that the board is clean).  Gives 0 when clean, 1
+// with findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,
                const std::vector<std::string>* moduleFolders = nullptr);

@@ -13,6 +13,8 @@
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
+#include "host/door/record_keeping.h"
+#include "host/board/users_file.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -31,6 +33,9 @@ constexpr const char* kSettingsFile = "settings.ini";
 constexpr unsigned kSysopLevel = 90;
 // The speeds the dialer knows; it sets 2400 for any other.
 constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
+// Numbers a package writes for every caller because it keeps none (ENiGMA½
+// writes this one): calling it would call the same stranger for everyone.
+constexpr const char* kPlaceholderNumbers[] = {"123-456-7890"};
 
 struct SettingsText {
     std::string text;
@@ -184,8 +189,96 @@ void checkCallerNumber(const std::string& file, int line, const char* which,
     }
 }
 
+bool isPlaceholder(const std::string& number) {
+    for (const char* placeholder : kPlaceholderNumbers) {
+        if (number == placeholder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string& lineText(const bbshost::door::DoorSys& file, int line) {
+    return file.lines[static_cast<std::size_t>(line - 1)].text;
+}
+
+// Line 23 as a package that keeps no flag set writes it: no letter, but the
+// digits of a conference list ("1,2,3").
+bool isConferenceList(const std::string& line) {
+    bool digit = false;
+    for (char c : line) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            return false;
+        }
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    return digit;
+}
+
+// The numbers as the package wrote them, against how the door takes them.
+void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
+                  const bbshost::door::DoorCaller& caller,
+                  const ringcheck::ModuleSettings& settings, Findings& findings) {
+    const std::string& voice = lineText(file, bbshost::door::kVoiceLine);
+    const std::string& data = lineText(file, bbshost::door::kDataLine);
+    if (isPlaceholder(voice) && isPlaceholder(data)) {
+        findings.push_back(
+            {found, bbshost::door::kVoiceLine,
+             "lines 12 and 13 hold " + voice +
+                 ", the number a package writes for every caller when it keeps none: the door "
+                 "would call it for everyone; set ASKNUMBER=yes (with READBACK=no) in [bbs-host] "
+                 "so that the door asks each caller for the number"});
+        return;
+    }
+    struct Field {
+        int line;
+        const char* which;
+        const std::string& raw;
+        const std::string& taken;
+    };
+    for (const Field& field : {Field{bbshost::door::kVoiceLine, "voice", voice, caller.voiceNumber},
+                               Field{bbshost::door::kDataLine, "data", data, caller.dataNumber}}) {
+        if (!field.raw.empty() && field.taken.empty()) {
+            findings.push_back(
+                {found, field.line,
+                 std::string("the ") + field.which + " number field holds \"" +
+                     printable(field.raw) +
+                     "\", no digit: the door counts it as no number, and choosing it, the "
+                     "module would say it cannot be dialled; ASKNUMBER=yes (with READBACK=no) in "
+                     "[bbs-host] asks the caller for the number instead"});
+            continue;
+        }
+        checkCallerNumber(found, field.line, field.which, field.taken, settings, findings);
+    }
+}
+
+// With READBACK=no: the kept records in users.ini, which the door would
+// refuse to start on when they do not parse.
+void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std::string>& notes) {
+    std::ifstream in(board / "users.ini", std::ios::binary);
+    if (!in) {
+        notes.push_back(
+            "READBACK=no: the door keeps its own record of each caller in users.ini; none kept "
+            "yet");
+        return;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bbshost::UsersFile users;
+    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
+        findings.push_back({error->file, error->line,
+                            std::string(bbshost::boardProblemText(error->problem)) +
+                                (error->detail.empty() ? "" : " (" + error->detail + ")") +
+                                ": the door keeps its records of callers here (READBACK=no) and "
+                                "would refuse to start"});
+        return;
+    }
+    const std::size_t count = users.sections.size();
+    notes.push_back("READBACK=no: the door keeps its own record of each caller in users.ini; " +
+                    std::to_string(count) + (count == 1 ? " caller" : " callers") + " kept");
+}
+
 void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& settings,
-                   Findings& findings) {
+                   const bbshost::door::RecordKeeping& keeping, Findings& findings) {
     std::string found;
     std::string bytes;
     bbshost::door::DoorSys file;
@@ -204,21 +297,48 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
-    checkCallerNumber(found, bbshost::door::kVoiceLine, "voice", caller.voiceNumber, settings,
-                      findings);
-    checkCallerNumber(found, bbshost::door::kDataLine, "data", caller.dataNumber, settings,
-                      findings);
+    // Asked for, the drop file's numbers are not used.
+    if (!keeping.askNumber) {
+        checkNumbers(found, file, caller, settings, findings);
+    }
+    if (keeping.readBack && isConferenceList(lineText(file, bbshost::door::kFlagsLine))) {
+        findings.push_back(
+            {found, bbshost::door::kFlagsLine,
+             "line 23 holds \"" + printable(lineText(file, bbshost::door::kFlagsLine)) +
+                 "\", a conference list, not flag set 1: this package keeps no flags in the "
+                 "drop file and reads none back, so the grant and the attempt mark would be lost "
+                 "when the door ends; set READBACK=no in [bbs-host] so that the door keeps its "
+                 "own record of each caller in users.ini"});
+    }
 }
 
 }  // namespace
 
 void checkDoor(const fs::path& board, const DoorOptions& door,
-               const ringcheck::ModuleSettings& settings, Findings& findings) {
+               const ringcheck::ModuleSettings& settings, Findings& findings,
+               std::vector<std::string>* notes) {
     const SettingsText read = readSettings(board);
-    checkDropFile(door, settings, findings);
-    checkGrantBack(settings, read, findings);
+    bbshost::door::RecordKeeping keeping;
+    if (auto error = bbshost::door::chooseRecordKeeping(read.settings, keeping)) {
+        findings.push_back(
+            {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
+    }
+    checkDropFile(door, settings, keeping, findings);
+    std::vector<std::string> kept;
+    if (bbshost::door::leavesDropFileAsWritten(keeping)) {
+        checkKeptRecords(board, findings, kept);
+    } else {
+        // What the package reads back from DOOR.SYS matters only when it does.
+        checkGrantBack(settings, read, findings);
+        kept.push_back(
+            "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no "
+            "records of callers");
+    }
     checkDialOut(door, read, findings);
     checkGrantCommand(read, findings);
+    if (notes != nullptr) {
+        notes->insert(notes->end(), kept.begin(), kept.end());
+    }
 }
 
 }  // namespace boardcheck

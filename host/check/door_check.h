@@ -4,19 +4,27 @@
 // call-back from going out.
 //
 //   DOOR.SYS      the door's own reader: a file it would refuse, with the
-//                 line; a caller with no voice or data number, or one the
-//                 module's screening would not dial
+//                 line; a caller with no voice or data number, one the
+//                 module's screening would not dial, a number field without
+//                 a digit (WWIV's real name on line 13), a number a package
+//                 writes for everyone (ENiGMA½'s 123-456-7890: ASKNUMBER=yes);
+//                 with READBACK=yes, a line 23 that is a conference list (the
+//                 package keeps no flags there: READBACK=no)
 //   settings.ini  SETLEVEL of 90 or more (the BBS takes a level back only
 //                 below 90, its sysop level); SETFLAGS or ATMPTFLAGS naming
 //                 flags 1-6 (line 23 holds A-Z only); no dial-out line, or
 //                 one the door would refuse; a dial-out speed the dialer
-//                 does not know; a GRANT command the door would refuse
-//
-// users.ini is not read: a door's caller is the drop file's.
+//                 does not know; a GRANT command the door would refuse; a
+//                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
+//                 (the first two only matter with READBACK=yes)
+//   users.ini     only with READBACK=no, where the door keeps its records of
+//                 callers: a file that does not parse; the notes say how
+//                 many callers are kept (or that READBACK=yes keeps none)
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/check/finding.h"
 #include "module/module_settings.h"
@@ -30,8 +38,10 @@ struct DoorOptions {
 };
 
 // Adds the door's findings for the board in `board`, whose [zunk] set the
-// module would read as `settings`.
+// module would read as `settings`; lines that are no finding (how the
+// caller's records are kept) go to `notes` when given.
 void checkDoor(const std::filesystem::path& board, const DoorOptions& door,
-               const ringcheck::ModuleSettings& settings, Findings& findings);
+               const ringcheck::ModuleSettings& settings, Findings& findings,
+               std::vector<std::string>* notes = nullptr);
 
 }  // namespace boardcheck

@@ -4,6 +4,7 @@
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
+#include "host/door/testing/package_samples.h"
 #include "host/door/testing/sample_door_sys.h"
 
 namespace boardcheck {
@@ -187,6 +188,128 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {":15: the security level \"sysop\" is not a whole number from 0 to 65535: the "
                   "door would refuse to start and leave the file as it is"}}));
+
+}  // namespace
+}  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// Each package's own drop file, with the settings its sysop has or has not
+// made yet: what --check --door tells that sysop to set.
+struct PackageCase {
+    const char* what;
+    const char* sample;
+    std::string hostSet;                // besides the dial-out line
+    std::string usersIni;               // empty: none
+    std::vector<std::string> findings;  // ":LINE: ..." is the drop file's
+    std::vector<std::string> notes;
+};
+
+void PrintTo(const PackageCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const char* const kReadBackYes =
+    "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no records of "
+    "callers";
+const char* const kConferenceList =
+    ", a conference list, not flag set 1: this package keeps no flags in the drop file and reads "
+    "none back, so the grant and the attempt mark would be lost when the door ends; set "
+    "READBACK=no in [bbs-host] so that the door keeps its own record of each caller in users.ini";
+const char* const kNoDigit =
+    ":13: the data number field holds \"Carol Caller\", no digit: the door counts it as no "
+    "number, and choosing it, the module would say it cannot be dialled; ASKNUMBER=yes (with "
+    "READBACK=no) in [bbs-host] asks the caller for the number instead";
+const char* const kPlaceholder =
+    ":12: lines 12 and 13 hold 123-456-7890, the number a package writes for every caller when "
+    "it keeps none: the door would call it for everyone; set ASKNUMBER=yes (with READBACK=no) in "
+    "[bbs-host] so that the door asks each caller for the number";
+
+class PackageFindings : public ::testing::TestWithParam<PackageCase> {};
+
+TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
+    const PackageCase& c = GetParam();
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\nSETLEVEL=20\nSETFLAGS=V\n" + kGates + "[bbs-host]\n" +
+                                    kDialOut + c.hostSet);
+    if (!c.usersIni.empty()) {
+        board.write("users.ini", c.usersIni);
+    }
+    const std::string dropFile = bbshost::door::testing::samplePath(c.sample);
+    DoorOptions door{dropFile, std::nullopt, std::nullopt};
+    std::vector<std::string> notes;
+    std::vector<std::string> texts;
+    for (const Finding& finding :
+         findBoardProblems(board.path(), nullptr, nullptr, &door, nullptr, &notes)) {
+        texts.push_back(formatFinding(finding));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& finding : c.findings) {
+        expected.push_back(finding[0] == ':' ? dropFile + finding : finding);
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackageFindings,
+    ::testing::Values(
+        // Synchronet reads the grant back: nothing to set
+        PackageCase{"Synchronet GAP", "synchronet-3.22a-gap.DOOR.SYS", "", "", {}, {kReadBackYes}},
+        PackageCase{"Synchronet 52", "synchronet-3.22a-52.DOOR.SYS", "", "", {}, {kReadBackYes}},
+        // WWIV as installed: READBACK=no, and line 13 is no number
+        PackageCase{"WWIV",
+                    "wwiv-5.9.door.sys",
+                    "",
+                    "",
+                    {kNoDigit, std::string(":23: line 23 holds \"1,2,3\"") + kConferenceList},
+                    {kReadBackYes}},
+        // WWIV set up: the voice number is its caller's own, two callers kept
+        PackageCase{"WWIV set up",
+                    "wwiv-5.9.door.sys",
+                    "READBACK=no\n",
+                    "[user 1]\nname=Sysop\n[user 2]\nname=Carol Caller\nflags=W\n",
+                    {kNoDigit},
+                    {"READBACK=no: the door keeps its own record of each caller in users.ini; 2 "
+                     "callers kept"}},
+        // ENiGMA as installed: READBACK=no and ASKNUMBER=yes
+        PackageCase{
+            "ENiGMA",
+            "enigma-0.5.DOOR.SYS",
+            "",
+            "",
+            {kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
+            {kReadBackYes}},
+        // ENiGMA set up: the numbers are asked for, no records yet
+        PackageCase{"ENiGMA set up",
+                    "enigma-0.5.DOOR.SYS",
+                    "READBACK=no\nASKNUMBER=yes\n",
+                    "",
+                    {},
+                    {"READBACK=no: the door keeps its own record of each caller in users.ini; "
+                     "none kept yet"}},
+        // the kept records must parse, or the door would not start
+        PackageCase{"broken records",
+                    "enigma-0.5.DOOR.SYS",
+                    "READBACK=no\nASKNUMBER=yes\n",
+                    "[user 2]\nlevel=high\n",
+                    {"users.ini:2: level is not a number from 0 to 65535: the door keeps "
+                     "its records of callers here (READBACK=no) and would refuse to start"},
+                    {}},
+        // an asked number needs a record to live in; the rest is checked
+        // as the door's defaults would run
+        PackageCase{
+            "asked without records",
+            "enigma-0.5.DOOR.SYS",
+            "ASKNUMBER=yes\n",
+            "",
+            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
+             "caller gives is kept in the door's own record of the caller: the door "
+             "would not start",
+             kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
+            {kReadBackYes}}));
 
 }  // namespace
 }  // namespace boardcheck

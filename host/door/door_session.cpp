@@ -1,11 +1,16 @@
 #include "host/door/door_session.h"
 
+#include <signal.h>
+
 #include <cstring>
 
 #include "host/session/bbs_host.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
+#include "host/door/number_question.h"
 #include "host/files/file_io.h"
+#include "host/process/termination_signals.h"
+#include "module/flag_list.h"
 
 namespace bbshost::door {
 
@@ -22,6 +27,40 @@ class LostLine : public CallerLine {
     void lendToProgram() override {}
     void takeBackFromProgram() override {}
     void hangUp() override {}
+};
+
+// The modem line once the caller has been called back on it: everything
+// goes through, and SIGHUP from the telnet side is told to the log the
+// first time the line is used after it came.
+class CalledBackLine : public CallerLine {
+  public:
+    CalledBackLine(std::unique_ptr<CallerLine> modem, std::function<void()> noteTelnetGone)
+        : modem_(std::move(modem)), noteTelnetGone_(std::move(noteTelnetGone)) {}
+    bool write(std::string_view bytes) override {
+        look();
+        return modem_->write(bytes);
+    }
+    bool flush() override { return modem_->flush(); }
+    ReadResult read(int timeoutMillis) override {
+        look();
+        ReadResult result = modem_->read(timeoutMillis);
+        look();
+        return result;
+    }
+    void discardTypedAhead() override { modem_->discardTypedAhead(); }
+    void lendToProgram() override { modem_->lendToProgram(); }
+    void takeBackFromProgram() override { modem_->takeBackFromProgram(); }
+    void hangUp() override { modem_->hangUp(); }
+    const char* goneReason() const override { return modem_->goneReason(); }
+
+  private:
+    void look() {
+        if (hangupsCounted() > 0) {
+            noteTelnetGone_();
+        }
+    }
+    std::unique_ptr<CallerLine> modem_;
+    std::function<void()> noteTelnetGone_;
 };
 
 std::string joinWords(const std::vector<std::string>& words) {
@@ -49,6 +88,50 @@ void DoorSession::removeStaleHangupFile() {
                 "; the package may hang this caller up at a quiet end");
     } else if (found) {
         hostLog("removed " + path + ", left by an earlier session");
+    }
+}
+
+void DoorSession::noteTelnetSideGone() {
+    if (telnetGoneLogged_) {
+        return;
+    }
+    telnetGoneLogged_ = true;
+    hostLog(
+        "the telnet side ended (SIGHUP) after the call-back connected; the dialogue goes on "
+        "over the modem line " +
+        settings_.dialOut.device);
+}
+
+void DoorSession::moduleStarting(ringcheck::HostServices& host) {
+    if (parts_.kept == nullptr) {
+        return;
+    }
+    KeptRecords& kept = *parts_.kept;
+    if (!kept.replacedRecord().empty()) {
+        hostLog(kept.replacedRecord());
+    }
+    if (!settings_.keeping.askNumber) {
+        return;
+    }
+    // A caller the module lets through unseen is asked nothing either.
+    char testFlags[40] = {};
+    host.readSetting("zunk", "TESTFLAGS", testFlags, sizeof testFlags);
+    if (ringcheck::holdsAllFlags(host.currentUser().flags, testFlags)) {
+        return;
+    }
+    hostLog("asking for the number to call: " +
+            askForNumber(host, settings_.keeping.numberPrompt, kept));
+    // Kept at once, so the answer outlives a package that kills the door.
+    if (auto error = kept.store(host.currentUserRecordNo(), host.currentUser())) {
+        hostLog("cannot keep the number given: " + describeBoardError(*error));
+    }
+}
+
+void DoorSession::programCommand(const std::vector<std::string>& words) {
+    // The dialer's arguments: port, speed, then the number (see the module's
+    // dialer command).
+    if (parts_.kept != nullptr && words.size() > 3) {
+        parts_.kept->noteNumberCalled(words[3]);
     }
 }
 
@@ -87,13 +170,20 @@ void DoorSession::programEnded(int errorLevel) {
         return;
     }
     hostLog("the call-back connected; the session goes on over " + settings_.dialOut.device);
-    parts_.line.handOver(std::move(modem_));
+    // From here the telnet side is no longer the caller: its end changes
+    // nothing in the dialogue on the modem line.
+    countHangupsOnly();
+    parts_.line.handOver(
+        std::make_unique<CalledBackLine>(std::move(modem_), [this] { noteTelnetSideGone(); }));
 }
 
 void DoorSession::recordWritten() {
     // The module writes the record after a call-back only for a right code.
     if (calledBack_) {
         verified_ = true;
+        if (parts_.kept != nullptr) {
+            parts_.kept->noteVerified();
+        }
     }
 }
 
@@ -138,6 +228,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
 }
 
 void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+    if (calledBack_ && hangupsCounted() > 0) {
+        noteTelnetSideGone();
+    } else if (!calledBack_ && pendingTerminationSignal() == SIGHUP) {
+        hostLog(
+            "SIGHUP came from the telnet side before any call-back: the telnet caller left, "
+            "so the door ends");
+    }
     // Every end of a called-back session ends the modem call too.
     parts_.line.dropModemLine();
     modem_.reset();

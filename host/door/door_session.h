@@ -7,7 +7,14 @@
 //     called back, and the dialogue goes on over that line.  A line that
 //     could not be opened then counts as a caller who is gone: the code is
 //     never asked for on the telnet session, which was not called back;
-//   - at the end, after currentUser went into DOOR.SYS: the grant program
+//   - once the call-back has connected, the dialogue belongs to the modem
+//     line: SIGHUP from the package's side (the telnet session ended) is
+//     only noted in bbs.log and changes nothing there;
+//   - with READBACK=no the caller's record is the door's own (kept_records.h)
+//     instead of DOOR.SYS; it learns the number called from the dialer's
+//     command, and with ASKNUMBER=yes the caller is asked for the number
+//     before the module starts (number_question.h);
+//   - at the end, after currentUser went into its record: the grant program
 //     when the module wrote the caller's record after a call-back (it does
 //     only for a right code), then hangup.now for a session that ends hung
 //     up (exit status 10).
@@ -22,6 +29,8 @@
 #include "host/door/dial_out.h"
 #include "host/lines/door_caller_line.h"
 #include "host/door/door_records.h"
+#include "host/door/kept_records.h"
+#include "host/door/record_keeping.h"
 #include "host/session/event_log.h"
 #include "host/programs/program_runner.h"
 #include "host/session/session_events.h"
@@ -38,6 +47,10 @@ struct DoorSessionParts {
     ProgramRunner& runner;
     Clock& clock;
     ModemOpener openModem;
+    // READBACK=no: the door's own record of the caller, which takes the
+    // record's writes instead of DOOR.SYS (records then only tells who the
+    // caller is).
+    KeptRecords* kept = nullptr;
 };
 
 struct DoorSettings {
@@ -46,6 +59,7 @@ struct DoorSettings {
     long grantSeconds = 30;    // GRANTSECONDS: how long it may run
     std::string nodeFolder;    // where hangup.now goes
     std::string programsLogPath = "programs.log";
+    RecordKeeping keeping;
 };
 
 class DoorSession : public SessionEvents {
@@ -56,6 +70,8 @@ class DoorSession : public SessionEvents {
     // folder is removed, and bbs.log says so.
     void removeStaleHangupFile();
 
+    void moduleStarting(ringcheck::HostServices& host) override;
+    void programCommand(const std::vector<std::string>& words) override;
     void programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void recordWritten() override;
@@ -66,6 +82,8 @@ class DoorSession : public SessionEvents {
 
   private:
     void hostLog(const std::string& text);
+    // Says once in bbs.log that the telnet side ended after the call-back.
+    void noteTelnetSideGone();
     void runGrant(const ringcheck::UserRecord& caller);
 
     DoorSessionParts parts_;
@@ -73,6 +91,7 @@ class DoorSession : public SessionEvents {
     std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;
+    bool telnetGoneLogged_ = false;
 };
 
 }  // namespace bbshost::door

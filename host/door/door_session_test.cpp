@@ -70,7 +70,7 @@ class DoorSessionTest : public ::testing::Test {
                 return modem;
             };
             session_ = std::make_unique<DoorSession>(
-                DoorSessionParts{*records, line, log, runner, clock, opener}, settings);
+                DoorSessionParts{*records, line, log, runner, clock, opener, kept}, settings);
         }
         return *session_;
     }
@@ -104,6 +104,7 @@ class DoorSessionTest : public ::testing::Test {
     std::unique_ptr<DoorRecords> records;
     DoorSettings settings;
     bool modemOpens = true;
+    KeptRecords* kept = nullptr;  // READBACK=no
     std::vector<std::string> opened;
     FakeLine* modemLine = nullptr;
 
@@ -121,10 +122,14 @@ class DoorHostTest : public DoorSessionTest {
             info.messagesPath = folder.file("messages.txt");
             probe.executables = {"/board/zunkx"};
             info.programFolders = {"/board"};
-            HostParts parts{line,     screen, keys,   time,  clock, settings_,
-                            *records, log,    runner, probe, exit,  console};
+            const RecordStore& store =
+                kept != nullptr ? static_cast<const RecordStore&>(*kept) : *records;
+            HostParts parts{line,  screen, keys,   time,  clock, settings_,
+                            store, log,    runner, probe, exit,  console};
             parts.events = &session();
-            host_ = std::make_unique<BbsHost>(parts, info, recordOf(records->caller()));
+            ringcheck::UserRecord caller;
+            EXPECT_FALSE(store.load(7, caller));
+            host_ = std::make_unique<BbsHost>(parts, info, caller);
         }
         return *host_;
     }
@@ -184,6 +189,36 @@ TEST_F(DoorHostTest, ADropFileThatIsNoLongerTheOneReadIsNotWritten) {
                                           "written there (another file stands at its path)"),
               std::string::npos)
         << folder.read("bbs.log");
+}
+
+// READBACK=no: the attempt mark and the number called go into the caller's
+// kept record in users.ini before the dial, the grant at the end, and
+// DOOR.SYS stays as the package wrote it.
+TEST_F(DoorHostTest, WithKeptRecordsTheMarkAndTheNumberCalledGoToUsersIniNotDoorSys) {
+    const std::string original = folder.read("DOOR.SYS");
+    KeptRecords keptRecords(folder.file("users.ini"), records->caller(), kV | kW, false);
+    ASSERT_FALSE(keptRecords.open());
+    kept = &keptRecords;
+    withDialOut();
+    host().currentUser().flags |= kW;
+    std::string usersWhileDialling;
+    runner.during = [&] { usersWhileDialling = folder.read("users.ini"); };
+    // The dialer's words: program, port, speed, number, then the settings.
+    host().runMenuFunction(7, "zunkx.exe 1 2400 555-0102 10 ATZ");
+    EXPECT_EQ(usersWhileDialling,
+              "[user 7]\nname=Jo Caller\nlevel=100\nflags=W\nvoice=555-0102\ndata=\n");
+    EXPECT_EQ(folder.read("DOOR.SYS"), original);
+    // Verified: the number called is the verified one from then on.
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 7));
+    host().currentUser().flags = (host().currentUser().flags & ~kW) | kV;
+    ASSERT_TRUE(host().writeUserRecord(copy, 7));
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 7]\nname=Jo Caller\nlevel=100\nflags=V\nvoice=555-0102\n"
+              "data=555-0102\n");
+    EXPECT_EQ(folder.read("DOOR.SYS"), original);
 }
 
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {

@@ -6,6 +6,7 @@
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
+#include "host/door/record_keeping.h"
 
 namespace bbshost::door {
 
@@ -22,6 +23,13 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
     }
     start.records = std::make_unique<DoorRecords>(found, std::move(file), std::move(caller));
     return std::nullopt;
+}
+
+const RecordStore& callerRecords(const DoorStart& start) {
+    if (start.kept) {
+        return *start.kept;
+    }
+    return *start.records;
 }
 
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
@@ -42,6 +50,18 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
     if (auto error = grantSeconds(findSetting(settings, kHostSettings, kGrantSecondsKey),
                                   door.grantSeconds)) {
         return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
+    }
+    if (auto error = chooseRecordKeeping(settings, door.keeping)) {
+        return error;
+    }
+    if (leavesDropFileAsWritten(door.keeping)) {
+        auto kept = std::make_unique<KeptRecords>("users.ini", start.records->caller(),
+                                                  keptFlagsOf(settings), door.keeping.askNumber);
+        if (auto error = kept->open()) {
+            return describeBoardError(*error) +
+                   " (READBACK=no keeps the door's records of callers there)";
+        }
+        start.kept = std::move(kept);
     }
     door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
     if (!door.dialOut.deviceSetting.empty()) {

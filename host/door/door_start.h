@@ -9,14 +9,21 @@
 
 #include "host/door/door_records.h"
 #include "host/door/door_session.h"
+#include "host/door/kept_records.h"
 #include "host/board/settings_file.h"
 
 namespace bbshost::door {
 
 struct DoorStart {
     std::unique_ptr<DoorRecords> records;
+    // READBACK=no: the door's own record of the caller in users.ini.
+    std::unique_ptr<KeptRecords> kept;
     DoorSettings settings;
 };
+
+// Where the session's record is read and written: the kept record with
+// READBACK=no, else DOOR.SYS (see leavesDropFileAsWritten).
+const RecordStore& callerRecords(const DoorStart& start);
 
 // Reads and checks the drop file `given` (relative to the current folder:
 // call it before changing into the board folder).
@@ -24,8 +31,10 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
 
 // The dial-out line (command line values when given, else the board's
 // [bbs-host] settings), the grant command, checked now so that a faulty one
-// is found before the caller waits for it, and the node folder.  With
-// DIALOUTDEVICE set, the dialer is given it as FOSSIL_PORT(N-1).
+// is found before the caller waits for it, the node folder, and how the
+// caller's record is kept (record_keeping.h; with READBACK=no the caller's
+// kept record is read from the board's users.ini now, the current folder).
+// With DIALOUTDEVICE set, the dialer is given it as FOSSIL_PORT(N-1).
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
                                          const SettingsFile& settings, DoorStart& start);
 

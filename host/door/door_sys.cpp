@@ -28,6 +28,15 @@ struct TextField {
 
 }  // namespace
 
+std::string numberOfField(std::string_view text) {
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            return std::string(text);
+        }
+    }
+    return "";
+}
+
 std::uint32_t flagsOfLine(std::string_view line) {
     std::uint32_t flags = 0;
     for (char c : line) {
@@ -123,6 +132,8 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
                                  "from 0 to " + std::to_string(kNumbers[i].high)};
         }
     }
+    taken.voiceNumber = numberOfField(taken.voiceNumber);
+    taken.dataNumber = numberOfField(taken.dataNumber);
     taken.node = values[0];
     taken.level = static_cast<std::uint16_t>(values[1]);
     taken.minutesLeft = values[2];

@@ -57,8 +57,8 @@ struct DoorSys {
 // What the door takes from the file.
 struct DoorCaller {
     std::string name;
-    std::string voiceNumber;
-    std::string dataNumber;
+    std::string voiceNumber;  // empty when line 12 holds no digit
+    std::string dataNumber;   // empty when line 13 holds no digit
     std::uint16_t level = 0;
     long minutesLeft = 0;
     // Flag A is bit 31, as in the caller's record; only A-Z can come from
@@ -75,6 +75,11 @@ struct DoorCaller {
 // left as they were.  Lines after 26 may be missing: they are kept as found.
 std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
                                           DoorSys& file, DoorCaller& caller);
+
+// A voice or data number as the door takes it: a field that holds no digit
+// is no number (WWIV writes the caller's real name on line 13) and reads as
+// empty, so the module says it cannot be dialled instead of offering it.
+std::string numberOfField(std::string_view text);
 
 // Line 23's letters as flag bits: any letter A-Z, in either case, anywhere
 // in the line, sets its flag; every other character is ignored.

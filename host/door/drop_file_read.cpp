@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,19 +26,25 @@ DropFileError errorOf(const std::string& file, DropFileProblem problem, int erro
 std::optional<DropFileError> readDropFile(const std::string& given, std::string& found,
                                           std::string& bytes) {
     std::string path = given;
+    struct stat info {};
+    if (::stat(given.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        // A package's node folder (Synchronet's %n, with its trailing slash).
+        path = given + (given.back() == '/' ? "" : "/") + kDropFileName;
+    }
+    const std::string named = path;
     const ReadLimits limits{kMaxDropFileBytes, true};
     std::string text;
     int error = readWholeFile(path, text, limits);
     if (error == ENOENT) {
-        size_t slash = given.rfind('/');
-        std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
-        std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+        size_t slash = named.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : named.substr(0, slash + 1);
+        std::string name = slash == std::string::npos ? named : named.substr(slash + 1);
         std::vector<std::string> matches = namesIgnoringCase(folderEntries(folder), name);
         if (matches.empty()) {
-            return errorOf(given, DropFileProblem::kNotFound);
+            return errorOf(named, DropFileProblem::kNotFound);
         }
         if (matches.size() > 1) {
-            return errorOf(given, DropFileProblem::kAmbiguousName);
+            return errorOf(named, DropFileProblem::kAmbiguousName);
         }
         path = (slash == std::string::npos ? "" : folder) + matches[0];
         error = readWholeFile(path, text, limits);

@@ -10,8 +10,12 @@
 
 namespace bbshost::door {
 
+// The drop file's name in a node folder, found in any letter case.
+inline constexpr const char* kDropFileName = "DOOR.SYS";
+
 // Reads the file `given` names: that exact name, or else the one file in
-// its folder whose name differs only in letter case.  `found` becomes its
+// its folder whose name differs only in letter case.  A folder (the node
+// folder a package names, "%n") means kDropFileName in it.  `found` becomes its
 // absolute path (symbolic links resolved, so a write-back replaces the file
 // and not the link).  Errors: kNotFound, kAmbiguousName (two or more such
 // files), kNotRegularFile (opened without waiting, so a FIFO cannot stall

@@ -45,6 +45,31 @@ TEST(DropFileRead, TwoFilesInOtherCasesAreNotGuessedBetween) {
     EXPECT_EQ(found, "untouched");
 }
 
+TEST(DropFileRead, ANodeFolderMeansTheDropFileInItInAnyLetterCase) {
+    // Synchronet's %n names the node folder, with its trailing slash.
+    TempDir folder;
+    folder.write("door.sys", "lower");
+    for (const std::string& given : {folder.path() + "/", folder.path()}) {
+        std::string found;
+        std::string bytes;
+        auto error = readDropFile(given, found, bytes);
+        ASSERT_FALSE(error) << describeDropFileError(*error);
+        EXPECT_EQ(found, folder.file("door.sys")) << given;
+        EXPECT_EQ(bytes, "lower");
+    }
+}
+
+TEST(DropFileRead, ANodeFolderWithoutADropFileNamesTheFileLookedFor) {
+    TempDir folder;
+    folder.write("XTRN.DAT", "not the drop file");
+    std::string found;
+    std::string bytes;
+    auto error = readDropFile(folder.path() + "/", found, bytes);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(describeDropFileError(*error),
+              folder.file("DOOR.SYS") + ": no such file, in any letter case");
+}
+
 TEST(DropFileRead, AMissingFileIsNamed) {
     TempDir folder;
     std::string found;

@@ -14,6 +14,12 @@ void DoorCallerLine::hangUp() {
     modemHungUp_ = modem_ != nullptr;
 }
 
+const char* DoorCallerLine::goneReason() const {
+    reason_ = modem_ ? std::string("the modem line: ") + modem_->goneReason()
+                     : std::string("the telnet side: ") + standardIo_.goneReason();
+    return reason_.c_str();
+}
+
 void DoorCallerLine::dropModemLine() {
     if (!modem_) {
         return;

@@ -5,6 +5,7 @@
 // modem line, the caller's new call, for the rest of the session.
 
 #include <memory>
+#include <string>
 
 #include "host/lines/caller_line.h"
 
@@ -30,9 +31,9 @@ class DoorCallerLine : public CallerLine {
     void lendToProgram() override { current().lendToProgram(); }
     void takeBackFromProgram() override { current().takeBackFromProgram(); }
     void hangUp() override;
-    const char* goneReason() const override {
-        return modem_ ? modem_->goneReason() : standardIo_.goneReason();
-    }
+    // The reason with the side it happened on, since the door has two:
+    // "the telnet side: end of input", "the modem line: the carrier dropped".
+    const char* goneReason() const override;
 
   private:
     CallerLine& current() { return modem_ ? *modem_ : standardIo_; }
@@ -40,6 +41,7 @@ class DoorCallerLine : public CallerLine {
     CallerLine& standardIo_;
     std::unique_ptr<CallerLine> modem_;
     bool modemHungUp_ = false;
+    mutable std::string reason_;
 };
 
 }  // namespace bbshost

@@ -14,7 +14,22 @@
 
 namespace bbshost {
 
-int runAsDoor(const Options& options) {
+namespace {
+
+// Synchronet's stdio path and ENiGMA½ take a door's output as code page 437
+// and convert it for a UTF-8 terminal themselves: a door sends the bytes as
+// they are unless --utf8 asks otherwise.  The call-back's modem line gets
+// the same bytes, since it is the same session's screen.
+Options withDoorCodePage(const Options& options) {
+    Options chosen = options;
+    chosen.cp437 = !options.utf8;
+    return chosen;
+}
+
+}  // namespace
+
+int runAsDoor(const Options& given) {
+    const Options options = withDoorCodePage(given);
     // Standard error is the caller's terminal (and the package's log): the
     // host's messages go to bbs.log.
     std::unique_ptr<MessageSink> messages = boardLogMessages();
@@ -47,11 +62,12 @@ int runAsDoor(const Options& options) {
         return messages->refuse(*doorError, "the door's settings cannot be used");
     }
     const door::DoorRecords& records = *start.records;
+    const RecordStore& callerRecords = door::callerRecords(start);
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
 
-    SessionPlan plan{options, board, records, *messages};
+    SessionPlan plan{options, board, callerRecords, *messages};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
     plan.port = start.settings.dialOut.port;
@@ -66,10 +82,10 @@ int runAsDoor(const Options& options) {
         return std::nullopt;
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
-        doorSession.emplace(door::DoorSessionParts{records, *doorLine, services.log,
-                                                   services.runner, services.clock,
-                                                   door::openDialOutLine},
-                            start.settings);
+        doorSession.emplace(
+            door::DoorSessionParts{records, *doorLine, services.log, services.runner,
+                                   services.clock, door::openDialOutLine, start.kept.get()},
+            start.settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;
     };

@@ -147,6 +147,10 @@ int runSession(const SessionPlan& plan) {
     exit.setHost(&host);
     host.startSession();
 
+    if (parts.events != nullptr) {
+        parts.events->moduleStarting(host);
+    }
+
     const char* moduleArgv[3] = {options.module.c_str(),
                                  options.argument ? options.argument->c_str() : nullptr, nullptr};
     int moduleArgc = options.argument ? 2 : 1;

@@ -11,6 +11,7 @@ namespace {
 
 // Signal handlers can reach nothing but globals; these are the only ones.
 volatile sig_atomic_t gPendingSignal = 0;
+volatile sig_atomic_t gHangupsCounted = 0;
 volatile sig_atomic_t gCrashFd = -1;
 termios gCrashTermios{};
 
@@ -18,6 +19,10 @@ void onTermination(int signal) {
     if (gPendingSignal == 0) {
         gPendingSignal = signal;
     }
+}
+
+void onCountedHangup(int) {
+    gHangupsCounted = gHangupsCounted + 1;
 }
 
 void onCrash(int signal) {
@@ -58,6 +63,18 @@ void installTerminationHandlers() {
 
 int pendingTerminationSignal() {
     return gPendingSignal;
+}
+
+void countHangupsOnly() {
+    struct sigaction action {};
+    action.sa_handler = onCountedHangup;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+int hangupsCounted() {
+    return gHangupsCounted;
 }
 
 void restoreTerminalOnCrash(int fd, const termios& saved) {

@@ -15,6 +15,16 @@ void installTerminationHandlers();
 // The first termination signal that arrived, or 0.
 int pendingTerminationSignal();
 
+// From now on SIGHUP ends nothing: it is only counted.  For a door whose
+// caller has been called back on its own modem line: SIGHUP then comes from
+// the package's side (the telnet session ended), which is no longer the
+// caller's line.  A line lent to a program meanwhile ignores SIGHUP as
+// before and puts this handler back afterwards.
+void countHangupsOnly();
+
+// How many SIGHUPs came since countHangupsOnly().
+int hangupsCounted();
+
 // Remembers the terminal settings to put back on `fd` if the host dies of a
 // crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which would
 // otherwise leave the sysop's terminal raw.  Pass fd -1 to forget.

@@ -359,6 +359,9 @@ void BbsHost::runProgram(const char* data) {
         hostLog("menu function 7 was given nothing to run");
         return;
     }
+    if (parts_.events != nullptr) {
+        parts_.events->programCommand(words);
+    }
     std::string refusal;
     std::optional<std::string> path =
         findProgram(words[0], session_.programFolders, parts_.probe, &refusal);

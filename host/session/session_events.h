@@ -4,6 +4,10 @@
 // on over the dial-out modem once the call-back has connected, and runs the
 // sysop's grant program at the end.  The host on its own adds nothing.
 
+#include <string>
+#include <vector>
+
+#include "module/host_services.h"
 #include "module/user_record.h"
 
 namespace bbshost {
@@ -11,6 +15,12 @@ namespace bbshost {
 class SessionEvents {
   public:
     virtual ~SessionEvents() = default;
+    // The module is about to be started for the caller: the last moment to
+    // talk to the caller through `host` before the module does.
+    virtual void moduleStarting(ringcheck::HostServices& host) { (void)host; }
+    // Menu function 7 will run `words` (the program and its arguments, the
+    // option codes replaced); programStarting follows when it is found.
+    virtual void programCommand(const std::vector<std::string>& words) { (void)words; }
     // Menu function 7 is about to run a program; `caller` is currentUser.
     virtual void programStarting(const ringcheck::UserRecord& caller) { (void)caller; }
     // The program has ended with `errorLevel` (the module's lastErrorLevel;

@@ -1,7 +1,10 @@
 // docs/door.md holds the install notes' examples; this test holds them to
-// what the door does: the external-program entry's command line starts the
-// door on a sample drop file, the dial-out set is read as the notes say,
-// and every GRANT entry is one the door accepts.
+// what the door does: each package's entry, exactly as written, starts the
+// door on the drop file that package really wrote (tests/door/samples/),
+// with the settings the notes give that package; Synchronet's lines fit its
+// 100-character field; the installer file of the demo board does the same;
+// the dial-out set is read as the notes say, and every GRANT entry is one
+// the door accepts.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 
 #include "host/door/dial_out.h"
 #include "host/door/grant_program.h"
+#include "host/door/testing/package_samples.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "host/board/settings_file.h"
 #include "tests/support/demo_board.h"
@@ -24,9 +28,12 @@ namespace {
 
 using namespace test_support;
 using bbshost::door::testing::joinDoorSys;
+using bbshost::door::testing::sampleBytes;
 using bbshost::door::testing::sampleDoorSysLines;
 
 constexpr double kStep = 30;
+// Synchronet's command-line field; a longer line is cut.
+constexpr std::size_t kSynchronetCommandLine = 100;
 
 std::string notes() {
     return readFile(PROJECT_SOURCE_DIR "/docs/door.md");
@@ -60,30 +67,77 @@ std::vector<std::string> words(const std::string& text) {
     return result;
 }
 
-TEST(DoorNotes, TheEntrysCommandLineStartsTheDoorOnASampleDropFile) {
-    std::string commandLine;
-    for (const std::string& row : blockAfter("door-entry")) {
-        if (row.rfind("Command Line", 0) == 0) {
-            commandLine = row.substr(std::string("Command Line").size());
+// The value after "KEY" in a block row ("cmd=...", "Command Line   ...").
+std::string valueOf(const std::vector<std::string>& block, const std::string& key) {
+    for (std::string row : block) {
+        row.erase(0, row.find_first_not_of(" \t"));
+        if (row.rfind(key, 0) == 0) {
+            std::string value = row.substr(key.size());
+            value.erase(0, value.find_first_not_of(" \t=:"));
+            return value;
         }
     }
-    ASSERT_FALSE(commandLine.empty()) << "no Command Line row in docs/door.md";
-    DemoBoard board;
-    ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
-    ASSERT_TRUE(board.dir().makeFolder("node1"));
-    const std::string dropFile = board.dir().file("node1/DOOR.SYS");
-    const std::string original = joinDoorSys(sampleDoorSysLines());
-    ASSERT_TRUE(writeFile(dropFile, original));
-    // The notes' paths become this build's program, the sample and the board.
-    std::vector<std::string> argv;
-    for (const std::string& word : words(commandLine)) {
-        argv.push_back(word == "/usr/local/bin/bbs-host" ? programPath("bbs-host")
-                       : word == "%f"                    ? dropFile
-                       : word == "/srv/ringcheck"        ? board.path()
-                                                         : word);
+    return "";
+}
+
+// A board the way a package's sysop sets it up: the demo board, the notes'
+// [bbs-host] block for the package, and the package's node folder holding
+// the drop file it wrote.
+struct PackageBoard {
+    PackageBoard(const std::string& sample, const std::string& dropName,
+                 const std::string& settingsMarker) {
+        EXPECT_EQ(unlink(board.file("users.ini").c_str()), 0);
+        EXPECT_TRUE(board.dir().makeFolder("node1"));
+        nodeFolder = board.dir().file("node1") + "/";
+        dropFile = nodeFolder + dropName;
+        original = sampleBytes(sample);
+        EXPECT_TRUE(writeFile(dropFile, original));
+        if (!settingsMarker.empty()) {
+            std::string set;
+            for (const std::string& line : blockAfter(settingsMarker)) {
+                set += line + "\n";
+            }
+            EXPECT_FALSE(set.empty()) << "no " << settingsMarker << " block";
+            EXPECT_TRUE(
+                writeFile(board.file("settings.ini"), board.read("settings.ini") + "\n" + set));
+        }
     }
+    DemoBoard board;
+    std::string nodeFolder;
+    std::string dropFile;
+    std::string original;
+};
+
+// The documented words with this build's paths: the program, the drop file
+// placeholders, the board folder.
+std::vector<std::string> asRun(const std::vector<std::string>& documented,
+                               const PackageBoard& package) {
+    std::vector<std::string> argv;
+    for (const std::string& word : documented) {
+        argv.push_back(word == "/usr/local/bin/bbs-host" || word == "/usr/bin/bbs-host"
+                           ? programPath("bbs-host")
+                       : word == "%n" ? package.nodeFolder
+                       : word == "%f" || word == "%R" || word == "{dropFilePath}" ? package.dropFile
+                       : word == "/srv/ringcheck" ? package.board.path()
+                                                  : word);
+    }
+    return argv;
+}
+
+// Runs the door as the package would, in `folder`, and plays a caller who
+// gives `number` when asked for one and then declines the call-back: the
+// door's hang-up end, asked of the package with hangup.now.
+void declineTheCallBack(const std::vector<std::string>& argv, const std::string& folder,
+                        const PackageBoard& package, const std::string& number = "") {
+    std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
+    inFolder.insert(inFolder.end(), argv.begin(), argv.end());
     PtyProgram door;
-    ASSERT_TRUE(door.start(argv, {"SBBSNODE="})) << door.error();
+    ASSERT_TRUE(door.start(inFolder, {"SBBSNODE="})) << door.error();
+    if (!number.empty()) {
+        ASSERT_TRUE(door.expect("Your telephone number for the call-back: ", kStep))
+            << door.transcript();
+        ASSERT_TRUE(door.send(number + "\r"));
+    }
     ASSERT_TRUE(door.expect("call you back now? [Y/N]", kStep)) << door.transcript();
     ASSERT_TRUE(door.send("n"));
     ASSERT_TRUE(door.expect("leave a note for the sysop? [Y/N]", kStep)) << door.transcript();
@@ -92,15 +146,101 @@ TEST(DoorNotes, TheEntrysCommandLineStartsTheDoorOnASampleDropFile) {
     ASSERT_TRUE(door.send("x"));
     const Ended ended = door.wait(kStep);
     ASSERT_TRUE(ended.finished);
-    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(ended.exitCode, 10) << door.transcript();
     struct stat info {};
-    EXPECT_EQ(stat(board.dir().file("node1/hangup.now").c_str(), &info), 0);
-    EXPECT_EQ(readFile(dropFile), original);
-    EXPECT_NE(board.read("bbs.log").find("node 3: "), std::string::npos);
+    EXPECT_EQ(stat((package.nodeFolder + "hangup.now").c_str(), &info), 0);
+    // A refusal changes nothing the package reads.
+    EXPECT_EQ(readFile(package.dropFile), package.original);
+    EXPECT_NE(package.board.read("bbs.log").find("node 1: "), std::string::npos);
+}
+
+TEST(DoorNotes, SynchronetsEntryFitsItsFieldAndStartsTheDoorFromTheNodeFolder) {
+    const std::string commandLine = valueOf(blockAfter("door-entry:"), "Command Line");
+    ASSERT_FALSE(commandLine.empty()) << "no Command Line row in docs/door.md";
+    EXPECT_LE(commandLine.size(), kSynchronetCommandLine) << commandLine;
+    // Lower-case names, as the package writes them when asked to.
+    PackageBoard package("synchronet-3.22a-gap.DOOR.SYS", "door.sys", "");
+    const std::string startUp = valueOf(blockAfter("door-entry:"), "Start-up Directory");
+    ASSERT_EQ(startUp, "/srv/ringcheck");
+    declineTheCallBack(asRun(words(commandLine), package), package.board.path(), package);
+}
+
+TEST(DoorNotes, SynchronetsXtrnIniEntryStartsTheDoorToo) {
+    const std::vector<std::string> block = blockAfter("door-entry-xtrn-ini");
+    const std::string commandLine = valueOf(block, "cmd");
+    ASSERT_FALSE(commandLine.empty()) << "no cmd= in the xtrn.ini block";
+    EXPECT_LE(commandLine.size(), kSynchronetCommandLine) << commandLine;
+    // The SCFG rows and xtrn.ini say the same.
+    EXPECT_EQ(commandLine, valueOf(blockAfter("door-entry:"), "Command Line"));
+    EXPECT_EQ(valueOf(block, "type"), "3");  // GAP DOOR.SYS
+    // Native 0x4000, standard I/O 0x4, modify user data 0x8.
+    EXPECT_EQ(valueOf(block, "settings"), "0x400c");
+    PackageBoard package("synchronet-3.22a-52.DOOR.SYS", "DOOR.SYS", "");
+    declineTheCallBack(
+        asRun(words(commandLine), package),
+        valueOf(block, "startup_dir") == "/srv/ringcheck" ? package.board.path() : "/nonexistent",
+        package);
+}
+
+TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
+    std::istringstream in(readFile(PROJECT_SOURCE_DIR "/demo-board/install-xtrn.ini"));
+    std::vector<std::string> lines;
+    bool inProgram = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '[') {
+            inProgram = line == "[prog:RINGCHCK]";
+        } else if (inProgram && !line.empty() && line[0] != ';') {
+            lines.push_back(line);
+        }
+    }
+    const std::string commandLine = valueOf(lines, "cmd");
+    ASSERT_FALSE(commandLine.empty()) << "no [prog:RINGCHCK] cmd in install-xtrn.ini";
+    EXPECT_LE(commandLine.size(), kSynchronetCommandLine);
+    EXPECT_EQ(valueOf(lines, "type"), "XTRN_GAP");
+    EXPECT_EQ(valueOf(lines, "settings"), "XTRN_NATIVE | XTRN_IO_INTS | XTRN_MODUSERDAT");
+    // No startup_dir: the installer takes the file's folder, the board.
+    EXPECT_EQ(valueOf(lines, "startup_dir"), "");
+    PackageBoard package("synchronet-3.22a-gap.DOOR.SYS", "DOOR.SYS", "");
+    declineTheCallBack(asRun(words(commandLine), package), package.board.path(), package);
+}
+
+TEST(DoorNotes, WwivsChainStartsTheDoorOnItsDropFile) {
+    std::string filename = valueOf(blockAfter("door-entry-wwiv"), "\"filename\"");
+    ASSERT_GE(filename.size(), 3u) << "no \"filename\" in the chains.json block";
+    // The JSON string, without its quotes and the comma after it.
+    filename = filename.substr(1, filename.rfind('"') - 1);
+    EXPECT_EQ(valueOf(blockAfter("door-entry-wwiv"), "\"exec_mode\""), "\"STDIO\",");
+    PackageBoard package("wwiv-5.9.door.sys", "DOOR.SYS", "door-settings-wwiv");
+    // WWIV runs chains in its own folder; the board is named.
+    declineTheCallBack(asRun(words(filename), package), "/", package);
+    // The door keeps the caller's record itself: WWIV reads nothing back.
+    EXPECT_NE(package.board.read("users.ini").find("[user 2]\nname=Carol Caller\n"),
+              std::string::npos)
+        << package.board.read("users.ini");
+}
+
+TEST(DoorNotes, EnigmasMenuEntryStartsTheDoorWhichAsksForTheNumber) {
+    const std::vector<std::string> block = blockAfter("door-entry-enigma");
+    std::vector<std::string> argv = {valueOf(block, "cmd")};
+    // args: [ "--door", "{dropFilePath}", "zunk" ]
+    const std::string args = valueOf(block, "args");
+    for (std::size_t open = args.find('"'); open != std::string::npos;
+         open = args.find('"', args.find('"', open + 1) + 1)) {
+        argv.push_back(args.substr(open + 1, args.find('"', open + 1) - open - 1));
+    }
+    ASSERT_GE(argv.size(), 3u) << "no cmd and args in the menu entry";
+    EXPECT_EQ(valueOf(block, "io"), "stdio");
+    EXPECT_EQ(valueOf(block, "dropFileType"), "DOOR");
+    PackageBoard package("enigma-0.5.DOOR.SYS", "DOOR.SYS", "door-settings-enigma");
+    const std::string cwd = valueOf(block, "cwd") == "/srv/ringcheck" ? package.board.path() : "/";
+    declineTheCallBack(asRun(argv, package), cwd, package, "555-0199");
+    // The number the caller gave, kept for the next call.
+    EXPECT_NE(package.board.read("users.ini").find("voice=555-0199\n"), std::string::npos)
+        << package.board.read("users.ini");
 }
 
 TEST(DoorNotes, TheChecksCommandLineAddsTheDoorsFindings) {
-    const std::vector<std::string> block = blockAfter("door-check");
+    const std::vector<std::string> block = blockAfter("door-check:");
     ASSERT_EQ(block.size(), 1u) << "no check command in docs/door.md";
     DemoBoard board;
     ASSERT_EQ(unlink(board.file("users.ini").c_str()), 0);
@@ -126,7 +266,7 @@ TEST(DoorNotes, TheChecksCommandLineAddsTheDoorsFindings) {
 
 TEST(DoorNotes, TheDialOutSetIsReadAsTheNotesSay) {
     std::string text;
-    for (const std::string& line : blockAfter("door-settings")) {
+    for (const std::string& line : blockAfter("door-settings:")) {
         text += line + "\n";
     }
     bbshost::SettingsFile settings;
@@ -154,8 +294,9 @@ TEST(DoorNotes, EveryGrantEntryIsOneTheDoorAccepts) {
                                                    {7, "Jo Caller", 50, 0x80000000u, 3}, argv);
         EXPECT_FALSE(error) << line << ": " << *error;
     }
-    // The two packages with a user tool.
-    EXPECT_EQ(entries, 2);
+    // The two packages with a user tool, in their own sections and in the
+    // grant program's.
+    EXPECT_EQ(entries, 4);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/door/testing/package_samples.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
@@ -93,12 +94,12 @@ class Exchange {
   public:
     ~Exchange() { stop(); }
     bool start(const std::string& dialOut, const std::string& callerModem,
-               const std::string& eventLog) {
+               const std::string& eventLog, const std::string& callerNumber) {
         const std::string out = dialOut + ".out";
         pid_ = startProgram(
             {programPath("modemsim"), "--exchange", "--ring-ms", "300", "--no-answer-ms", "4000",
              "--modem", std::string(kDialOutNumber) + ":" + dialOut, "--event-log", eventLog,
-             "--modem", std::string(kCallerNumber) + ":" + callerModem},
+             "--modem", callerNumber + ":" + callerModem},
             {}, out, dialOut + ".err");
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             const std::string said = readFile(out);
@@ -158,7 +159,8 @@ class DoorCallback : public ::testing::Test {
         std::string callerLink = work + "/callermodem";
         std::vector<std::string> env = {"SBBSNODE=" + node};
         if (dialOut) {
-            ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events"))
+            ASSERT_TRUE(
+                exchange.start(dialOutLink, callerLink, work + "/dialout.events", callerNumber))
                 << "the exchange did not start";
             // The caller's terminal program on the caller's modem, which
             // answers by itself.
@@ -173,14 +175,34 @@ class DoorCallback : public ::testing::Test {
             ASSERT_TRUE(writeFile(board.file("settings.ini"),
                                   board.read("settings.ini") + "\n[bbs-host]\n" + hostSettings));
         }
-        std::vector<std::string> argv = runUnder;
+        argv = runUnder;
         for (const std::string& word : {programPath("bbs-host"), std::string("--door"), dropFile,
                                         std::string("--board"), board.path()}) {
             argv.push_back(word);
         }
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
         argv.push_back("zunk");
+        this->env = env;
         ASSERT_TRUE(session.start(argv, env)) << session.error();
+    }
+    // The package's drop file `sample` in place of the test's own; the
+    // exchange then calls the sample's voice number.
+    void useSample(const std::string& sample, const std::string& voiceNumber) {
+        original = bbshost::door::testing::sampleBytes(sample);
+        ASSERT_FALSE(original.empty());
+        ASSERT_TRUE(writeFile(dropFile, original));
+        callerNumber = voiceNumber;
+    }
+    // The same door started once more, as the package does for the
+    // caller's next call, on `next`.
+    void startAgain(PtyProgram& next) { ASSERT_TRUE(next.start(argv, env)) << next.error(); }
+    int runs(const std::string& programsLog) {
+        int count = 0;
+        for (std::size_t at = programsLog.find(" run: "); at != std::string::npos;
+             at = programsLog.find(" run: ", at + 1)) {
+            ++count;
+        }
+        return count;
     }
     void answer(const std::string& text, const std::string& key) {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown on the telnet side: " << text;
@@ -213,6 +235,9 @@ class DoorCallback : public ::testing::Test {
     std::string original;
     std::string hostSettings;
     std::vector<std::string> runUnder;  // words before bbs-host's own (a wrapper)
+    std::string callerNumber = kCallerNumber;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -307,13 +332,14 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
     EXPECT_NE(board.read("bbs.log").find("session ended: the module hung up"), std::string::npos);
 }
 
-TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
-    // Called back, the code asked for over the modem; then the package's
-    // pty goes away (the telnet session dropped), as SIGHUP tells a door.
+TEST_F(DoorCallback,
+       ThePackageEndingTheDoorAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
+    // Called back, the code asked for over the modem; then the package ends
+    // the door (SIGTERM), as Synchronet does seconds after its caller left.
     startDoor();
     upToTheDialer();
     ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
-    ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
     EXPECT_EQ(exitStatus(), 10);
     // The modem call ends with the session.
     EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
@@ -323,6 +349,110 @@ TEST_F(DoorCallback, ACallerGoneAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAt
     std::vector<std::string> expected = sampleDoorSysLines();
     expected[22] = "A C                   W   ";
     EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+}
+
+TEST_F(DoorCallback, TheTelnetSideClosingAfterTheConnectChangesNothingOnTheModemLine) {
+    // As WWIV's caller did: telnet closed once the modem had connected.
+    startDoor();
+    int code = upToTheDialer();
+    ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+    session.closeLine();  // the package's pty goes away: SIGHUP, EIO
+    // The call-back is the caller's call now: the code still counts.
+    ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACV");
+    EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
+    // bbs.log says which side ended what.
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("node 3: bbs-host: the telnet side ended (SIGHUP) after the call-back "
+                       "connected; the dialogue goes on over the modem line"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("node 3: Ringcheck successful for user Jo Caller"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("session ended: the module hung up"), std::string::npos) << log;
+}
+
+// WWIV reads nothing back: the door keeps the caller's record itself.
+TEST_F(DoorCallback, AKeptRecordSkipsAVerifiedCallerNextTime) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    addHostSetting("READBACK=no");
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    // The drop file is as WWIV wrote it; the grant is in the door's record.
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_EQ(board.read("users.ini"),
+              "[user 2]\nname=Carol Caller\nlevel=30\nflags=V\nvoice=555-555-0101\n"
+              "data=555-555-0101\n");
+    EXPECT_TRUE(hangupNow());  // WWIV ignores it, but it is asked for
+
+    // The caller's next call: verified, so the module lets them through unseen.
+    ASSERT_EQ(unlink((node + "/hangup.now").c_str()), 0);
+    PtyProgram next;
+    startAgain(next);
+    const Ended ended = next.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(next.transcript().find("call you back"), std::string::npos) << next.transcript();
+    EXPECT_EQ(runs(board.read("programs.log")), 1);
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_FALSE(hangupNow());
+}
+
+TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    addHostSetting("READBACK=no");
+    startDoor();
+    int code = upToTheDialer();
+    const std::string wrong = std::to_string((code + 1) % 32768);
+    answerOnModem("Please type the code we showed you", {});
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(callerTerminal.type({wrong, "Enter"}));
+        ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", true, kStep))
+            << callerTerminal.screen();
+        ASSERT_TRUE(callerTerminal.type({"x"}));
+        if (i < 2) {
+            ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", false, kStep))
+                << callerTerminal.screen();
+        }
+    }
+    answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos)
+        << board.read("users.ini");
+
+    // The next call: the attempt gate stops the caller; no second dial.
+    PtyProgram next;
+    startAgain(next);
+    ASSERT_TRUE(next.expect("call you back now? [Y/N]", kStep)) << next.transcript();
+    ASSERT_TRUE(next.send("y"));
+    ASSERT_TRUE(next.expect("an earlier call-back to you was not completed", kStep))
+        << next.transcript();
+    ASSERT_TRUE(next.expect("leave a note for the sysop? [Y/N]", kStep));
+    ASSERT_TRUE(next.send("n"));
+    const Ended ended = next.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(runs(board.read("programs.log")), 1);
+
+    // The sysop lets the caller try again: the kept record is a users.ini record.
+    const std::string out = work + "/clear.out";
+    const Ended cleared =
+        runProgram({programPath("bbs-host"), "--board", board.path(), "--clear-attempt", "2"}, {},
+                   out, work + "/clear.err", kStep);
+    ASSERT_TRUE(cleared.finished);
+    EXPECT_EQ(cleared.exitCode, 0) << readFile(work + "/clear.err");
+    EXPECT_NE(readFile(out).find("user 2 (Carol Caller): attempt flags W cleared"),
+              std::string::npos)
+        << readFile(out);
+    EXPECT_NE(board.read("users.ini").find("flags=\n"), std::string::npos)
+        << board.read("users.ini");
 }
 
 TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {

@@ -1,0 +1,235 @@
+#include "host/door/kept_records.h"
+
+#include <gtest/gtest.h>
+
+#include "host/board/users_file.h"
+#include "host/door/record_keeping.h"
+#include "host/door/testing/package_samples.h"
+#include "tests/support/temp_dir.h"
+
+namespace bbshost::door {
+namespace {
+
+using test_support::TempDir;
+
+constexpr std::uint32_t kA = 0x80000000u;
+constexpr std::uint32_t kV = kA >> 21;
+constexpr std::uint32_t kW = kA >> 22;
+// TESTFLAGS=V, SETFLAGS=V, ATMPTFLAGS=W.
+constexpr std::uint32_t kKept = kV | kW;
+
+DoorCaller sampleCaller(const std::string& file) {
+    DoorSys read;
+    DoorCaller caller;
+    EXPECT_FALSE(parseDoorSys(testing::sampleBytes(file), file, read, caller));
+    return caller;
+}
+
+std::string text(const char* field) {
+    return field;
+}
+
+// A board folder with WWIV's drop file beside it; each KeptRecords made is
+// one session's.
+class KeptRecordsTest : public ::testing::Test {
+  protected:
+    KeptRecords session(bool askNumber = false) {
+        KeptRecords kept(folder.file("users.ini"), caller, kKept, askNumber);
+        auto error = kept.open();
+        EXPECT_FALSE(error) << describeBoardError(*error);
+        return kept;
+    }
+    ringcheck::UserRecord loaded(const KeptRecords& kept) {
+        ringcheck::UserRecord record;
+        EXPECT_FALSE(kept.load(static_cast<int>(caller.userNumber), record));
+        return record;
+    }
+    TempDir folder;
+    DoorCaller caller = sampleCaller("wwiv-5.9.door.sys");
+};
+
+TEST_F(KeptRecordsTest, TheAttemptMarkAndTheGrantOutliveTheSession) {
+    // First session: nothing kept, the drop file's caller as it is.
+    KeptRecords first = session();
+    EXPECT_FALSE(first.known());
+    ringcheck::UserRecord record = loaded(first);
+    EXPECT_EQ(text(record.name), "Carol Caller");
+    EXPECT_EQ(record.flags, 0u);
+    EXPECT_EQ(record.level, 30);
+    EXPECT_EQ(text(record.dataNumber), "");  // WWIV's line 13 is a name
+    first.noteNumberCalled("555-555-0101");
+    record.flags |= kW;  // the attempt mark before the dialer
+    ASSERT_FALSE(first.store(2, record));
+
+    // Next session: the mark comes back, so the attempt gate stops the caller.
+    KeptRecords second = session();
+    EXPECT_TRUE(second.known());
+    EXPECT_EQ(loaded(second).flags, kW);
+    // Verified this time: the grant and the number stay.
+    record = loaded(second);
+    record.flags = (record.flags & ~kW) | kV;
+    record.level = 20;
+    second.noteNumberCalled("555-555-0101");
+    second.noteVerified();
+    ASSERT_FALSE(second.store(2, record));
+    EXPECT_EQ(folder.read("users.ini"),
+              "[user 2]\nname=Carol Caller\nlevel=20\nflags=V\nvoice=555-555-0101\n"
+              "data=555-555-0101\n");
+    ringcheck::UserRecord third = loaded(session());
+    EXPECT_EQ(third.flags, kV);
+    EXPECT_EQ(third.level, 20);
+}
+
+TEST_F(KeptRecordsTest, OnlyTheKeptFlagsComeFromTheRecordTheRestFromTheDropFile) {
+    caller = sampleCaller("synchronet-3.22a-gap.DOOR.SYS");  // flags A, user 1
+    folder.write("users.ini", "[user 1]\nname=zed caller\nlevel=40\nflags=BVW\n");
+    ringcheck::UserRecord record = loaded(session());
+    // A from the drop file; V and W kept; B is no kept flag and not the
+    // package's, so it is not the caller's either.
+    EXPECT_EQ(record.flags, kA | kV | kW);
+    EXPECT_EQ(record.level, 40);
+    record.flags |= kA >> 1;  // a flag the module never sets: not kept
+    ASSERT_FALSE(session().store(1, record));
+    EXPECT_NE(folder.read("users.ini").find("flags=VW\n"), std::string::npos)
+        << folder.read("users.ini");
+}
+
+TEST_F(KeptRecordsTest, AnotherNameUnderTheNumberIsAnotherCallerWhoStartsAfresh) {
+    const std::string old =
+        "; kept by the door\n[user 2]\nname=Old Timer\nlevel=10\nflags=V\nvoice=555-9999\n";
+    folder.write("users.ini", old);
+    KeptRecords kept = session();
+    EXPECT_FALSE(kept.known());
+    // Not verified: the old caller's V is not this caller's.
+    EXPECT_EQ(loaded(kept).flags, 0u);
+    EXPECT_EQ(loaded(kept).level, 30);
+    // All of the old record is said before it goes.
+    EXPECT_NE(kept.replacedRecord().find("\"Old Timer\" (level 10, flags V, number \"555-9999\""),
+              std::string::npos)
+        << kept.replacedRecord();
+    EXPECT_EQ(folder.read("users.ini"), old);
+    ASSERT_FALSE(kept.store(2, loaded(kept)));
+    EXPECT_NE(folder.read("users.ini").find("name=Carol Caller"), std::string::npos);
+    EXPECT_EQ(folder.read("users.ini").find("Old Timer"), std::string::npos);
+    // The comment line stays: only the record changed.
+    EXPECT_EQ(folder.read("users.ini").rfind("; kept by the door\n", 0), 0u);
+}
+
+TEST_F(KeptRecordsTest, AUsersFileThatDoesNotParseIsRefusedAndLeftAsItIs) {
+    const std::string broken = "[user 2]\nname=Carol Caller\nlevel=lots\n";
+    folder.write("users.ini", broken);
+    KeptRecords kept(folder.file("users.ini"), caller, kKept, false);
+    auto error = kept.open();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(describeBoardError(*error),
+              "users.ini:3: level is not a number from 0 to 65535");
+    EXPECT_EQ(folder.read("users.ini"), broken);
+}
+
+TEST_F(KeptRecordsTest, AnAskedNumberIsBothChoicesAndFixedOnceVerified) {
+    caller = sampleCaller("enigma-0.5.DOOR.SYS");  // 123-456-7890 for everyone
+    KeptRecords first = session(true);
+    EXPECT_EQ(text(loaded(first).voiceNumber), "");
+    first.giveNumber("555-0199");
+    ringcheck::UserRecord record = loaded(first);
+    EXPECT_EQ(text(record.voiceNumber), "555-0199");
+    EXPECT_EQ(text(record.dataNumber), "555-0199");
+    first.noteNumberCalled("555-0199");
+    ASSERT_FALSE(first.store(2, record));
+    // Given but not verified: the caller may still change it.
+    KeptRecords second = session(true);
+    EXPECT_EQ(second.number(), "555-0199");
+    EXPECT_FALSE(second.numberFixed());
+    second.noteNumberCalled("555-0199");
+    second.noteVerified();
+    ASSERT_FALSE(second.store(2, loaded(second)));
+    EXPECT_TRUE(session(true).numberFixed());
+    // Another record number is none of this caller's.
+    ringcheck::UserRecord other;
+    EXPECT_EQ(second.load(3, other)->problem, BoardProblem::kNoSuchRecord);
+    EXPECT_EQ(second.store(3, other)->problem, BoardProblem::kNoSuchRecord);
+}
+
+// [bbs-host] settings and how the door takes them.
+struct KeepingCase {
+    const char* what;
+    std::string hostSet;
+    std::optional<std::string> refusal;
+    bool readBack = true;
+    bool askNumber = false;
+};
+
+void PrintTo(const KeepingCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RecordKeepingSettings : public ::testing::TestWithParam<KeepingCase> {};
+
+TEST_P(RecordKeepingSettings, AreTakenOrRefusedWithTheKey) {
+    const KeepingCase& c = GetParam();
+    SettingsFile settings;
+    ASSERT_FALSE(parseSettings("[bbs-host]\n" + c.hostSet, "settings.ini", settings));
+    RecordKeeping keeping;
+    keeping.readBack = !c.readBack;  // so that a result that was not written shows
+    std::optional<std::string> error = chooseRecordKeeping(settings, keeping);
+    EXPECT_EQ(error, c.refusal);
+    if (!c.refusal) {
+        EXPECT_EQ(keeping.readBack, c.readBack);
+        EXPECT_EQ(keeping.askNumber, c.askNumber);
+        EXPECT_EQ(leavesDropFileAsWritten(keeping), !c.readBack);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordKeepingSettings,
+    ::testing::Values(
+        // Synchronet's way is the default
+        KeepingCase{"defaults", "", std::nullopt},
+        // either case
+        KeepingCase{"no read-back", "READBACK=No\n", std::nullopt, false},
+        KeepingCase{"asked", "READBACK=no\nASKNUMBER=YES\n", std::nullopt, false, true},
+        // a value that is neither
+        KeepingCase{"maybe", "READBACK=maybe\n",
+                    "settings.ini: [bbs-host] READBACK is \"maybe\": it takes yes or no"},
+        // the asked number needs the door's own record to live in
+        KeepingCase{"asked with read-back", "ASKNUMBER=yes\n",
+                    "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
+                    "caller gives is kept in the door's own record of the caller"},
+        // the prompt and the answer share one line
+        KeepingCase{"long prompt", "READBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
+                    "settings.ini: [bbs-host] NUMBERPROMPT has 50 characters: it takes 1 to 49, "
+                    "so that the answer fits on the same line"}));
+
+TEST(KeptFlags, AreThoseOfTheThreeListsAsTheModuleReadsThem) {
+    SettingsFile settings;
+    // Past 39 characters the module reads nothing more of a list.
+    ASSERT_FALSE(parseSettings(
+        "[zunk]\nTESTFLAGS=V\nSETFLAGS=x1\nATMPTFLAGS=" + std::string(39, 'W') + "Q\n",
+        "settings.ini", settings));
+    EXPECT_EQ(keptFlagsOf(settings), kV | kW | (kA >> 23) | 0x20u);
+}
+
+// One caller on two sessions at once: the later session, which changed
+// nothing of the attempt mark, does not take the earlier one's back.
+TEST_F(KeptRecordsTest, TwoSessionsOfOneCallerKeepEachOthersChange) {
+    const int user = static_cast<int>(caller.userNumber);
+    KeptRecords first = session();
+    ASSERT_FALSE(first.store(user, loaded(first)));  // the caller is known from now on
+    KeptRecords second = session();
+    ASSERT_TRUE(second.known());
+    ringcheck::UserRecord before = loaded(first);
+    ringcheck::UserRecord marked = before;
+    marked.flags |= kW;
+    ASSERT_FALSE(first.apply(user, changeBetween(before, marked)));
+    // The second session only lowers the level.
+    ringcheck::UserRecord secondBefore = loaded(second);
+    ringcheck::UserRecord lowered = secondBefore;
+    lowered.level = 20;
+    ASSERT_FALSE(second.apply(user, changeBetween(secondBefore, lowered)));
+    ringcheck::UserRecord onDisk = loaded(session());
+    EXPECT_EQ(onDisk.flags & kKept, kW);
+    EXPECT_EQ(onDisk.level, 20);
+}
+
+}  // namespace
+}  // namespace bbshost::door
