@@ -1,9 +1,13 @@
 #pragma once
 // What the door adds to a session (see host/session_events.h):
-//   - before the dialer runs, DOOR.SYS is written with the caller's record
-//     as it stands, so the attempt flags are on disk even if the BBS kills
-//     the door while the modem dials;
-//   - with a dial-out line configured, the door opens it before the dialer
+//   - before the dialer runs (once a line is held), DOOR.SYS is written
+//     with the caller's record as it stands, so the attempt flags are on
+//     disk even if the BBS kills the door while the modem dials;
+//   - with a dial-out line configured, the door first takes a free one of
+//     its devices (dial_out_claim.h), waiting for one while all are busy,
+//     and holds it until the session ends; with none free the dialer does
+//     not run (nothing is dialled, DOOR.SYS is not written, and the host
+//     puts the flags back).  It then opens the line before the dialer
 //     runs and holds it; when the program ends with 0 the caller has been
 //     called back, and the dialogue goes on over that line.  A line that
 //     could not be opened then counts as a caller who is gone: the code is
@@ -22,6 +26,7 @@
 #include "host/session/clock.h"
 #include "host/door/dial_out.h"
 #include "host/lines/door_caller_line.h"
+#include "host/lines/line_locks.h"
 #include "host/door/door_records.h"
 #include "host/session/event_log.h"
 #include "host/programs/program_runner.h"
@@ -39,6 +44,7 @@ struct DoorSessionParts {
     ProgramRunner& runner;
     Clock& clock;
     ModemOpener openModem;
+    LineLocks& locks;  // who holds which dial-out line
 };
 
 struct DoorSettings {
@@ -46,13 +52,14 @@ struct DoorSettings {
     std::string grantCommand;  // empty: no grant program
     std::string nodeFolder;    // where hangup.now goes
     std::string programsLogPath = "programs.log";
+    bool cp437Caller = false;  // the caller's terminal takes code page 437 (--cp437)
 };
 
 class DoorSession : public SessionEvents {
   public:
     DoorSession(const DoorSessionParts& parts, DoorSettings settings);
 
-    void programStarting(const ringcheck::UserRecord& caller) override;
+    std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void recordWritten() override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
@@ -62,10 +69,15 @@ class DoorSession : public SessionEvents {
 
   private:
     void hostLog(const std::string& text);
+    void tellCaller(const std::string& text);
+    // A free dial-out line taken and handed to the dialer; false when none.
+    bool claimLine(std::string& why);
     void runGrant(const ringcheck::UserRecord& caller);
 
     DoorSessionParts parts_;
     DoorSettings settings_;
+    std::unique_ptr<HeldLine> held_;  // the dial-out line, from before the dialer to the end
+    std::string device_;              // its device, without a rate
     std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;

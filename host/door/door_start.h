@@ -24,8 +24,9 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
 
 // The dial-out line (command line values when given, else the board's
 // [bbs-host] settings), the grant command, checked now so that a faulty one
-// is found before the caller waits for it, and the node folder.  With
-// DIALOUTDEVICE set, the dialer is given it as FOSSIL_PORT(N-1).
+// is found before the caller waits for it, and the node folder.  The
+// dial-out device is chosen only when the dialer is about to run
+// (dial_out_claim.h).
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
                                          const SettingsFile& settings, DoorStart& start);
 

@@ -8,6 +8,7 @@
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
 #include "host/lines/door_caller_line.h"
+#include "host/lines/line_claim.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
 
@@ -29,6 +30,8 @@ int runAsDoor(const Options& options) {
         return refuse(*doorError);
     }
     const door::DoorRecords& records = *start.records;
+    start.settings.cp437Caller = options.cp437;
+    PosixLineLocks locks(processSerialLineSettings());
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
@@ -50,7 +53,7 @@ int runAsDoor(const Options& options) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(door::DoorSessionParts{records, *doorLine, services.log,
                                                    services.runner, services.clock,
-                                                   door::openDialOutLine},
+                                                   door::openDialOutLine, locks},
                             start.settings);
         return &*doorSession;
     };

@@ -58,7 +58,7 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
                  const ringcheck::UserRecord& caller)
-    : parts_(parts), session_(session), current_(caller) {}
+    : parts_(parts), session_(session), current_(caller), flagsBeforeLaunch_(caller.flags) {}
 
 std::string BbsHost::callerName() const {
     return std::string(current_.name, strnlen(current_.name, sizeof current_.name));
@@ -282,6 +282,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
                 describeBoardError(*error));
         return false;
     }
+    if (recordNo == session_.recordNo) {
+        flagsBeforeLaunch_ = record.flags;
+    }
     if (parts_.events != nullptr) {
         parts_.events->recordWritten();
     }
@@ -353,7 +356,10 @@ void BbsHost::runProgram(const char* data) {
     // shown so far goes out first.
     parts_.line.flush();
     if (parts_.events != nullptr) {
-        parts_.events->programStarting(current_);
+        if (std::optional<std::string> why = parts_.events->programStarting(current_)) {
+            refuseProgram(*path, *why);
+            return;
+        }
     }
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome = parts_.runner.run(*path, words, session_.programsLogPath);
@@ -371,6 +377,8 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    // What the module set before this launch belongs to a dial that happened.
+    flagsBeforeLaunch_ = current_.flags;
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
@@ -384,6 +392,16 @@ void BbsHost::runProgram(const char* data) {
             (lastWord.empty() ? std::string("; it wrote nothing")
                               : "; its last line: \"" + lastWord + "\"") +
             " (all of it in " + session_.programsLogPath + ")");
+}
+
+void BbsHost::refuseProgram(const std::string& path, const std::string& why) {
+    lastErrorLevel_ = kErrorLevelCannotStart;
+    // The attempt flags mark dials that happened; this one did not.
+    current_.flags = flagsBeforeLaunch_;
+    appendToFile(session_.programsLogPath,
+                 formatLocalTime(parts_.clock.wallTime()) + " not run: " + harmlessText(why) + "\n");
+    hostLog(path + " not run: " + why + "; the caller's flags are back as before (" +
+            formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
 }
 
 void BbsHost::leaveNote(const char* data) {

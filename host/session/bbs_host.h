@@ -139,6 +139,8 @@ class BbsHost : public ringcheck::HostServices {
     void editLine(std::string& text, int maxLength, const std::function<void()>& beforeEnd,
                   std::string* carried = nullptr, bool wrap = false);
     void runProgram(const char* data);
+    // A program the session events kept from running (`why`).
+    void refuseProgram(const std::string& path, const std::string& why);
     void leaveNote(const char* data);
     void hostLog(const std::string& text);
     std::string callerName() const;
@@ -146,6 +148,10 @@ class BbsHost : public ringcheck::HostServices {
     HostParts parts_;
     SessionInfo session_;
     ringcheck::UserRecord current_;
+    // currentUser's flags as of the session's start, the last program that
+    // ran or the last write of the caller's record: what a launch that was
+    // refused puts back.
+    std::uint32_t flagsBeforeLaunch_ = 0;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
     bool endedByModule_ = false;
