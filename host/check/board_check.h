@@ -16,6 +16,7 @@
 // Each finding is one line, "FILE:LINE: what the module would do", or
 // "FILE: ..." for the file as a whole.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,16 +31,20 @@ namespace boardcheck {
 // "ZUNK.DAT").  With `door`, the board is a door's (door_check.h): its
 // drop file is checked instead of users.ini.
 // With `moduleFolders`, MODULE.so is loaded from them as bbs-host would
-// (module_file_check.h); without, the module file is left alone.
+// (module_file_check.h); without, the module file is left alone.  `speed`
+// (--speed) is the speed DELAY is judged at (dial_delay_check.h); without
+// it, [bbs-host] DIALOUTSPEED's.
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door = nullptr,
-                           const std::vector<std::string>* moduleFolders = nullptr);
+                           const std::vector<std::string>* moduleFolders = nullptr,
+                           std::optional<long> speed = std::nullopt);
 
 // Writes each finding on its own line to `report`, then a last line with
 // their count (or that the board is clean).  Gives 0 when clean, 1 with
 // findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,
-               const std::vector<std::string>* moduleFolders = nullptr);
+               const std::vector<std::string>* moduleFolders = nullptr,
+               std::optional<long> speed = std::nullopt);
 
 }  // namespace boardcheck

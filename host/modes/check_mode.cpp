@@ -34,7 +34,8 @@ int runCheck(const Options& options) {
     return boardcheck::checkBoard(options.board,
                                   options.module.empty() ? nullptr : options.module.c_str(),
                                   options.argument ? options.argument->c_str() : nullptr,
-                                  std::cout, door ? &*door : nullptr, &folders);
+                                  std::cout, door ? &*door : nullptr, &folders,
+                                  givenValue(options, "--speed", options.speed));
 }
 
 }  // namespace bbshost
