@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_symlink(modemName, board / "dialout");
     std::ofstream(board / "settings.ini")
-        << "[bbs-host]\nDIALOUTPORT=1\nDIALOUTSPEED=2400\nDIALOUTDEVICE=" << (board / "dialout").string()
-        << "\nDIALOUTWAIT=" << seconds + 30 << "\n";
+        << "[bbs-host]\nDIALOUTPORT=1\nDIALOUTSPEED=2400\nDIALOUTDEVICE="
+        << (board / "dialout").string() << "\nDIALOUTWAIT=" << seconds + 30 << "\n";
     std::ofstream(board / "script.txt") << "menu 7 zunkx 1 2400\nerrorlevel\n";
     std::ofstream(board / "DOOR.SYS")
         << bbshost::door::testing::joinDoorSys(bbshost::door::testing::sampleDoorSysLines());
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
             const bench::ProcessUsage after = bench::processUsage(pid);
             const double wall = static_cast<double>(bench::monotonicNs() - start) / 1e9;
             std::printf("run %d: CPU %.4f%% of %.1f s waiting for a line, %.1f wakeups/s\n", run,
-                        100.0 * static_cast<double>(after.cpuNs - before.cpuNs) / 1e9 / wall,
-                        wall, static_cast<double>(after.switches - before.switches) / wall);
+                        100.0 * static_cast<double>(after.cpuNs - before.cpuNs) / 1e9 / wall, wall,
+                        static_cast<double>(after.switches - before.switches) / wall);
         }
         ::kill(pid, SIGTERM);  // the BBS ends the door
         int ended = 0;

@@ -188,8 +188,9 @@ TEST(HostOnAHeldLine, IsRefusedWithOneLineAndTheLineUntouched) {
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
         board.file("users.ini"));
     EXPECT_EQ(ended.exitCode, 2);
-    EXPECT_EQ(board.read(".err"), "bbs-host: " + link + ": in use by another bbs-host session (lock " +
-                                      locks.path() + "/" + claimFileName(modem.device()) + ")\n");
+    EXPECT_EQ(board.read(".err"), "bbs-host: " + link +
+                                      ": in use by another bbs-host session (lock " + locks.path() +
+                                      "/" + claimFileName(modem.device()) + ")\n");
     EXPECT_EQ(test_support::readFor(modem.master(), 0.2), "") << "nothing reached the modem";
     EXPECT_EQ(modem.settings().c_lflag, before.c_lflag) << "the line's settings untouched";
     EXPECT_EQ(board.read("users.ini"), users);

@@ -272,8 +272,7 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
                const std::vector<std::string>* moduleFolders, std::optional<long> speed) {
-    const Findings findings =
-        findBoardProblems(boardDir, module, arg, door, moduleFolders, speed);
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, speed);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

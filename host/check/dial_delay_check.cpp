@@ -35,18 +35,18 @@ std::optional<std::string> dialDelayShortfall(long delay, long speed) {
     if (delay <= 0 || delay >= needed) {
         return std::nullopt;
     }
-    const std::string at = speed > 0 ? std::to_string(speed) + " bps"
-                                     : "2400 bps (the board's speed is not known)";
-    return "DELAY is " + std::to_string(delay) + " s, less than a call-back takes to connect: " +
-           std::to_string(rings) + " s of rings for a caller who answers on the third, and " +
-           std::to_string(handshake) + " s for the modems to train at " + at +
+    const std::string at =
+        speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the board's speed is not known)";
+    return "DELAY is " + std::to_string(delay) +
+           " s, less than a call-back takes to connect: " + std::to_string(rings) +
+           " s of rings for a caller who answers on the third, and " + std::to_string(handshake) +
+           " s for the modems to train at " + at +
            "; the dialer gives up on a caller who is answering (set DELAY to " +
            std::to_string(needed) + " or more)";
 }
 
-void checkDialDelay(const std::vector<bbshost::IniLine>& lines,
-                    ringcheck::ModuleSettings effective, long speed, const std::string& fileName,
-                    Findings& findings) {
+void checkDialDelay(const std::vector<bbshost::IniLine>& lines, ringcheck::ModuleSettings effective,
+                    long speed, const std::string& fileName, Findings& findings) {
     const char* key = ringcheck::settingField(ringcheck::Setting::kDelay).key;
     const char* value = ringcheck::settingField(ringcheck::Setting::kDelay).buffer(effective);
     // The dialer's own reading of it.

@@ -33,8 +33,7 @@ int handshakeSeconds(long bitsPerSecond);
 std::optional<std::string> dialDelayShortfall(long delay, long speed);
 
 // Adds the finding for the DELAY of `effective` at `speed`, with its line.
-void checkDialDelay(const std::vector<bbshost::IniLine>& lines,
-                    ringcheck::ModuleSettings effective, long speed, const std::string& fileName,
-                    Findings& findings);
+void checkDialDelay(const std::vector<bbshost::IniLine>& lines, ringcheck::ModuleSettings effective,
+                    long speed, const std::string& fileName, Findings& findings);
 
 }  // namespace boardcheck

@@ -19,8 +19,7 @@ namespace bbshost::door {
 
 // What the caller reads, each as one line.
 inline constexpr const char* kAllLinesBusy = "All call-back lines are busy; waiting for one\u2026";
-inline constexpr const char* kNoLineFree =
-    "No call-back line is free now; please try again later.";
+inline constexpr const char* kNoLineFree = "No call-back line is free now; please try again later.";
 
 struct DialOutClaim {
     std::unique_ptr<HeldLine> held;  // null: no line, nothing may be dialled

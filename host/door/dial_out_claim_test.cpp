@@ -24,9 +24,9 @@ struct ClaimCase {
     // What comes of it.
     std::string taken;  // the entry taken, empty for none
     std::vector<std::string> told;
-    int waits = 0;              // blocking waits: one per release, no polling
-    std::int64_t waited = 0;    // seconds on the clock
-    std::string why;            // part of the reason when none is taken
+    int waits = 0;            // blocking waits: one per release, no polling
+    std::int64_t waited = 0;  // seconds on the clock
+    std::string why;          // part of the reason when none is taken
 };
 
 void PrintTo(const ClaimCase& c, std::ostream* out) {

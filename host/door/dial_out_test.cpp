@@ -196,7 +196,9 @@ TEST(DialOut, TheListAndTheWaitAreReadAsWritten) {
     // the default wait.
     ASSERT_FALSE(chooseDialOutLine(
         std::nullopt, 9600, settingsOf(""),
-        [](const char* name) { return std::string(name) == "FOSSIL_PORT0" ? "/dev/ttyACM0" : nullptr; },
+        [](const char* name) {
+            return std::string(name) == "FOSSIL_PORT0" ? "/dev/ttyACM0" : nullptr;
+        },
         line));
     EXPECT_EQ(line.devices, std::vector<std::string>{"/dev/ttyACM0"});
     EXPECT_FALSE(line.fromSetting);

@@ -46,7 +46,8 @@ void DoorSession::hostLog(const std::string& text) {
 void DoorSession::tellCaller(const std::string& text) {
     std::string shown = text;
     // Code page 437 has no ellipsis.
-    for (std::size_t at; settings_.cp437Caller && (at = shown.find("\u2026")) != std::string::npos;) {
+    for (std::size_t at;
+         settings_.cp437Caller && (at = shown.find("\u2026")) != std::string::npos;) {
         shown.replace(at, std::string("\u2026").size(), "...");
     }
     parts_.line.write("\r\n" + shown + "\r\n");
@@ -54,10 +55,11 @@ void DoorSession::tellCaller(const std::string& text) {
 }
 
 bool DoorSession::claimLine(std::string& why) {
-    DialOutClaim claim = claimDialOutLine(
-        settings_.dialOut.devices, settings_.dialOut.waitSeconds,
-        DialOutClaimParts{parts_.locks, parts_.clock, [this](const std::string& text) { tellCaller(text); },
-                          [this](const std::string& text) { hostLog(text); }});
+    DialOutClaim claim =
+        claimDialOutLine(settings_.dialOut.devices, settings_.dialOut.waitSeconds,
+                         DialOutClaimParts{parts_.locks, parts_.clock,
+                                           [this](const std::string& text) { tellCaller(text); },
+                                           [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
         why = claim.why;
         return false;

@@ -76,8 +76,8 @@ class DoorSession : public SessionEvents {
 
     DoorSessionParts parts_;
     DoorSettings settings_;
-    std::unique_ptr<HeldLine> held_;  // the dial-out line, from before the dialer to the end
-    std::string device_;              // its device, without a rate
+    std::unique_ptr<HeldLine> held_;     // the dial-out line, from before the dialer to the end
+    std::string device_;                 // its device, without a rate
     std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;

@@ -88,10 +88,9 @@ void PosixLineLocks::watchFolder() {
         return;
     }
     watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch_ >= 0 &&
-        ::inotify_add_watch(watch_, settings_.lockDir.c_str(),
-                            IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE | IN_MOVED_FROM |
-                                IN_ONLYDIR) < 0) {
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, settings_.lockDir.c_str(),
+                                           IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE |
+                                               IN_MOVED_FROM | IN_ONLYDIR) < 0) {
         ::close(watch_);
         watch_ = -1;
     }
@@ -154,8 +153,8 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
     auto lock = std::make_unique<zunkx::UucpLock>();
     const std::string target = zunkx::lockTarget(device, resolved);
     zunkx::LineFailure failure;
-    if (!target.empty() && !lock->acquire(settings_.lockDir, target, settings_.self,
-                                           settings_.ancestors, &failure)) {
+    if (!target.empty() &&
+        !lock->acquire(settings_.lockDir, target, settings_.self, settings_.ancestors, &failure)) {
         ::flock(fd, LOCK_UN);
         opened_[claimPath] = fd;
         if (failure.error == zunkx::LineError::kLockedByOther) {
@@ -191,7 +190,8 @@ WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
         if (left <= 0) {
             break;
         }
-        timespec timeout{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+        timespec timeout{static_cast<time_t>(left / 1000),
+                         static_cast<long>(left % 1000) * 1000000L};
         pollfd wait{watch_, POLLIN, 0};
         const int ready = ::ppoll(&wait, watch_ >= 0 ? 1 : 0, &timeout, &during);
         if (ready <= 0) {

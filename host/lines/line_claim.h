@@ -52,10 +52,10 @@ class PosixLineLocks : public LineLocks {
     bool wanted(const char* name) const;
 
     SerialLineSettings settings_;
-    int watch_ = -1;                      // the inotify descriptor
-    std::map<std::string, int> opened_;   // claim files tried and not taken
-    std::set<std::string> claimNames_;    // whose close may free a line
-    std::set<std::string> lockNames_;     // whose removal may free a line
+    int watch_ = -1;                     // the inotify descriptor
+    std::map<std::string, int> opened_;  // claim files tried and not taken
+    std::set<std::string> claimNames_;   // whose close may free a line
+    std::set<std::string> lockNames_;    // whose removal may free a line
 };
 
 }  // namespace bbshost

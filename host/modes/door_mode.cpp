@@ -51,10 +51,10 @@ int runAsDoor(const Options& options) {
         return std::nullopt;
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
-        doorSession.emplace(door::DoorSessionParts{records, *doorLine, services.log,
-                                                   services.runner, services.clock,
-                                                   door::openDialOutLine, locks},
-                            start.settings);
+        doorSession.emplace(
+            door::DoorSessionParts{records, *doorLine, services.log, services.runner,
+                                   services.clock, door::openDialOutLine, locks},
+            start.settings);
         return &*doorSession;
     };
     return runSession(plan);

@@ -47,11 +47,11 @@ int runOnModemLine(const Options& options) {
         return std::nullopt;
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
-        dialOut.emplace(LineDialOut::Parts{*modemLine, locks, services.clock, services.log,
-                                           [](const char* name) { return std::getenv(name); }},
-                        modemLine->device(), options.port,
-                        dialOutWaitOf(findSetting(board.settings, door::kHostSettings,
-                                                  "DIALOUTWAIT")));
+        dialOut.emplace(
+            LineDialOut::Parts{*modemLine, locks, services.clock, services.log,
+                               [](const char* name) { return std::getenv(name); }},
+            modemLine->device(), options.port,
+            dialOutWaitOf(findSetting(board.settings, door::kHostSettings, "DIALOUTWAIT")));
         return &*dialOut;
     };
     return runSession(plan);

@@ -398,8 +398,8 @@ void BbsHost::refuseProgram(const std::string& path, const std::string& why) {
     lastErrorLevel_ = kErrorLevelCannotStart;
     // The attempt flags mark dials that happened; this one did not.
     current_.flags = flagsBeforeLaunch_;
-    appendToFile(session_.programsLogPath,
-                 formatLocalTime(parts_.clock.wallTime()) + " not run: " + harmlessText(why) + "\n");
+    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) +
+                                               " not run: " + harmlessText(why) + "\n");
     hostLog(path + " not run: " + why + "; the caller's flags are back as before (" +
             formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Capturing fakes of the host's interfaces, for unit tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>

@@ -359,9 +359,9 @@ class TwoNodes : public DoorCallback {
         ASSERT_TRUE(board.dir().makeFolder("node4"));
         secondDrop = work + "/node4/DOOR.SYS";
         ASSERT_TRUE(writeFile(secondDrop, original));
-        ASSERT_TRUE(second.start({programPath("bbs-host"), "--door", secondDrop, "--board",
-                                  board.path(), "zunk"},
-                                 {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+        ASSERT_TRUE(second.start(
+            {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
+            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
             << second.error();
         secondCode = test_support::playUpToTheDialer(second, kStep).value_or(-1);
         ASSERT_TRUE(second.expect("All call-back lines are busy; waiting for one\u2026", kStep))
