@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/lines/line_claim.h"
+#include "tests/support/line_reads.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/pty_program.h"
@@ -181,6 +183,54 @@ TEST(HostOnANamedLine, LocksItAndLeavesNoLockWhenTheCallerIsGone) {
     EXPECT_NE(::access(lockFile.c_str(), F_OK), 0) << "no lock left behind";
     EXPECT_NE(board.read("bbs.log").find("session ended: the caller is gone"), std::string::npos)
         << board.read("bbs.log");
+}
+
+// Two sessions never share a line: a --line session on a device another
+// session holds (here through another name of it, a link outside /dev)
+// is refused before anything touches the line.
+TEST(HostOnAHeldLine, IsRefusedWithOneLineAndTheLineUntouched) {
+    test_support::TempDir board;
+    test_support::TempDir locks;
+    const std::string users = "[user 1]\nname=Jane Caller\n";
+    board.write("users.ini", users);
+    board.write("scriptmod.so", test_support::readFile(SCRIPT_MODULE_PATH));
+    board.write("script.txt", "print hi\\n\n");
+    test_support::PtyPair modem;
+    ASSERT_TRUE(modem.open()) << modem.error();
+    const std::string link = board.file("modem");
+    ASSERT_EQ(::symlink(modem.device().c_str(), link.c_str()), 0);
+    SerialLineSettings settings;
+    settings.lockDir = locks.path();
+    settings.self = ::getpid();
+    PosixLineLocks otherSession(settings);
+    ClaimAttempt held = otherSession.claim(modem.device());
+    ASSERT_TRUE(held.held) << held.message;
+    const termios before = modem.settings();
+    test_support::Ended ended = test_support::runProgram(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", link, "scriptmod"},
+        {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
+        board.file("users.ini"));
+    EXPECT_EQ(ended.exitCode, 2);
+    // Standard error may be the caller's modem: one short line there, the
+    // refusal with the device and the lock in bbs.log.
+    EXPECT_EQ(board.read(".err"), "The call-back is not available now. Please tell the sysop.\n");
+    EXPECT_NE(board.read("bbs.log").find("bbs-host: " + link +
+                                         ": in use by another bbs-host session (lock " +
+                                         locks.path() + "/" + claimFileName(modem.device()) +
+                                         ")\n"),
+              std::string::npos)
+        << board.read("bbs.log");
+    EXPECT_EQ(test_support::readFor(modem.master(), 0.2), "") << "nothing reached the modem";
+    EXPECT_EQ(modem.settings().c_lflag, before.c_lflag) << "the line's settings untouched";
+    EXPECT_EQ(board.read("users.ini"), users);
+    // Once the other session is done, the line serves again.
+    held.held.reset();
+    ended = test_support::runProgram(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", link, "scriptmod"},
+        {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
+        board.file("users.ini"));
+    EXPECT_EQ(board.read(".err").find("in use"), std::string::npos) << board.read(".err");
+    EXPECT_NE(board.read("bbs.log").find("session ended"), std::string::npos);
 }
 
 // A line that cannot be served: one bbs.log line naming the device, status

@@ -34,7 +34,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANIT
 cmake --build "$build" -j"$(nproc)" \
   --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations \
   bbs-host zunk users_figures wait_figures >/dev/null
-cmake --build "$build" -j"$(nproc)" --target line_wait_figures bbs_host_script_module >/dev/null
+cmake --build "$build" -j"$(nproc)" --target line_wait_figures door_wait_figures bbs_host_script_module >/dev/null
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
@@ -51,6 +51,9 @@ echo "== bbs-host on a modem line (--line -), the caller silent at a prompt: CPU
 echo
 echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside ppp's chat (goal: chat's)"
 "$build/test-bin/wait_figures" "$build/bin/modemsim" "$build/bin/zunkx" "$(command -v chat || echo /usr/sbin/chat)" "$runs" 15 || status=1
+echo
+echo "== A door waiting for a dial-out line another session holds: CPU share and wakeups a second (goal: no more than zunkx's silent wait above)"
+"$build/test-bin/door_wait_figures" "$build/bin/bbs-host" "$build/host/testing/scriptmod.so" "$runs" 15 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1

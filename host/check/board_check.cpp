@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/check/caller_check.h"
+#include "host/check/dial_delay_check.h"
 #include "host/check/every_parse_error.h"
 #include "host/check/module_file_check.h"
 #include "host/check/screen_width_check.h"
@@ -14,6 +15,8 @@
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
 #include "host/board/users_file.h"
+#include "host/board/whole_number.h"
+#include "host/door/dial_out.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -87,13 +90,32 @@ struct SettingsRead {
     int setLevelLine = 0;
 };
 
-SettingsRead checkSettingsFile(const fs::path& board, Findings& findings) {
+// The speed a call-back trains at: the command line's, else the dial-out
+// line's of [bbs-host], else unknown (0).
+long boardSpeed(std::optional<long> given, const bbshost::SettingsFile* settings) {
+    if (given) {
+        return *given;
+    }
+    long speed = 0;
+    const std::string* text =
+        settings != nullptr
+            ? bbshost::findSetting(*settings, bbshost::door::kHostSettings, "DIALOUTSPEED")
+            : nullptr;
+    if (text == nullptr || !bbshost::parseWholeNumber(*text, bbshost::kMostDigits, 32767, speed)) {
+        return 0;
+    }
+    return speed;
+}
+
+SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
+                               Findings& findings) {
     const std::string fileName = "settings.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
         // The host then has no settings: all defaults.
         SettingsRead read{defaultSettings()};
         checkSettingSense(nullptr, {}, read.effective, fileName, findings);
+        checkDialDelay({}, read.effective, boardSpeed(speed, nullptr), fileName, findings);
         return read;
     }
     std::optional<std::string> text = readFile(board / fileName);
@@ -117,6 +139,7 @@ SettingsRead checkSettingsFile(const fs::path& board, Findings& findings) {
     SettingsRead read{checkSettings(settings, lines, fileName, findings),
                       lineOfSetting(lines, "SETLEVEL")};
     checkSettingSense(&settings, lines, read.effective, fileName, findings);
+    checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
     return read;
 }
 
@@ -255,7 +278,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door, const std::vector<std::string>* moduleFolders,
-                           std::vector<std::string>* notes) {
+                           std::vector<std::string>* notes, std::optional<long> speed) {
     Findings findings;
     const fs::path board = boardDir.empty() ? fs::path(".") : fs::path(boardDir);
     std::error_code error;
@@ -269,7 +292,8 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     }
     const std::optional<std::string> textFile =
         checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
-    const SettingsRead settings = checkSettingsFile(board, findings);
+    const SettingsRead settings =
+        checkSettingsFile(board, door != nullptr ? door->speed : speed, findings);
     if (door != nullptr) {
         checkDoor(board, *door, settings.effective, findings, notes);
         return findings;
@@ -285,9 +309,10 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
-               const std::vector<std::string>* moduleFolders) {
+               const std::vector<std::string>* moduleFolders, std::optional<long> speed) {
     std::vector<std::string> notes;
-    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes);
+    const Findings findings =
+        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes, speed);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

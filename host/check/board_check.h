@@ -16,6 +16,7 @@
 // Each finding is one line, "FILE:LINE: what the module would do", or
 // "FILE: ..." for the file as a whole.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,16 +33,20 @@ namespace boardcheck {
 // With `moduleFolders`, MODULE.so is loaded from them as bbs-host would
 // (module_file_check.h); without, the module file is left alone.
 // `notes`, when given, receives lines that are no finding (door_check.h).
+// `speed` (--speed) is the speed DELAY is judged at (dial_delay_check.h);
+// without it, [bbs-host] DIALOUTSPEED's.
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door = nullptr,
                            const std::vector<std::string>* moduleFolders = nullptr,
-                           std::vector<std::string>* notes = nullptr);
+                           std::vector<std::string>* notes = nullptr,
+                           std::optional<long> speed = std::nullopt);
 
 // Writes each finding on its own line to `report`, then the notes ("note:
 // ..."), then a last line with their count (or that the board is clean).  Gives 0 when clean, 1
 // with findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,
-               const std::vector<std::string>* moduleFolders = nullptr);
+               const std::vector<std::string>* moduleFolders = nullptr,
+               std::optional<long> speed = std::nullopt);
 
 }  // namespace boardcheck

@@ -31,6 +31,25 @@ bool pick(std::optional<long> given, const SettingsFile& settings, const char* k
     return true;
 }
 
+// "a, b" as {"a", "b"}; false when a name in it is empty.
+bool splitDeviceList(const std::string& text, std::vector<std::string>& devices) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        std::string name = text.substr(start, comma == std::string::npos ? comma : comma - start);
+        const std::size_t first = name.find_first_not_of(" \t");
+        const std::size_t last = name.find_last_not_of(" \t");
+        if (first == std::string::npos) {
+            return false;
+        }
+        devices.push_back(name.substr(first, last - first + 1));
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 std::string fossilVariable(int port) {
@@ -48,13 +67,17 @@ std::optional<std::string> chooseDialOutLine(
     std::string error;
     std::optional<long> chosenPort;
     std::optional<long> chosenSpeed;
+    std::optional<long> chosenWait;
     if (!pick(port, settings, "DIALOUTPORT", "port", 1, 255, chosenPort, error) ||
-        !pick(speed, settings, "DIALOUTSPEED", "speed", 0, 32767, chosenSpeed, error)) {
+        !pick(speed, settings, "DIALOUTSPEED", "speed", 0, 32767, chosenSpeed, error) ||
+        !pick(std::nullopt, settings, "DIALOUTWAIT", "wait", 0, kLongestDialOutWait, chosenWait,
+              error)) {
         return error;
     }
     DialOutLine chosen;
     chosen.port = chosenPort ? static_cast<int>(*chosenPort) : 1;
     chosen.speed = chosenSpeed ? *chosenSpeed : 0;
+    chosen.waitSeconds = chosenWait ? static_cast<int>(*chosenWait) : kDefaultDialOutWait;
     if (chosenPort && !chosenSpeed) {
         // Half a line is a mistake, not a wish for the local console.
         return "the dial-out modem on port " + std::to_string(chosen.port) +
@@ -63,14 +86,18 @@ std::optional<std::string> chooseDialOutLine(
     if (chosen.configured()) {
         const std::string* device = findSetting(settings, kHostSettings, "DIALOUTDEVICE");
         if (device != nullptr && !device->empty()) {
-            chosen.deviceSetting = *device;
-            chosen.device = deviceWithoutRate(*device);
+            if (!splitDeviceList(*device, chosen.devices)) {
+                return std::string("settings.ini: [") + kHostSettings +
+                       "] DIALOUTDEVICE has an empty name in its list \"" + *device + "\"";
+            }
+            chosen.fromSetting = true;
         } else if (const char* value = environment(fossilVariable(chosen.port).c_str());
                    value != nullptr && value[0] != '\0') {
-            chosen.device = deviceWithoutRate(value);
+            chosen.devices = {value};
         } else {
-            chosen.device = "/dev/ttyS" + std::to_string(chosen.port - 1);
+            chosen.devices = {"/dev/ttyS" + std::to_string(chosen.port - 1)};
         }
+        chosen.device = deviceWithoutRate(chosen.devices.front());
     }
     line = chosen;
     return std::nullopt;

@@ -107,6 +107,37 @@ INSTANTIATE_TEST_SUITE_P(
                     2400,
                     "/dev/ttyACM0",
                     ""},
+        // several modems on one number, each with its locked rate
+        DialOutCase{"device list",
+                    1,
+                    2400,
+                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB0@115200, /dev/ttyUSB1\n",
+                    {},
+                    1,
+                    2400,
+                    "/dev/ttyUSB0",
+                    ""},
+        // a list with a hole in it is a typing slip, not a device named ""
+        DialOutCase{"empty name in the list",
+                    1,
+                    2400,
+                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB0,,/dev/ttyUSB1\n",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "settings.ini: [bbs-host] DIALOUTDEVICE has an empty name in its list "
+                    "\"/dev/ttyUSB0,,/dev/ttyUSB1\""},
+        DialOutCase{"wait beyond an hour",
+                    1,
+                    2400,
+                    "[bbs-host]\nDIALOUTWAIT=7200\n",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "settings.ini: [bbs-host] DIALOUTWAIT wants a whole number from 0 to 3600, "
+                    "not \"7200\""},
         // speed 0 given on purpose: no line, whatever the port
         DialOutCase{"speed 0", 2, 0, "", {}, 2, 0, "", ""},
         // half a line is refused, not taken for the local console
@@ -150,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "",
                     "the dial-out port wants a whole number from 1 to 255, not 0"}));
+
+TEST(DialOut, TheListAndTheWaitAreReadAsWritten) {
+    DialOutLine line;
+    ASSERT_FALSE(chooseDialOutLine(
+        std::nullopt, std::nullopt,
+        settingsOf("[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTWAIT=0\n"
+                   "DIALOUTDEVICE= /dev/ttyUSB0@115200 ,\t/dev/modem2\n"),
+        [](const char*) { return nullptr; }, line));
+    EXPECT_EQ(line.devices, (std::vector<std::string>{"/dev/ttyUSB0@115200", "/dev/modem2"}));
+    EXPECT_TRUE(line.fromSetting);
+    EXPECT_EQ(line.waitSeconds, 0);
+    // Without the setting: the one device the dialer finds by itself, and
+    // the default wait.
+    ASSERT_FALSE(chooseDialOutLine(
+        std::nullopt, 9600, settingsOf(""),
+        [](const char* name) {
+            return std::string(name) == "FOSSIL_PORT0" ? "/dev/ttyACM0" : nullptr;
+        },
+        line));
+    EXPECT_EQ(line.devices, std::vector<std::string>{"/dev/ttyACM0"});
+    EXPECT_FALSE(line.fromSetting);
+    EXPECT_EQ(line.waitSeconds, 60);
+}
 
 TEST(DialOut, TheDialersVariableForAPort) {
     EXPECT_EQ(fossilVariable(1), "FOSSIL_PORT0");

@@ -2,9 +2,11 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "host/session/bbs_host.h"
+#include "host/door/dial_out_claim.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
 #include "host/door/number_question.h"
@@ -91,6 +93,36 @@ void DoorSession::removeStaleHangupFile() {
     }
 }
 
+void DoorSession::tellCaller(const std::string& text) {
+    std::string shown = text;
+    // Code page 437 has no ellipsis.
+    for (std::size_t at;
+         settings_.cp437Caller && (at = shown.find("\u2026")) != std::string::npos;) {
+        shown.replace(at, std::string("\u2026").size(), "...");
+    }
+    parts_.line.write("\r\n" + shown + "\r\n");
+    parts_.line.flush();
+}
+
+bool DoorSession::claimLine(std::string& why) {
+    DialOutClaim claim =
+        claimDialOutLine(settings_.dialOut.devices, settings_.dialOut.waitSeconds,
+                         DialOutClaimParts{parts_.locks, parts_.clock,
+                                           [this](const std::string& text) { tellCaller(text); },
+                                           [this](const std::string& text) { hostLog(text); }});
+    if (!claim.held) {
+        why = claim.why;
+        return false;
+    }
+    held_ = std::move(claim.held);
+    device_ = deviceWithoutRate(claim.device);
+    // The dialer is told exactly the line this session holds.
+    if (settings_.dialOut.fromSetting) {
+        setenv(fossilVariable(settings_.dialOut.port).c_str(), claim.device.c_str(), 1);
+    }
+    return true;
+}
+
 void DoorSession::noteTelnetSideGone() {
     if (telnetGoneLogged_) {
         return;
@@ -99,7 +131,7 @@ void DoorSession::noteTelnetSideGone() {
     hostLog(
         "the telnet side ended (SIGHUP) after the call-back connected; the dialogue goes on "
         "over the modem line " +
-        settings_.dialOut.device);
+        device_);
 }
 
 void DoorSession::moduleStarting(ringcheck::HostServices& host) {
@@ -135,15 +167,22 @@ void DoorSession::programCommand(const std::vector<std::string>& words) {
     }
 }
 
-void DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
-    // The record is on disk already: the host writes it before any program
-    // runs, and runs none when it cannot.
+std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
+    // The line first: with none free nothing is dialled, and the host puts
+    // the flags back and writes nothing for it.  The record goes on disk
+    // after this, before the dialer runs (the host does that).
+    if (settings_.dialOut.configured() && !calledBack_ && !held_) {
+        std::string why;
+        if (!claimLine(why)) {
+            return why;
+        }
+    }
     // The line is held open while the dialer has it, so that the call it
     // leaves up is never let go of between the dialer's end and the door's
     // turn (on a pty, the last close would end the call).
-    if (settings_.dialOut.configured() && !calledBack_ && !modem_) {
+    if (held_ && !calledBack_ && !modem_) {
         std::string error;
-        modem_ = parts_.openModem(settings_.dialOut.device, error);
+        modem_ = parts_.openModem(device_, error);
         if (!modem_) {
             hostLog("cannot open the dial-out line: " + error);
         }
@@ -153,6 +192,7 @@ void DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
     if (modem_) {
         modem_->lendToProgram();
     }
+    return std::nullopt;
 }
 
 void DoorSession::programEnded(int errorLevel) {
@@ -164,12 +204,12 @@ void DoorSession::programEnded(int errorLevel) {
     }
     calledBack_ = true;
     if (!modem_) {
-        hostLog("the call-back connected, but the dial-out line " + settings_.dialOut.device +
+        hostLog("the call-back connected, but the dial-out line " + device_ +
                 " is not open; the caller counts as gone");
         parts_.line.handOver(std::make_unique<LostLine>());
         return;
     }
-    hostLog("the call-back connected; the session goes on over " + settings_.dialOut.device);
+    hostLog("the call-back connected; the session goes on over " + device_);
     // From here the telnet side is no longer the caller: its end changes
     // nothing in the dialogue on the modem line.
     countHangupsOnly();
@@ -238,6 +278,8 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
     // Every end of a called-back session ends the modem call too.
     parts_.line.dropModemLine();
     modem_.reset();
+    // The dialogue on the dial-out line is over: the next session may have it.
+    held_.reset();
     if (verified_ && !settings_.grantCommand.empty()) {
         runGrant(caller);
     }

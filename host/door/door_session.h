@@ -1,8 +1,14 @@
 #pragma once
 // What the door adds to a session (see host/session_events.h):
-//   - (the host itself writes DOOR.SYS before the dialer runs, through
-//     DoorRecords, and runs no dialer when it cannot);
-//   - with a dial-out line configured, the door opens it before the dialer
+//   - with a dial-out line configured, the door first takes a free one of
+//     its devices (dial_out_claim.h), waiting for one while all are busy,
+//     and holds it until the session ends; with none free the dialer does
+//     not run (nothing is dialled, nothing is written for it, and the host
+//     puts the flags back);
+//   - the host itself then writes the record (DOOR.SYS, or the kept record
+//     with READBACK=no) before the dialer runs, and runs no dialer when it
+//     cannot;
+//   - the door opens the dial-out line before the dialer
 //     runs and holds it; when the program ends with 0 the caller has been
 //     called back, and the dialogue goes on over that line.  A line that
 //     could not be opened then counts as a caller who is gone: the code is
@@ -28,6 +34,7 @@
 #include "host/session/clock.h"
 #include "host/door/dial_out.h"
 #include "host/lines/door_caller_line.h"
+#include "host/lines/line_locks.h"
 #include "host/door/door_records.h"
 #include "host/door/kept_records.h"
 #include "host/door/record_keeping.h"
@@ -47,6 +54,7 @@ struct DoorSessionParts {
     ProgramRunner& runner;
     Clock& clock;
     ModemOpener openModem;
+    LineLocks& locks;  // who holds which dial-out line
     // READBACK=no: the door's own record of the caller, which takes the
     // record's writes instead of DOOR.SYS (records then only tells who the
     // caller is).
@@ -60,6 +68,7 @@ struct DoorSettings {
     std::string nodeFolder;    // where hangup.now goes
     std::string programsLogPath = "programs.log";
     RecordKeeping keeping;
+    bool cp437Caller = false;  // the caller's terminal takes code page 437 (--cp437)
 };
 
 class DoorSession : public SessionEvents {
@@ -72,7 +81,7 @@ class DoorSession : public SessionEvents {
 
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
-    void programStarting(const ringcheck::UserRecord& caller) override;
+    std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void recordWritten() override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
@@ -84,10 +93,15 @@ class DoorSession : public SessionEvents {
     void hostLog(const std::string& text);
     // Says once in bbs.log that the telnet side ended after the call-back.
     void noteTelnetSideGone();
+    void tellCaller(const std::string& text);
+    // A free dial-out line taken and handed to the dialer; false when none.
+    bool claimLine(std::string& why);
     void runGrant(const ringcheck::UserRecord& caller);
 
     DoorSessionParts parts_;
     DoorSettings settings_;
+    std::unique_ptr<HeldLine> held_;     // the dial-out line, from before the dialer to the end
+    std::string device_;                 // its device, without a rate
     std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include <cstdlib>
+
+#include "host/door/dial_out_claim.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
 #include "host/testing/fakes.h"
@@ -53,6 +56,7 @@ class DoorSessionTest : public ::testing::Test {
         settings.dialOut.port = 1;
         settings.dialOut.speed = 2400;
         settings.dialOut.device = "/dev/ttyS0";
+        settings.dialOut.devices = {"/dev/ttyS0"};
     }
 
     DoorSession& session() {
@@ -70,7 +74,8 @@ class DoorSessionTest : public ::testing::Test {
                 return modem;
             };
             session_ = std::make_unique<DoorSession>(
-                DoorSessionParts{*records, line, log, runner, clock, opener, kept}, settings);
+                DoorSessionParts{*records, line, log, runner, clock, opener, locks, kept},
+                settings);
         }
         return *session_;
     }
@@ -101,6 +106,7 @@ class DoorSessionTest : public ::testing::Test {
     DoorCallerLine line{telnet};
     EventLog log{folder.file("bbs.log"), clock};
     FakeRunner runner;
+    bbshost::testing::FakeLineLocks locks{clock};
     std::unique_ptr<DoorRecords> records;
     DoorSettings settings;
     bool modemOpens = true;
@@ -361,6 +367,62 @@ TEST_F(DoorSessionTest, AModuleThatHungUpIsNotHungUpTwice) {
     session().sessionEnding(callerWith(50, kA | kC | kV), 10);
     EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
     EXPECT_EQ(telnet.lineEvents, "");
+}
+
+// Two nodes, one dial-out modem: while another session holds it, this
+// one's dialer never runs, and DOOR.SYS never gets an attempt flag for a
+// call that did not go out.
+TEST_F(DoorSessionTest, ABusyLineRunsNoDialerAndLeavesDoorSysAlone) {
+    withDialOut();
+    settings.dialOut.waitSeconds = 45;
+    locks.heldBy["/dev/ttyS0"] = ClaimFailure::kHeldBySession;
+    const std::string before = folder.read("DOOR.SYS");
+    const std::int64_t start = clock.now;
+    std::optional<std::string> refusal = session().programStarting(callerWith(100, kA | kC | kW));
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find("no dial-out line came free in 45 s"), std::string::npos) << *refusal;
+    EXPECT_EQ(clock.now - start, 45000);
+    EXPECT_EQ(folder.read("DOOR.SYS"), before);
+    EXPECT_TRUE(opened.empty());
+    // Each text on its own line, on the caller's (telnet) side.
+    EXPECT_EQ(telnet.sent, std::string("\r\n") + kAllLinesBusy + "\r\n\r\n" + kNoLineFree + "\r\n");
+    EXPECT_NE(folder.read("bbs.log").find("the caller waits up to 45 s"), std::string::npos);
+}
+
+TEST_F(DoorSessionTest, ACp437CallerReadsTheEllipsisAsThreeDots) {
+    withDialOut();
+    settings.cp437Caller = true;
+    settings.dialOut.waitSeconds = 1;
+    locks.heldBy["/dev/ttyS0"] = ClaimFailure::kHeldBySession;
+    session().programStarting(callerWith(100, kA | kC | kW));
+    EXPECT_NE(telnet.sent.find("waiting for one...\r\n"), std::string::npos) << telnet.sent;
+}
+
+// The session takes the first free device of DIALOUTDEVICE's list, hands
+// the dialer exactly that one, and keeps it until the session ends.
+TEST_F(DoorSessionTest, TheFirstFreeDeviceIsTheDialersUntilTheSessionEnds) {
+    withDialOut();
+    settings.dialOut.devices = {"/dev/ttyUSB0@115200", "/dev/ttyUSB1@115200"};
+    settings.dialOut.fromSetting = true;
+    locks.heldBy["/dev/ttyUSB0"] = ClaimFailure::kHeldBySession;
+    ASSERT_EQ(::setenv("FOSSIL_PORT0", "/dev/ttyS7", 1), 0);
+    std::string seenByDialer;
+    EXPECT_FALSE(session().programStarting(callerWith(100, kA | kC | kW)));
+    seenByDialer = std::getenv("FOSSIL_PORT0");
+    ::unsetenv("FOSSIL_PORT0");
+    EXPECT_EQ(seenByDialer, "/dev/ttyUSB1@115200");
+    EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyUSB1"});
+    EXPECT_EQ(telnet.sent, "");  // no wait, nothing to say
+    // (The attempt mark goes to disk after this, by the host:
+    // DoorHostTest.TheAttemptMarkIsOnDiskBeforeTheDialerRuns.)
+    session().programEnded(0);
+    EXPECT_EQ(locks.heldBy.count("/dev/ttyUSB1"), 1u);
+    EXPECT_NE(folder.read("bbs.log").find("the session goes on over /dev/ttyUSB1"),
+              std::string::npos);
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    EXPECT_EQ(locks.heldBy.count("/dev/ttyUSB1"), 0u);
+    // Only the line the module's one dial needed was claimed.
+    EXPECT_EQ(locks.claims, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
 }
 
 TEST_F(DoorSessionTest, HangupNowOnlyForASessionThatEndsHungUp) {

@@ -64,9 +64,6 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
         start.kept = std::move(kept);
     }
     door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
-    if (!door.dialOut.deviceSetting.empty()) {
-        setenv(fossilVariable(door.dialOut.port).c_str(), door.dialOut.deviceSetting.c_str(), 1);
-    }
     start.settings = door;
     return std::nullopt;
 }

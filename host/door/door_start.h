@@ -34,7 +34,8 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
 // is found before the caller waits for it, the node folder, and how the
 // caller's record is kept (record_keeping.h; with READBACK=no the caller's
 // kept record is read from the board's users.ini now, the current folder).
-// With DIALOUTDEVICE set, the dialer is given it as FOSSIL_PORT(N-1).
+// The dial-out device is chosen only when the dialer is about to run
+// (dial_out_claim.h).
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
                                          const SettingsFile& settings, DoorStart& start);
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+
+#include "host/lines/line_claim.h"
 
 namespace bbshost {
 
@@ -37,11 +40,26 @@ void lendLineToPrograms(int port, const std::string& device) {
 }
 
 std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
-                                                std::string& error) {
+                                                      std::unique_ptr<HeldLine>& held,
+                                                      std::string& error) {
+    const SerialLineSettings settings = processSerialLineSettings();
+    // "-" is claimed by its name; standard input that is no terminal is
+    // refused by the open below.
+    char path[PATH_MAX];
+    const bool named = device != "-";
+    if (named || (::isatty(STDIN_FILENO) && ::ttyname_r(STDIN_FILENO, path, sizeof path) == 0)) {
+        PosixLineLocks locks(settings);
+        ClaimAttempt claim = locks.claim(named ? device : std::string(path));
+        if (!claim.held) {
+            error = claim.message;
+            return nullptr;
+        }
+        held = std::move(claim.held);
+    }
     SerialLineError lineError;
-    std::unique_ptr<SerialCallerLine> line =
-        SerialCallerLine::open(device, processSerialLineSettings(), lineError);
+    std::unique_ptr<SerialCallerLine> line = SerialCallerLine::open(device, settings, lineError);
     if (!line) {
+        held.reset();
         error = lineError.message;
         return nullptr;
     }

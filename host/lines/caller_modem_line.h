@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "host/lines/line_locks.h"
 #include "host/lines/serial_caller_line.h"
 
 namespace bbshost {
@@ -17,10 +18,15 @@ namespace bbshost {
 //     them) are pointed at /dev/null: a message of the host must never
 //     reach the caller's modem, least of all in command mode after the
 //     hang-up. Everything the host says is in bbs.log as well.
+//   - before the line is opened the session takes it (line_claim.h) into
+//     `held`, for the whole session: no other session (a door dialling out
+//     on it, a second --line) uses it meanwhile; one that holds it refuses
+//     this one ("DEVICE: in use by another bbs-host session (lock PATH)").
 // nullptr and `error` (one line naming the device) when the line cannot be
 // claimed; nothing is changed then.
 std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
-                                                std::string& error);
+                                                      std::unique_ptr<HeldLine>& held,
+                                                      std::string& error);
 
 // Sets FOSSIL_PORTn (n = port - 1) to `device` unless it holds a value;
 // nothing for a port below 1, which the dialer cannot use.

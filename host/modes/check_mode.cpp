@@ -31,10 +31,10 @@ int runCheck(const Options& options) {
     }
     // The module file too, from where a session would load it.
     const std::vector<std::string> folders = moduleFolders(options.board, programFolder());
-    return boardcheck::checkBoard(options.board,
-                                  options.module.empty() ? nullptr : options.module.c_str(),
-                                  options.argument ? options.argument->c_str() : nullptr,
-                                  std::cout, door ? &*door : nullptr, &folders);
+    return boardcheck::checkBoard(
+        options.board, options.module.empty() ? nullptr : options.module.c_str(),
+        options.argument ? options.argument->c_str() : nullptr, std::cout, door ? &*door : nullptr,
+        &folders, givenValue(options, "--speed", options.speed));
 }
 
 }  // namespace bbshost

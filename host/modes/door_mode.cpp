@@ -9,6 +9,7 @@
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
 #include "host/lines/door_caller_line.h"
+#include "host/lines/line_claim.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
 
@@ -63,6 +64,8 @@ int runAsDoor(const Options& given) {
     }
     const door::DoorRecords& records = *start.records;
     const RecordStore& callerRecords = door::callerRecords(start);
+    start.settings.cp437Caller = options.cp437;
+    PosixLineLocks locks(processSerialLineSettings());
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
@@ -84,7 +87,8 @@ int runAsDoor(const Options& given) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
-                                   services.clock, door::openDialOutLine, start.kept.get()},
+                                   services.clock, door::openDialOutLine, locks,
+                                   start.kept.get()},
             start.settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;

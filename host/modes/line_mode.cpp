@@ -1,9 +1,13 @@
 // The caller on a modem line: mgetty's standard input, or a device by name.
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "host/door/dial_out.h"
 #include "host/lines/caller_modem_line.h"
+#include "host/lines/line_claim.h"
+#include "host/modes/line_dial_out.h"
 #include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
@@ -14,21 +18,36 @@ int runOnModemLine(const Options& options) {
     // Standard error is the modem line mgetty handed over: the host's
     // messages go to bbs.log.
     std::unique_ptr<MessageSink> messages = boardLogMessages();
+    PosixLineLocks locks(processSerialLineSettings());
+    std::optional<LineDialOut> dialOut;
     std::unique_ptr<SerialCallerLine> modemLine;
+    std::unique_ptr<HeldLine> held;  // the line, ours until the session ends
     return runForBoardUser(
-        options, *messages, [&](SessionLine& opened) -> std::optional<std::string> {
+        options, *messages,
+        [&](SessionLine& opened) -> std::optional<std::string> {
             std::string lineError;
-            modemLine = openCallerModemLine(*options.line, options.port, lineError);
+            modemLine = openCallerModemLine(*options.line, options.port, held, lineError);
             if (!modemLine) {
                 return lineError;
             }
             opened.line = modemLine.get();
-            opened.restore = [&] { modemLine->restore(); };
+            opened.restore = [&] {
+                modemLine->restore();
+                held.reset();
+            };
             // The caller's speed is the line's unless --speed says otherwise.
             if (!wasGiven(options, "--speed")) {
                 opened.speed = modemLine->bitRate();
             }
             return std::nullopt;
+        },
+        [&](SessionServices& services) -> SessionEvents* {
+            dialOut.emplace(
+                LineDialOut::Parts{*modemLine, locks, services.clock, services.log,
+                                   [](const char* name) { return std::getenv(name); }},
+                modemLine->device(), options.port,
+                dialOutWaitOf(findSetting(services.settings, door::kHostSettings, "DIALOUTWAIT")));
+            return &*dialOut;
         });
 }
 

@@ -139,7 +139,7 @@ int runSession(const SessionPlan& plan) {
 
     HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
                     plan.records, log,    runner, probe, exit,  messages.console()};
-    SessionServices services{log, runner, clock};
+    SessionServices services{log, runner, clock, plan.board.settings};
     if (plan.events) {
         parts.events = plan.events(services);
     }
@@ -166,7 +166,8 @@ int runSession(const SessionPlan& plan) {
 }
 
 int runForBoardUser(const Options& options, MessageSink& messages,
-                    const std::function<std::optional<std::string>(SessionLine&)>& openLine) {
+                    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
+                    const std::function<SessionEvents*(SessionServices&)>& events) {
     OpenedBoard board;
     std::optional<Refusal> boardError = openBoard(options.board, board);
     if (!board.path.empty()) {
@@ -182,6 +183,7 @@ int runForBoardUser(const Options& options, MessageSink& messages,
     plan.port = options.port;
     plan.speed = options.speed;
     plan.openLine = openLine;
+    plan.events = events;
     return runSession(plan);
 }
 

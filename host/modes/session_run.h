@@ -63,6 +63,7 @@ struct SessionServices {
     EventLog& log;
     ProgramRunner& runner;
     Clock& clock;
+    const SettingsFile& settings;  // the board's settings.ini
 };
 
 struct SessionPlan {
@@ -90,8 +91,11 @@ int runSession(const SessionPlan& plan);
 
 // A session for record --user of the board's users.ini, with the time,
 // port and speed of the command line, on the line `openLine` opens; its
-// messages, the board's folder once known, to `messages`.
-int runForBoardUser(const Options& options, MessageSink& messages,
-                    const std::function<std::optional<std::string>(SessionLine&)>& openLine);
+// messages, the board's folder once known, to `messages`; `events` as in
+// SessionPlan.
+int runForBoardUser(
+    const Options& options, MessageSink& messages,
+    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
+    const std::function<SessionEvents*(SessionServices&)>& events = nullptr);
 
 }  // namespace bbshost

@@ -59,7 +59,11 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
                  const ringcheck::UserRecord& caller)
-    : parts_(parts), session_(session), current_(caller), written_(caller) {}
+    : parts_(parts),
+      session_(session),
+      current_(caller),
+      written_(caller),
+      flagsBeforeLaunch_(caller.flags) {}
 
 std::string BbsHost::callerName() const {
     return std::string(current_.name, strnlen(current_.name, sizeof current_.name));
@@ -310,6 +314,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
                 describeBoardError(*error));
         return false;
     }
+    if (recordNo == session_.recordNo) {
+        flagsBeforeLaunch_ = current_.flags;
+    }
     if (parts_.events != nullptr) {
         parts_.events->recordWritten();
     }
@@ -378,21 +385,28 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
-    if (!recordOnDiskBeforeProgram(*path)) {
-        lastErrorLevel_ = kErrorLevelCannotStart;
-        appendToFile(session_.programsLogPath,
-                     stamp + " run: " + asRun + "\n" + stamp +
-                         " not run: the caller's record could not be written first\n");
-        return;
-    }
     appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
-    const long outputStart = fileSizeOf(session_.programsLogPath);
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
+    // The session events first (a door takes a free dial-out line, and
+    // with none nothing is dialled), then the record on disk, then the run.
     if (parts_.events != nullptr) {
-        parts_.events->programStarting(current_);
+        if (std::optional<std::string> why = parts_.events->programStarting(current_)) {
+            refuseProgram(*path, *why);
+            return;
+        }
     }
+    if (!recordOnDiskBeforeProgram(*path)) {
+        lastErrorLevel_ = kErrorLevelCannotStart;
+        appendToFile(session_.programsLogPath,
+                     stamp + " not run: the caller's record could not be written first\n");
+        if (parts_.events != nullptr) {
+            parts_.events->programEnded(kErrorLevelCannotStart);
+        }
+        return;
+    }
+    const long outputStart = fileSizeOf(session_.programsLogPath);
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome =
         parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
@@ -410,6 +424,8 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    // What the module set before this launch belongs to a dial that happened.
+    flagsBeforeLaunch_ = current_.flags;
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();
@@ -433,6 +449,16 @@ bool BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
         return false;
     }
     return true;
+}
+
+void BbsHost::refuseProgram(const std::string& path, const std::string& why) {
+    lastErrorLevel_ = kErrorLevelCannotStart;
+    // The attempt flags mark dials that happened; this one did not.
+    current_.flags = flagsBeforeLaunch_;
+    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) +
+                                               " not run: " + harmlessText(why) + "\n");
+    hostLog(path + " not run: " + why + "; the caller's flags are back as before (" +
+            formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
 }
 
 void BbsHost::leaveNote(const char* data) {

@@ -155,6 +155,8 @@ class BbsHost : public ringcheck::HostServices {
     // Writes this session's change since its last write (see
     // host/board/record_change.h) into the caller's record as it stands.
     std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted);
+    // A program the session events kept from running (`why`).
+    void refuseProgram(const std::string& path, const std::string& why);
     void leaveNote(const char* data);
     void hostLog(const std::string& text);
     std::string callerName() const;
@@ -165,6 +167,10 @@ class BbsHost : public ringcheck::HostServices {
     // The caller's record as this session last read or wrote it; a write
     // carries only what differs from it.
     ringcheck::UserRecord written_;
+    // currentUser's flags as of the session's start, the last program that
+    // ran or the last write of the caller's record: what a launch that was
+    // refused puts back.
+    std::uint32_t flagsBeforeLaunch_ = 0;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
     bool endedByModule_ = false;

@@ -422,6 +422,64 @@ TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {
     EXPECT_EQ(host().lastErrorLevel(), kErrorLevelNotFound);
 }
 
+// Session events that keep every program from running until `allow`.
+class RefusingEvents : public SessionEvents {
+  public:
+    std::optional<std::string> programStarting(const ringcheck::UserRecord&) override {
+        ++asked;
+        return allow ? std::nullopt : std::optional<std::string>("no dial-out line came free");
+    }
+    void programEnded(int) override { ++ended; }
+    bool allow = false;
+    int asked = 0;
+    int ended = 0;
+};
+
+// A launch the door refuses dials nothing: the module gets the error level
+// of a program that could not start, and the flags the module set for the
+// attempt go back to what they were, so the attempt gate is not closed by
+// a dial that never happened.  A dial that did happen keeps its flags.
+TEST_F(BbsHostTest, ARefusedLaunchRunsNothingAndPutsTheFlagsBack) {
+    RefusingEvents events;
+    parts.events = &events;
+    probe.executables = {"/host/zunkx"};
+    constexpr std::uint32_t kW = 1u << (31 - 22);
+    host().currentUser().flags |= kW;  // the module's attempt mark
+    host().runMenuFunction(7, "zunkx.exe *P *B 555-0101");
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_EQ(events.asked, 1);
+    EXPECT_EQ(events.ended, 0);
+    EXPECT_EQ(line.lineEvents, "");  // never lent
+    EXPECT_EQ(host().lastErrorLevel(), kErrorLevelCannotStart);
+    EXPECT_EQ(host().currentUser().flags, 1u << 31);
+    EXPECT_NE(folder.read("programs.log").find(" not run: no dial-out line came free\n"),
+              std::string::npos)
+        << folder.read("programs.log");
+    EXPECT_NE(log().find("/host/zunkx not run: no dial-out line came free; the caller's flags are "
+                         "back as before (A); error level 126"),
+              std::string::npos)
+        << log();
+    // The record written at the end has no attempt flag either.
+    host().endModule();
+    host().finishSession();
+    EXPECT_NE(folder.read("users.ini").find("flags=A\n"), std::string::npos);
+}
+
+TEST_F(BbsHostTest, ARefusedLaunchKeepsTheFlagsOfADialThatWent) {
+    RefusingEvents events;
+    parts.events = &events;
+    probe.executables = {"/host/zunkx"};
+    constexpr std::uint32_t kW = 1u << (31 - 22);
+    events.allow = true;
+    host().currentUser().flags |= kW;
+    host().runMenuFunction(7, "zunkx.exe *P *B 555-0101");
+    ASSERT_EQ(runner.runs.size(), 1u);
+    events.allow = false;
+    host().currentUser().flags |= kW >> 1;
+    host().runMenuFunction(7, "zunkx.exe *P *B 555-0101");
+    EXPECT_EQ(host().currentUser().flags, (1u << 31) | kW);
+}
+
 TEST_F(BbsHostTest, MenuTwentySevenStoresTheCallersNote) {
     line.type("Please call\r\nmy data line.\r\r");
     host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck not wanted");

@@ -1,16 +1,20 @@
 #pragma once
 // Capturing fakes of the host's interfaces, for unit tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/lines/caller_line.h"
+#include "host/lines/line_locks.h"
 #include "host/session/clock.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
@@ -149,6 +153,66 @@ struct ExitCalled {
 class ThrowingExit : public ProcessExit {
   public:
     [[noreturn]] void exitNow(int status) override { throw ExitCalled{status}; }
+};
+
+// Dial-out lines and who holds them.  A line absent from `heldBy` is free;
+// one taken here stays held until the HeldLine given out is destroyed.
+// waitForRelease() lets the fake clock run to the next scheduled release
+// within the wait (the line is then free and kChanged comes back), else
+// for the whole wait (kTimeUp); waits are bounded like clock readings.
+class FakeLineLocks : public LineLocks {
+  public:
+    explicit FakeLineLocks(FakeClock& clock) : clock_(clock) {}
+    ClaimAttempt claim(const std::string& device) override {
+        claims.push_back(device);
+        ClaimAttempt attempt;
+        auto held = heldBy.find(device);
+        if (held != heldBy.end()) {
+            attempt.failure = held->second;
+            attempt.message = device + ": held";
+            return attempt;
+        }
+        heldBy[device] = ClaimFailure::kHeldBySession;
+        attempt.held = std::make_unique<Held>(*this, device);
+        return attempt;
+    }
+    WaitEnd waitForRelease(std::int64_t millis) override {
+        waits_.count();
+        ++waitCount;
+        if (signalAt && *signalAt <= clock_.now + millis) {
+            clock_.now = std::max(clock_.now, *signalAt);
+            return WaitEnd::kSignal;
+        }
+        if (!releases.empty() && releases.begin()->first <= clock_.now + millis) {
+            clock_.now = std::max(clock_.now, releases.begin()->first);
+            heldBy.erase(releases.begin()->second);
+            releases.erase(releases.begin());
+            return WaitEnd::kChanged;
+        }
+        clock_.now += millis;
+        return WaitEnd::kTimeUp;
+    }
+    // Frees `device` at fake time `at`.
+    void releaseAt(std::int64_t at, const std::string& device) { releases.emplace(at, device); }
+
+    std::map<std::string, ClaimFailure> heldBy;
+    std::multimap<std::int64_t, std::string> releases;
+    std::optional<std::int64_t> signalAt;
+    std::vector<std::string> claims;  // every claim(), in order
+    int waitCount = 0;
+
+  private:
+    class Held : public HeldLine {
+      public:
+        Held(FakeLineLocks& locks, std::string device) : locks_(locks), device_(std::move(device)) {}
+        ~Held() override { locks_.heldBy.erase(device_); }
+
+      private:
+        FakeLineLocks& locks_;
+        std::string device_;
+    };
+    FakeClock& clock_;
+    test_support::ReadingBound waits_{"the fake line locks' waits"};
 };
 
 }  // namespace bbshost::testing

@@ -23,9 +23,12 @@
 
 #include "host/door/testing/package_samples.h"
 #include "host/door/testing/sample_door_sys.h"
+#include "host/lines/line_claim.h"
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
+#include "tests/support/line_reads.h"
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -133,6 +136,8 @@ class DoorCallback : public ::testing::Test {
         board.setSetting("DELAY", "10");
         // The demo board leaves the level alone; a door's level grant is tested.
         board.setSetting("SETLEVEL", "50");
+        ASSERT_TRUE(board.dir().makeFolder("locks"));
+        locks = work + "/locks";
         dropFile = node + "/DOOR.SYS";
         original = joinDoorSys(sampleDoorSysLines());
         ASSERT_TRUE(writeFile(dropFile, original));
@@ -157,7 +162,7 @@ class DoorCallback : public ::testing::Test {
     void startDoor(const std::vector<std::string>& extraArgs = {}, bool dialOut = true) {
         std::string dialOutLink = work + "/dialout";
         std::string callerLink = work + "/callermodem";
-        std::vector<std::string> env = {"SBBSNODE=" + node};
+        std::vector<std::string> env = {"SBBSNODE=" + node, "ZUNKX_LOCK_DIR=" + locks};
         if (dialOut) {
             ASSERT_TRUE(
                 exchange.start(dialOutLink, callerLink, work + "/dialout.events", callerNumber))
@@ -169,7 +174,9 @@ class DoorCallback : public ::testing::Test {
             ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
             addHostSetting("DIALOUTPORT=1");
             addHostSetting("DIALOUTSPEED=2400");
-            addHostSetting("DIALOUTDEVICE=" + dialOutLink);
+            if (hostSettings.find("DIALOUTDEVICE=") == std::string::npos) {
+                addHostSetting("DIALOUTDEVICE=" + dialOutLink);
+            }
         }
         if (!hostSettings.empty()) {
             ASSERT_TRUE(writeFile(board.file("settings.ini"),
@@ -231,6 +238,7 @@ class DoorCallback : public ::testing::Test {
     DemoBoard board;
     std::string work;
     std::string node;
+    std::string locks;  // the lock folder of the test's sessions
     std::string dropFile;
     std::string original;
     std::string hostSettings;
@@ -525,6 +533,131 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
                                          "written there (another file stands at its path)"),
               std::string::npos)
         << board.read("bbs.log");
+}
+
+// Two nodes, one dial-out modem.  A second door session started while the
+// first caller sits at the code prompt of their call-back.  Its settings
+// name the same modem by another link outside /dev, the case no lock
+// caught before.  `wait` is its DIALOUTWAIT.
+class TwoNodes : public DoorCallback {
+  protected:
+    void startBoth(const std::string& wait) {
+        addHostSetting("DIALOUTWAIT=" + wait);
+        startDoor();
+        firstCode = upToTheDialer();
+        answerOnModem("Please type the code we showed you", {});
+        // The second node reads the board now: the same modem, by a link to
+        // the link.
+        const std::string again = work + "/dialout-again";
+        ASSERT_EQ(symlink((work + "/dialout").c_str(), again.c_str()), 0);
+        std::string settings = board.read("settings.ini");
+        const std::string was = "DIALOUTDEVICE=" + work + "/dialout\n";
+        ASSERT_NE(settings.find(was), std::string::npos);
+        settings.replace(settings.find(was), was.size(), "DIALOUTDEVICE=" + again + "\n");
+        ASSERT_TRUE(writeFile(board.file("settings.ini"), settings));
+        ASSERT_TRUE(board.dir().makeFolder("node4"));
+        secondDrop = work + "/node4/DOOR.SYS";
+        ASSERT_TRUE(writeFile(secondDrop, original));
+        ASSERT_TRUE(second.start(
+            {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
+            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+            << second.error();
+        secondCode = test_support::playUpToTheDialer(second, kStep).value_or(-1);
+        // Code page 437, the door's default, has no ellipsis.
+        ASSERT_TRUE(second.expect("All call-back lines are busy; waiting for one...", kStep))
+            << second.transcript();
+    }
+    // The first caller types their code on the modem and is verified: no
+    // ATZ, no DTR drop of the second node's reached their call.
+    void firstIsVerified() {
+        ASSERT_TRUE(callerTerminal.type({std::to_string(firstCode), "Enter"}));
+        answerOnModem("your number is verified", {});
+        answerOnModem("Press any key", {"x"});
+        EXPECT_EQ(exitStatus(), 10);
+        EXPECT_EQ(doorSys().flags, "ACV");
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "---- second telnet side ----\n" << second.transcript() << "\n";
+        }
+        DoorCallback::TearDown();
+    }
+
+    int firstCode = -1;
+    int secondCode = -1;
+    std::string secondDrop;
+    PtyProgram second;
+};
+
+// None frees in time: the second caller is told, nothing is dialled, and
+// their DOOR.SYS keeps no attempt flag for the call that never went out.
+TEST_F(TwoNodes, TheSecondNeverTouchesTheFirstsCallAndDialsNothingWhenNoneFrees) {
+    startBoth("2");
+    ASSERT_TRUE(second.expect("No call-back line is free now; please try again later.", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect("Error 126 while shelling dialing program", kStep))
+        << second.transcript();
+    const Ended secondEnded = second.wait(kDial);
+    EXPECT_TRUE(secondEnded.finished);
+    EXPECT_EQ(secondEnded.exitCode, 10);
+    EXPECT_EQ(readFile(secondDrop), original) << "no attempt flag for a dial that did not happen";
+    const std::string programs = board.read("programs.log");
+    EXPECT_NE(programs.find(" not run: no dial-out line came free in 2 s"), std::string::npos)
+        << programs;
+    // Only the first node's dialer ever ran.
+    std::size_t banners = 0;
+    for (std::size_t at = programs.find("Ringcheck 1.00"); at != std::string::npos;
+         at = programs.find("Ringcheck 1.00", at + 1)) {
+        ++banners;
+    }
+    EXPECT_EQ(banners, 1u) << programs;
+    firstIsVerified();
+}
+
+// The first caller done, the waiting node takes the modem and calls its
+// own caller back (the same caller here, on the same modem).
+TEST_F(TwoNodes, TheSecondTakesTheModemOnceTheFirstIsDone) {
+    startBoth("60");
+    firstIsVerified();
+    answerOnModem("Please type the code we showed you", {std::to_string(secondCode), "Enter"}, 2);
+    answerOnModem("your number is verified", {}, 2);
+    answerOnModem("Press any key", {"x"}, 2);
+    const Ended secondEnded = second.wait(kDial);
+    EXPECT_TRUE(secondEnded.finished);
+    EXPECT_EQ(secondEnded.exitCode, 10);
+    EXPECT_EQ(readBack(readFile(secondDrop)).flags, "ACV");
+    EXPECT_NE(board.read("bbs.log").find("node 3: bbs-host: dial-out line " + work +
+                                         "/dialout-again came free after "),
+              std::string::npos)
+        << board.read("bbs.log");
+}
+
+// DIALOUTDEVICE names two modems and another session holds the first: the
+// door takes the second at once and hands exactly that one to the dialer.
+TEST_F(DoorCallback, ADeviceListPassesOverTheHeldModem) {
+    test_support::PtyPair otherModem;
+    ASSERT_TRUE(otherModem.open()) << otherModem.error();
+    const std::string held = work + "/held-modem";
+    ASSERT_EQ(symlink(otherModem.device().c_str(), held.c_str()), 0);
+    bbshost::SerialLineSettings lockSettings;
+    lockSettings.lockDir = locks;
+    lockSettings.self = getpid();
+    bbshost::PosixLineLocks otherSession(lockSettings);
+    bbshost::ClaimAttempt claim = otherSession.claim(held);
+    ASSERT_TRUE(claim.held) << claim.message;
+    addHostSetting("DIALOUTDEVICE=" + held + "," + work + "/dialout");
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACV");
+    EXPECT_EQ(session.transcript().find("busy"), std::string::npos) << "no wait: one was free";
+    EXPECT_NE(board.read("programs.log").find("is " + work + "/dialout (set by FOSSIL_PORT0)"),
+              std::string::npos)
+        << board.read("programs.log");
+    EXPECT_EQ(readFor(otherModem.master(), 0.2), "") << "nothing reached the held modem";
 }
 
 // A grant program that never ends is stopped at GRANTSECONDS; its output

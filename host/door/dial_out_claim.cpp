@@ -1,0 +1,108 @@
+#include "host/door/dial_out_claim.h"
+
+#include "host/door/dial_out.h"
+
+namespace bbshost::door {
+
+namespace {
+
+// One try of every device in order.
+struct Sweep {
+    std::unique_ptr<HeldLine> held;
+    std::string device;
+    bool anyBusy = false;
+    std::vector<std::string> busy;      // what holds each busy one
+    std::vector<std::string> unusable;  // why each other one cannot be used
+};
+
+Sweep sweep(const std::vector<std::string>& devices, LineLocks& locks) {
+    Sweep result;
+    for (const std::string& entry : devices) {
+        ClaimAttempt attempt = locks.claim(deviceWithoutRate(entry));
+        if (attempt.held) {
+            result.held = std::move(attempt.held);
+            result.device = entry;
+            return result;
+        }
+        if (attempt.failure == ClaimFailure::kUnusable) {
+            result.unusable.push_back(attempt.message);
+        } else {
+            result.anyBusy = true;
+            result.busy.push_back(attempt.message);
+        }
+    }
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& one : texts) {
+        text += (text.empty() ? "" : "; ") + one;
+    }
+    return text;
+}
+
+std::string seconds(std::int64_t millis) {
+    return std::to_string((millis + 500) / 1000) + " s";
+}
+
+}  // namespace
+
+DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
+                              const DialOutClaimParts& parts) {
+    DialOutClaim claim;
+    Sweep first = sweep(devices, parts.locks);
+    for (const std::string& why : first.unusable) {
+        parts.log("dial-out line passed over: " + why);
+    }
+    if (first.held) {
+        claim.held = std::move(first.held);
+        claim.device = first.device;
+        return claim;
+    }
+    auto none = [&](const std::string& why) {
+        parts.tellCaller(kNoLineFree);
+        claim.why = why;
+        return std::move(claim);
+    };
+    if (!first.anyBusy) {
+        return none("no dial-out line can be used: " + joined(first.unusable));
+    }
+    if (waitSeconds <= 0) {
+        return none("every dial-out line is busy (" + joined(first.busy) +
+                    "), and DIALOUTWAIT is 0");
+    }
+    parts.tellCaller(kAllLinesBusy);
+    parts.log("every dial-out line is busy (" + joined(first.busy) + "); the caller waits up to " +
+              std::to_string(waitSeconds) + " s for one");
+    const std::int64_t start = parts.clock.monotonicMillis();
+    const std::int64_t deadline = start + static_cast<std::int64_t>(waitSeconds) * 1000;
+    std::vector<std::string> lastBusy = first.busy;
+    for (;;) {
+        const std::int64_t left = deadline - parts.clock.monotonicMillis();
+        const WaitEnd end = parts.locks.waitForRelease(left > 0 ? left : 0);
+        if (end == WaitEnd::kSignal) {
+            return none("the wait for a dial-out line was ended by a signal");
+        }
+        // Tried once more when the time is up too: a holder that died
+        // without a word (a stale UUCP lock) is found then.
+        Sweep again = sweep(devices, parts.locks);
+        if (again.held) {
+            parts.log("dial-out line " + deviceWithoutRate(again.device) + " came free after " +
+                      seconds(parts.clock.monotonicMillis() - start));
+            claim.held = std::move(again.held);
+            claim.device = again.device;
+            return claim;
+        }
+        if (!again.anyBusy) {
+            return none("no dial-out line can be used: " + joined(again.unusable));
+        }
+        lastBusy = again.busy;
+        if (end == WaitEnd::kTimeUp || parts.clock.monotonicMillis() >= deadline) {
+            return none("no dial-out line came free in " + std::to_string(waitSeconds) + " s (" +
+                        joined(lastBusy) + ")");
+        }
+    }
+}
+
+}  // namespace bbshost::door

@@ -1,0 +1,43 @@
+#pragma once
+// Choosing the dial-out line for one call-back: the first device of the
+// list (DIALOUTDEVICE) that no other session holds is taken, before the
+// dialer runs, and held until the session's dialogue on it is over.  When
+// every one is busy the caller is told so in one line and waits, in one
+// blocking wait per release (line_locks.h), for up to DIALOUTWAIT seconds;
+// when none comes free the caller is told to try again later and nothing
+// is dialled.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lines/line_locks.h"
+#include "host/session/clock.h"
+
+namespace bbshost::door {
+
+// What the caller reads, each as one line.
+inline constexpr const char* kAllLinesBusy = "All call-back lines are busy; waiting for one\u2026";
+inline constexpr const char* kNoLineFree = "No call-back line is free now; please try again later.";
+
+struct DialOutClaim {
+    std::unique_ptr<HeldLine> held;  // null: no line, nothing may be dialled
+    std::string device;              // the list's entry taken, as written (a rate kept)
+    std::string why;                 // when none: why, for bbs.log
+};
+
+struct DialOutClaimParts {
+    LineLocks& locks;
+    Clock& clock;
+    std::function<void(const std::string&)> tellCaller;  // one line for the caller
+    std::function<void(const std::string&)> log;         // one line for bbs.log
+};
+
+// `devices` as DialOutLine::devices has them; `waitSeconds` DIALOUTWAIT.
+// A device that cannot be used at all (missing, no lock folder) is logged
+// and passed over; with none busy there is nothing to wait for.
+DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
+                              const DialOutClaimParts& parts);
+
+}  // namespace bbshost::door

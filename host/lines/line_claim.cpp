@@ -1,0 +1,229 @@
+#include "host/lines/line_claim.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dialer/platform/posix/device_lock.h"
+#include "host/process/termination_signals.h"
+
+namespace bbshost {
+
+namespace {
+
+constexpr const char* kProgram = "bbs-host";
+
+std::int64_t nowMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+std::string resolvedPath(const std::string& device) {
+    char buffer[PATH_MAX];
+    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
+}
+
+ClaimAttempt refused(ClaimFailure why, const std::string& device, zunkx::LineFailure failure) {
+    ClaimAttempt attempt;
+    attempt.failure = why;
+    attempt.message = zunkx::lineFailureMessage(device, failure, kProgram);
+    return attempt;
+}
+
+ClaimAttempt refused(ClaimFailure why, const std::string& device, zunkx::LineError error,
+                     int sysErrno, const std::string& lockDir = {}) {
+    zunkx::LineFailure failure;
+    failure.error = error;
+    failure.sysErrno = sysErrno;
+    failure.lockDir = lockDir;
+    return refused(why, device, failure);
+}
+
+class PosixHeldLine : public HeldLine {
+  public:
+    PosixHeldLine(int fd, std::unique_ptr<zunkx::UucpLock> lock)
+        : fd_(fd), lock_(std::move(lock)) {}
+    ~PosixHeldLine() override {
+        // The UUCP lock first: whoever the claim's release wakes finds the
+        // line wholly free.
+        lock_.reset();
+        ::close(fd_);
+    }
+
+  private:
+    int fd_;
+    std::unique_ptr<zunkx::UucpLock> lock_;
+};
+
+}  // namespace
+
+std::string claimFileName(const std::string& resolvedPath) {
+    // "LCK..ttyS0" less its "LCK..".
+    return "bbs-host.." + zunkx::uucpLockName(resolvedPath).substr(5);
+}
+
+PosixLineLocks::PosixLineLocks(const SerialLineSettings& settings) : settings_(settings) {}
+
+PosixLineLocks::~PosixLineLocks() {
+    for (const auto& [path, fd] : opened_) {
+        ::close(fd);
+    }
+    if (watch_ >= 0) {
+        ::close(watch_);
+    }
+}
+
+void PosixLineLocks::watchFolder() {
+    if (watch_ >= 0) {
+        return;
+    }
+    watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, settings_.lockDir.c_str(),
+                                           IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE |
+                                               IN_MOVED_FROM | IN_ONLYDIR) < 0) {
+        ::close(watch_);
+        watch_ = -1;
+    }
+}
+
+bool PosixLineLocks::wanted(const char* name) const {
+    return claimNames_.count(name) != 0 || lockNames_.count(name) != 0;
+}
+
+ClaimAttempt PosixLineLocks::claim(const std::string& device) {
+    // Checked before any lock is made: a missing modem is no busy one.
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        return refused(ClaimFailure::kUnusable, device, zunkx::LineError::kDeviceMissing, errno);
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        return refused(ClaimFailure::kUnusable, device, zunkx::LineError::kNotATerminal, 0);
+    }
+    const std::string resolved = resolvedPath(device);
+    const std::string claimName = claimFileName(resolved);
+    const std::string claimPath = settings_.lockDir + "/" + claimName;
+    // Watched before the first try, so a release between a failed try and
+    // the wait is still seen.
+    watchFolder();
+    int fd = -1;
+    if (auto found = opened_.find(claimPath); found != opened_.end()) {
+        fd = found->second;
+    } else {
+        fd = ::open(claimPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            const int e = errno;
+            struct stat folder {};
+            if (::stat(settings_.lockDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+                return refused(ClaimFailure::kUnusable, device,
+                               zunkx::LineError::kLockFolderMissing, e, settings_.lockDir);
+            }
+            zunkx::LineFailure failure;
+            failure.error = e == EACCES || e == EROFS || e == EPERM
+                                ? zunkx::LineError::kLockFolderUnwritable
+                                : zunkx::LineError::kLockFailed;
+            failure.sysErrno = e;
+            failure.lockDir = settings_.lockDir;
+            failure.lockPath = claimPath;
+            return refused(ClaimFailure::kUnusable, device, failure);
+        }
+        // Readable by the sessions of other users too (flock needs no more).
+        struct stat mine {};
+        if (::fstat(fd, &mine) == 0 && mine.st_uid == ::geteuid()) {
+            ::fchmod(fd, 0644);
+        }
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        opened_[claimPath] = fd;
+        claimNames_.insert(claimName);
+        ClaimAttempt attempt;
+        attempt.failure = ClaimFailure::kHeldBySession;
+        attempt.message = device + ": in use by another bbs-host session (lock " + claimPath + ")";
+        return attempt;
+    }
+    auto lock = std::make_unique<zunkx::UucpLock>();
+    const std::string target = zunkx::lockTarget(device, resolved);
+    zunkx::LineFailure failure;
+    if (!target.empty() &&
+        !lock->acquire(settings_.lockDir, target, settings_.self, settings_.ancestors, &failure)) {
+        ::flock(fd, LOCK_UN);
+        opened_[claimPath] = fd;
+        if (failure.error == zunkx::LineError::kLockedByOther) {
+            lockNames_.insert(zunkx::uucpLockName(target));
+            return refused(ClaimFailure::kHeldByProgram, device, failure);
+        }
+        return refused(ClaimFailure::kUnusable, device, failure);
+    }
+    opened_.erase(claimPath);
+    ClaimAttempt attempt;
+    attempt.held = std::make_unique<PosixHeldLine>(fd, std::move(lock));
+    return attempt;
+}
+
+WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
+    // The termination signals stay blocked but inside ppoll, so one that
+    // comes just before it still ends the wait.
+    sigset_t blocked;
+    sigset_t during;
+    sigemptyset(&blocked);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&blocked, signal);
+    }
+    ::sigprocmask(SIG_BLOCK, &blocked, &during);
+    WaitEnd end = WaitEnd::kTimeUp;
+    const std::int64_t deadline = nowMillis() + (millis < 0 ? 0 : millis);
+    for (;;) {
+        if (pendingTerminationSignal() != 0) {
+            end = WaitEnd::kSignal;
+            break;
+        }
+        const std::int64_t left = deadline - nowMillis();
+        if (left <= 0) {
+            break;
+        }
+        timespec timeout{static_cast<time_t>(left / 1000),
+                         static_cast<long>(left % 1000) * 1000000L};
+        pollfd wait{watch_, POLLIN, 0};
+        const int ready = ::ppoll(&wait, watch_ >= 0 ? 1 : 0, &timeout, &during);
+        if (ready <= 0) {
+            if (ready < 0 && errno != EINTR) {
+                break;
+            }
+            continue;  // the time is counted again, or the signal noted
+        }
+        // Events for names of no interest (other programs' files, our own
+        // lock's temporary file) do not end the wait.
+        alignas(inotify_event) char events[4096];
+        bool changed = false;
+        ssize_t got = 0;
+        while ((got = ::read(watch_, events, sizeof events)) > 0) {
+            for (char* at = events; at < events + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && wanted(event->name)) {
+                    changed = true;
+                }
+                if (event->mask & IN_Q_OVERFLOW) {
+                    changed = true;  // events were lost: one of them may be ours
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        if (changed) {
+            end = WaitEnd::kChanged;
+            break;
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &during, nullptr);
+    return end;
+}
+
+}  // namespace bbshost

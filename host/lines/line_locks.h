@@ -1,0 +1,49 @@
+#pragma once
+// Holding a line for the whole of one session's dialogue on it, so that no
+// two sessions ever use one line at once: the door before its dialer runs,
+// bbs-host --line for the caller's own line.  line_claim.h has the real
+// locks; tests use a fake.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace bbshost {
+
+// A line this session holds; given up when destroyed.
+class HeldLine {
+  public:
+    virtual ~HeldLine() = default;
+};
+
+// Why a line was not taken.
+enum class ClaimFailure {
+    kHeldBySession,  // another bbs-host session holds it
+    kHeldByProgram,  // a UUCP lock of another live program (mgetty, minicom)
+    kUnusable,       // no such device, no lock folder, ...: waiting will not help
+};
+
+struct ClaimAttempt {
+    std::unique_ptr<HeldLine> held;  // null when the line was not taken
+    ClaimFailure failure = ClaimFailure::kUnusable;
+    std::string message;  // one line naming the device, when not taken
+};
+
+// How a wait for a line to come free ended.
+enum class WaitEnd {
+    kChanged,  // a line found held may be free now: try again
+    kTimeUp,   // the time given passed
+    kSignal,   // a termination signal came (the caller or the BBS is going)
+};
+
+class LineLocks {
+  public:
+    virtual ~LineLocks() = default;
+    // Takes `device` (any name of it) for this session, or says why not.
+    virtual ClaimAttempt claim(const std::string& device) = 0;
+    // Blocks until a line that claim() found held may have come free, or
+    // for at most `millis`; never returns kChanged without such an event.
+    virtual WaitEnd waitForRelease(std::int64_t millis) = 0;
+};
+
+}  // namespace bbshost

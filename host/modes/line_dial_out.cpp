@@ -1,0 +1,64 @@
+#include "host/modes/line_dial_out.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include "host/board/whole_number.h"
+#include "host/door/dial_out.h"
+#include "host/door/dial_out_claim.h"
+
+namespace bbshost {
+
+namespace {
+
+std::string resolved(const std::string& device) {
+    char buffer[PATH_MAX];
+    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
+}
+
+}  // namespace
+
+int dialOutWaitOf(const std::string* text) {
+    long value = 0;
+    if (text == nullptr ||
+        !parseWholeNumber(*text, kMostDigits, door::kLongestDialOutWait, value)) {
+        return door::kDefaultDialOutWait;
+    }
+    return static_cast<int>(value);
+}
+
+LineDialOut::LineDialOut(const Parts& parts, std::string lineDevice, int port, int waitSeconds)
+    : parts_(parts), lineDevice_(std::move(lineDevice)), port_(port), waitSeconds_(waitSeconds) {}
+
+std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRecord&) {
+    if (held_ || port_ < 1) {
+        return std::nullopt;
+    }
+    const char* value = parts_.environment(door::fossilVariable(port_).c_str());
+    const std::string device = value != nullptr && value[0] != '\0'
+                                   ? door::deviceWithoutRate(value)
+                                   : "/dev/ttyS" + std::to_string(port_ - 1);
+    if (resolved(device) == resolved(lineDevice_)) {
+        return std::nullopt;  // the caller's own line, held since the start
+    }
+    auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
+    door::DialOutClaim claim = door::claimDialOutLine(
+        {device}, waitSeconds_,
+        door::DialOutClaimParts{parts_.locks, parts_.clock,
+                                [this](const std::string& text) {
+                                    parts_.line.write("\r\n" + text + "\r\n");
+                                    parts_.line.flush();
+                                },
+                                log});
+    if (!claim.held) {
+        return claim.why;
+    }
+    held_ = std::move(claim.held);
+    return std::nullopt;
+}
+
+void LineDialOut::sessionEnding(const ringcheck::UserRecord&, int) {
+    held_.reset();
+}
+
+}  // namespace bbshost
