@@ -28,15 +28,4 @@ std::string doorSysWithGrant(const DoorSys& file, const DoorCaller& read, std::u
     return doorSysBytes(written);
 }
 
-std::optional<DropFileError> writeDoorSysBack(const std::string& path, const DoorSys& file,
-                                              const DoorCaller& read, std::uint16_t level,
-                                              std::uint32_t flags) {
-    int error = writeFileAtomically(path, doorSysWithGrant(file, read, level, flags));
-    if (error != 0) {
-        return DropFileError{path, 0, DropFileProblem::kCannotWrite, "",
-                             std::string("(") + std::strerror(error) + ")"};
-    }
-    return std::nullopt;
-}
-
 }  // namespace bbshost::door

@@ -7,7 +7,6 @@
 // session that changed nothing gives the file back unchanged.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "host/door/door_sys.h"
@@ -20,13 +19,5 @@ std::string flagColumns(std::uint32_t flags);
 // The file's bytes with `level` and `flags` in place of what `read` found.
 std::string doorSysWithGrant(const DoorSys& file, const DoorCaller& read, std::uint16_t level,
                              std::uint32_t flags);
-
-// Writes those bytes over `path` through a temporary file in the same
-// folder and a rename, so the BBS never reads half a file; the file keeps
-// its permissions.  On failure the old file is untouched and the error says
-// why.
-std::optional<DropFileError> writeDoorSysBack(const std::string& path, const DoorSys& file,
-                                              const DoorCaller& read, std::uint16_t level,
-                                              std::uint32_t flags);
 
 }  // namespace bbshost::door

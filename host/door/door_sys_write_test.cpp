@@ -1,9 +1,6 @@
 #include "host/door/door_sys_write.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/door/testing/sample_door_sys.h"
 #include "tests/support/temp_dir.h"
@@ -88,61 +85,6 @@ TEST(DoorSysWrite, EachLineKeepsItsOwnEnd) {
     ASSERT_NE(at, std::string::npos);
     expected.replace(at + 1, 1, flagColumns(kZ));
     EXPECT_EQ(written, expected);
-}
-
-TEST(DoorSysWrite, ReplacesTheFileWholeKeepingItsPermissions) {
-    test_support::TempDir folder;
-    std::string path = folder.file("DOOR.SYS");
-    folder.write("DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    Read read = readOf(folder.read("DOOR.SYS"));
-    ASSERT_FALSE(writeDoorSysBack(path, read.file, read.caller, 20, kV));
-    Read again = readOf(folder.read("DOOR.SYS"));
-    EXPECT_EQ(again.caller.level, 20);
-    EXPECT_EQ(again.caller.flags, kV);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
-TEST(DoorSysWrite, AFolderThatRefusesTheWriteLeavesTheOldFileAndSaysWhy) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into a read-only folder";
-    }
-    test_support::TempDir folder;
-    std::string path = folder.file("DOOR.SYS");
-    std::string bytes = joinDoorSys(sampleDoorSysLines());
-    folder.write("DOOR.SYS", bytes);
-    Read read = readOf(bytes);
-    ASSERT_EQ(chmod(folder.path().c_str(), 0500), 0);
-    auto error = writeDoorSysBack(path, read.file, read.caller, 20, kV);
-    chmod(folder.path().c_str(), 0700);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kCannotWrite);
-    EXPECT_EQ(describeDropFileError(*error), path + ": cannot be written back (Permission denied)");
-    EXPECT_EQ(folder.read("DOOR.SYS"), bytes);
-}
-
-TEST(DoorSysWrite, ARenameThatFailsLeavesNoTemporaryFileBehind) {
-    test_support::TempDir folder;
-    // A folder in the file's place cannot be renamed over, even by root.
-    ASSERT_EQ(mkdir(folder.file("DOOR.SYS").c_str(), 0700), 0);
-    folder.write("DOOR.SYS/keep", "x");
-    Read read = readOf(joinDoorSys(sampleDoorSysLines()));
-    auto error = writeDoorSysBack(folder.file("DOOR.SYS"), read.file, read.caller, 20, kV);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kCannotWrite);
-    EXPECT_EQ(folder.read("DOOR.SYS/keep"), "x");
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.path().c_str());
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] != '.') {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    closedir(dir);
-    EXPECT_EQ(names, std::vector<std::string>{"DOOR.SYS"});
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "host/files/file_io.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -74,6 +77,50 @@ TEST(FileHolds, TellsTheSameBytesFromADifferenceAnywhere) {
     ASSERT_EQ(fileHolds(dir.file("f"), kBig.substr(1), result), 0);
     EXPECT_FALSE(result);
     EXPECT_EQ(fileHolds(dir.file("none"), same, result), ENOENT);
+}
+
+// A drop file or users.ini replaced whole keeps the sysop's permissions.
+TEST(WriteFileAtomically, ReplacesTheFileWholeKeepingItsPermissions) {
+    TempDir dir;
+    dir.write("f", "old");
+    ASSERT_EQ(chmod(dir.file("f").c_str(), 0640), 0);
+    ASSERT_EQ(writeFileAtomically(dir.file("f"), "new"), 0);
+    EXPECT_EQ(dir.read("f"), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("f").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(WriteFileAtomically, AFolderThatRefusesTheWriteLeavesTheOldFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into a read-only folder";
+    }
+    TempDir dir;
+    dir.write("f", "old");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+    const int error = writeFileAtomically(dir.file("f"), "new");
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(dir.read("f"), "old");
+}
+
+TEST(WriteFileAtomically, ARenameThatFailsLeavesNoTemporaryFileBehind) {
+    TempDir dir;
+    // A folder in the file's place cannot be renamed over, even by root.
+    ASSERT_EQ(mkdir(dir.file("f").c_str(), 0700), 0);
+    dir.write("f/keep", "x");
+    EXPECT_NE(writeFileAtomically(dir.file("f"), "new"), 0);
+    EXPECT_EQ(dir.read("f/keep"), "x");
+    std::vector<std::string> names;
+    DIR* folder = opendir(dir.path().c_str());
+    ASSERT_NE(folder, nullptr);
+    while (dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(folder);
+    EXPECT_EQ(names, std::vector<std::string>{"f"});
 }
 
 }  // namespace
