@@ -1,14 +1,8 @@
 #include "host/door/number_answer.h"
 
+#include "module/dial_characters.h"
+
 namespace bbshost::door {
-
-namespace {
-
-bool isSeparator(char c) {
-    return c == '-' || c == '(' || c == ')' || c == '.' || c == '/';
-}
-
-}  // namespace
 
 const char* numberAnswerProblemText(NumberAnswerProblem problem) {
     switch (problem) {
@@ -28,19 +22,24 @@ std::optional<NumberAnswerProblem> screenNumberAnswer(std::string_view typed, st
         return NumberAnswerProblem::kEmpty;
     }
     std::size_t end = typed.find_last_not_of(' ') + 1;
-    std::string_view text = typed.substr(begin, end - begin);
-    bool digit = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (!isSeparator(c)) {
+    const std::string text(typed.substr(begin, end - begin));
+    // The module's own rule for what may be dialled, so an answer the door
+    // takes is never one the module then refuses.
+    switch (ringcheck::checkDialCharacters(text.c_str()).fault) {
+        case ringcheck::NumberFault::kNone:
+            break;
+        case ringcheck::NumberFault::kEmpty:
+            return NumberAnswerProblem::kEmpty;
+        case ringcheck::NumberFault::kNoDigit:
+            return NumberAnswerProblem::kNoDigit;
+        case ringcheck::NumberFault::kOtherCharacter:
             return NumberAnswerProblem::kNotAllowed;
-        }
     }
-    if (!digit) {
-        return NumberAnswerProblem::kNoDigit;
+    // A NUL typed in would cut the text short where the module reads it.
+    if (text.find('\0') != std::string::npos) {
+        return NumberAnswerProblem::kNotAllowed;
     }
-    number = std::string(text);
+    number = text;
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // (ASKNUMBER=yes).  The answer goes to the dialer and from there to the
 // modem behind the dial command, so only what a telephone number is made
 // of passes: digits and the separators - ( ) . / , with at least one
-// digit.  Blanks around the answer are dropped; a blank inside refuses it,
+// digit, by the module's own rule (module/dial_characters.h).  Blanks around the answer are dropped; a blank inside refuses it,
 // as a letter or a modem command character (; , W @ ! T P) would.
 
 #include <optional>
