@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds from a clean checkout and runs every test: once plain, then the
-# Debian package installed and a call-back run from it, then everything again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for
-# a bounded time (FUZZ_SECONDS a target, default 60).  --quick runs the plain
-# pass only.
+# Builds from a clean checkout and runs every test: once plain
+# (RelWithDebInfo), once more built as Release; then the Debian package,
+# checked with lintian, installed, and a call-back run from it; then the
+# arm64 cross-build with its tests under qemu and its package; then
+# everything again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzzers for a bounded time (FUZZ_SECONDS a target, default 60).
+# --quick runs the plain pass only.  Every build here fails on a compiler
+# warning (RINGCHECK_WERROR=ON); a plain cmake does not.
 #
 # Each phase prints a header and one line of result; the full output of each
 # goes to a log under build/test-logs/, and only a failure shows its part of
@@ -22,7 +25,7 @@ started=$SECONDS
 passed=0
 failed=0
 skipped=0
-phases=5
+phases=7
 [ "$quick" = 1 ] && phases=2
 phase_no=0
 
@@ -64,11 +67,17 @@ step() {
 }
 
 # Runs ctest on a build folder and adds its counts.
+#   tests DIR LOG [NAME=VALUE ...] [-- CTEST_ARGUMENT ...]
 tests() {
   local dir="$1" log="$2"
   shift 2
+  local environment=() arguments=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  arguments=("$@")
   local t0=$SECONDS
-  env "$@" ctest --test-dir "$dir" --output-on-failure -j"$jobs" >"$log" 2>&1
+  env "${environment[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" "${arguments[@]}" \
+    >"$log" 2>&1
   local total bad skip
   total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)"
   bad="$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -1)"
@@ -95,7 +104,7 @@ step "install-deps" "$logs/install-deps.log" tools/install-deps.sh
 
 header "plain build and tests (build/)"
 if step "configure" "$logs/plain-configure.log" \
-       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_WERROR=ON &&
    step "build" "$logs/plain-build.log" cmake --build build -j"$jobs"; then
   tests build "$logs/plain-tests.log"
 fi
@@ -106,20 +115,47 @@ if [ "$quick" = 1 ]; then
   exit
 fi
 
-header "Debian package: installed, and a call-back run from it alone"
+header "Release build (GCC -O3) and tests (build-release/)"
+if step "configure" "$logs/release-configure.log" \
+       cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRINGCHECK_WERROR=ON &&
+   step "build" "$logs/release-build.log" cmake --build build-release -j"$jobs"; then
+  tests build-release "$logs/release-tests.log"
+fi
+
+header "Debian package: lintian, installed, and a call-back run from it alone"
 t0=$SECONDS
 tools/package-check.sh build >"$logs/package.log" 2>&1
 case $? in
-  0) passed=$((passed + 1)); echo "  package: a call-back verified ($(duration $((SECONDS - t0))))" ;;
+  0) passed=$((passed + 1))
+     echo "  package: lintian clean, a call-back verified ($(duration $((SECONDS - t0))))" ;;
   77) skipped=$((skipped + 1)); echo "  package: $(tail -1 "$logs/package.log")" ;;
   *) failed=$((failed + 1))
      echo "  package: FAILED; the end of $logs/package.log:"
      tail -40 "$logs/package.log" | sed 's/^/    /' ;;
 esac
 
+header "arm64: cross-build, tests under qemu-user-static, package (build-arm64/)"
+t0=$SECONDS
+tools/arm64-check.sh build build-arm64 >"$logs/arm64-build.log" 2>&1
+arm64_status=$?
+case $arm64_status in
+  0) echo "  cross-build: done ($(duration $((SECONDS - t0))))"
+     tests build-arm64 "$logs/arm64-tests.log" -- -E "$(tools/arm64-check.sh skipped)"
+     native_only="$(ctest --test-dir build-arm64 -N -R "$(tools/arm64-check.sh skipped)" | grep -c 'Test *#')"
+     skipped=$((skipped + native_only))
+     echo "    skipped: $native_only left to the native build (tools/arm64-check.sh says why)"
+     step "package and lintian" "$logs/arm64-package.log" tools/arm64-check.sh package build-arm64 &&
+       passed=$((passed + 1)) ;;
+  77) skipped=$((skipped + 1)); echo "  arm64: $(tail -1 "$logs/arm64-build.log")" ;;
+  *) failed=$((failed + 1))
+     echo "  cross-build: FAILED; the end of $logs/arm64-build.log:"
+     tail -40 "$logs/arm64-build.log" | sed 's/^/    /' ;;
+esac
+
 header "AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-sanitize/)"
 if step "configure" "$logs/sanitize-configure.log" \
-       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRINGCHECK_SANITIZE=ON &&
+       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRINGCHECK_SANITIZE=ON \
+         -DRINGCHECK_WERROR=ON &&
    step "build" "$logs/sanitize-build.log" cmake --build build-sanitize -j"$jobs"; then
   tests build-sanitize "$logs/sanitize-tests.log" \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

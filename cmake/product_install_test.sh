@@ -13,7 +13,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --instal
 
 expected="$(
   printf '%s\n' bin/bbs-host bin/modemsim bin/zunkx lib/ringcheck/zunk.so \
-    share/doc/ringcheck/README.md \
+    share/doc/ringcheck/README.md share/doc/ringcheck/copyright share/doc/ringcheck/changelog.gz \
+    share/doc/ringcheck/docs/door.md share/doc/ringcheck/docs/behaviour-checks.md \
+    share/doc/ringcheck/docs/behaviour-dialer-posix.md share/doc/ringcheck/docs/behaviour-dialer.md \
+    share/doc/ringcheck/docs/behaviour-door.md share/doc/ringcheck/docs/behaviour-host.md \
+    share/doc/ringcheck/docs/behaviour-line.md share/doc/ringcheck/docs/behaviour-module.md \
+    share/doc/ringcheck/docs/testing.md \
     share/man/man1/bbs-host.1.gz share/man/man1/modemsim.1.gz share/man/man1/zunkx.1.gz
   (cd "$source/demo-board" && find . -type f | sed 's|^\./|share/doc/ringcheck/examples/demo-board/|')
 )"

@@ -22,7 +22,7 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRINGCHECK_FUZZ=ON -DRINGCHECK_SANITIZE=ON >/dev/null
+  -DRINGCHECK_FUZZ=ON -DRINGCHECK_SANITIZE=ON -DRINGCHECK_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzz_all -j"$(nproc)"
 if [ ${#targets[@]} -eq 0 ]; then
   shopt -s nullglob

@@ -32,12 +32,14 @@ extern "C" {
 __attribute__((section(".interp"), used)) const char zunk_program_interpreter[] = ZUNK_LOADER;
 
 // The kernel enters here with no return address and the stack aligned for
-// a call, not after one: realign, and never return.
+// a call, not after one: realign, and never return.  (GNU attributes alone:
+// clang takes no [[noreturn]] after an __attribute__ list.)
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((force_align_arg_pointer))
+#define ZUNK_ENTRY_ATTRIBUTES __attribute__((force_align_arg_pointer, noreturn))
+#else
+#define ZUNK_ENTRY_ATTRIBUTES __attribute__((noreturn))
 #endif
-[[noreturn]] void
-zunk_direct_start() {
+ZUNK_ENTRY_ATTRIBUTES void zunk_direct_start() {
     ssize_t unused = write(STDOUT_FILENO, kBanner, sizeof kBanner - 1);
     (void)unused;
     _exit(1);

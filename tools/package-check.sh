@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package (cpack -G DEB), installs it on this machine and
-# runs a whole call-back from the installed files alone: the demo board from
-# /usr/share/doc, /usr/bin/modemsim as the modem, /usr/bin/bbs-host with the
-# module from /usr/lib/ringcheck and the dialer beside it.  A scripted
-# caller (pty-caller, a test program of the build) plays the caller.  The
-# package is removed again afterwards.  Needs root (exit 77, skipped, for
-# anyone else).
+# Builds the Debian package (cpack -G DEB), checks it with lintian (any
+# error or warning fails: tools/lintian-check.sh), installs it on this
+# machine and runs a whole call-back from the installed files alone: the
+# demo board from /usr/share/doc, /usr/bin/modemsim as the modem,
+# /usr/bin/bbs-host with the module from /usr/lib/ringcheck and the dialer
+# beside it.  A scripted caller (pty-caller, a test program of the build)
+# plays the caller.  The package is removed again afterwards.  Needs root
+# (exit 77, skipped, for anyone else).
 #   tools/package-check.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ echo "package-check: building the package in $build"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls -t "$build"/ringcheck_*.deb | head -1)"
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's/^\.//'
+tools/lintian-check.sh "$deb"
 
 work="$(mktemp -d /tmp/ringcheck-package.XXXXXX)"
 modem_pid=""
@@ -67,6 +69,10 @@ fail() {
 grep -q "Ringcheck successful for user Demo Caller" "$work/board/bbs.log" || fail "not verified"
 grep -q " run: /usr/bin/zunkx " "$work/board/programs.log" || fail "the dialer was not /usr/bin/zunkx"
 man -w bbs-host zunkx modemsim >/dev/null || fail "a man page is missing"
+for doc in copyright changelog.gz README.md docs/door.md docs/behaviour-module.md; do
+  [ -s "/usr/share/doc/ringcheck/$doc" ] || fail "/usr/share/doc/ringcheck/$doc is missing"
+done
+grep -q '^License: Expat$' /usr/share/doc/ringcheck/copyright || fail "the copyright file names no licence"
 banner="$(/usr/lib/ringcheck/zunk.so)" && fail "zunk.so started directly exited with 0"
 [ "${banner#zunk.so: Ringcheck 1.00}" != "$banner" ] || fail "zunk.so started directly said: $banner"
 echo "package-check: a call-back verified from the installed package alone"

@@ -44,7 +44,10 @@ const char* boardProblemText(BoardProblem problem) {
 std::string describeBoardError(const BoardError& error) {
     std::string text = error.file;
     if (error.line > 0) {
-        text += ":" + std::to_string(error.line);
+        // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about ":" + std::to_string(...), a prepend into a temporary.
+        text += ':';
+        text += std::to_string(error.line);
     }
     text += ": ";
     text += boardProblemText(error.problem);

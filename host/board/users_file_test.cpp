@@ -162,7 +162,14 @@ struct BadUsers {
 std::string manyKeys(int n) {
     std::string lines;
     for (int i = 0; i < n; ++i) {
-        lines += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about "k" + std::to_string(i), a prepend into a temporary.
+        const std::string number = std::to_string(i);
+        lines += 'k';
+        lines += number;
+        lines += '=';
+        lines += number;
+        lines += '\n';
     }
     return lines;
 }

@@ -290,8 +290,14 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
     }
     if (error) {
         const std::string described = bbshost::door::describeDropFileError(*error);
-        const std::string prefix =
-            error->file + (error->line > 0 ? ":" + std::to_string(error->line) : "") + ": ";
+        // "FILE:LINE: " or "FILE: ", appended piece by piece (GCC 12 at -O3
+        // warns falsely about ":" + std::to_string(...)).
+        std::string prefix = error->file;
+        if (error->line > 0) {
+            prefix += ':';
+            prefix += std::to_string(error->line);
+        }
+        prefix += ": ";
         findings.push_back({error->file, error->line,
                             described.substr(prefix.size()) +
                                 ": the door would refuse to start and leave the file as it is"});

@@ -2,17 +2,33 @@
 
 #include "host/board/whole_number.h"
 
+#include <initializer_list>
+
 namespace bbshost::door {
 
 namespace {
 
+// The pieces of a message, one after the other.  Messages are joined so,
+// not with "literal" + a temporary string: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about that prepend into the temporary.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view piece : pieces) {
+        out += piece;
+    }
+    return out;
+}
+
 // A field's text for a message: quoted, and short enough for one line.
 std::string quoted(std::string_view text) {
     constexpr std::size_t kShown = 20;
+    std::string out = "\"";
+    out += text.substr(0, kShown);
     if (text.size() > kShown) {
-        return "\"" + std::string(text.substr(0, kShown)) + "...\"";
+        out += "...";
     }
-    return "\"" + std::string(text) + "\"";
+    out += '"';
+    return out;
 }
 
 struct NumberField {
@@ -63,8 +79,8 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
                                           DoorSys& file, DoorCaller& caller) {
     if (bytes.size() > kMaxDropFileBytes) {
         return DropFileError{fileName, 0, DropFileProblem::kTooLarge, "",
-                             "(" + std::to_string(bytes.size()) + " bytes; at most " +
-                                 std::to_string(kMaxDropFileBytes) + ")"};
+                             joined({"(", std::to_string(bytes.size()), " bytes; at most ",
+                                     std::to_string(kMaxDropFileBytes), ")"})};
     }
     DoorSys read;
     std::size_t start = 0;
@@ -92,8 +108,9 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
         return DropFileError{
             fileName, static_cast<int>(read.lines.size()) + 1, DropFileProblem::kMissingLine, "",
-            "(it has " + std::to_string(read.lines.size()) + " lines; the door reads up to line " +
-                std::to_string(kUserNumberLine) + ", the user number)"};
+            joined({"(it has ", std::to_string(read.lines.size()),
+                    " lines; the door reads up to line ", std::to_string(kUserNumberLine),
+                    ", the user number)"})};
     }
     auto lineText = [&](int number) -> const std::string& { return read.lines[number - 1].text; };
 
@@ -114,7 +131,7 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
         if (text.size() > kMaxTextField) {
             return DropFileError{fileName, kTexts[i].line, DropFileProblem::kTooLong,
                                  kTexts[i].name,
-                                 "(" + std::to_string(text.size()) + " characters)"};
+                                 joined({"(", std::to_string(text.size()), " characters)"})};
         }
         *textTargets[i] = text;
     }
@@ -128,8 +145,8 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
         const std::string& text = lineText(kNumbers[i].line);
         if (!parseWholeNumber(text, kMostDigits, kNumbers[i].high, values[i])) {
             return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
-                                 std::string(kNumbers[i].name) + " " + quoted(text),
-                                 "from 0 to " + std::to_string(kNumbers[i].high)};
+                                 joined({kNumbers[i].name, " ", quoted(text)}),
+                                 joined({"from 0 to ", std::to_string(kNumbers[i].high)})};
         }
     }
     taken.voiceNumber = numberOfField(taken.voiceNumber);

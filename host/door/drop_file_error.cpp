@@ -44,7 +44,10 @@ void appendHarmless(std::string& text, const std::string& part) {
 std::string describeDropFileError(const DropFileError& error) {
     std::string text = error.file;
     if (error.line > 0) {
-        text += ":" + std::to_string(error.line);
+        // Two steps: GCC 12 at -O3 warns falsely (-Wrestrict) about
+        // ":" + std::to_string(...), a prepend into a temporary.
+        text += ':';
+        text += std::to_string(error.line);
     }
     text += ": ";
     if (!error.subject.empty()) {

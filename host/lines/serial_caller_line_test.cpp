@@ -183,7 +183,8 @@ TEST_F(SerialLineTest, ModemThatNeverFallsSilentIsDrainedWithinTheBound) {
     std::atomic<bool> talking{true};
     std::thread chatter([&] {
         while (talking) {
-            ::write(pty.master(), "x", 1);
+            // A failed write only leaves out one byte of the chatter.
+            [[maybe_unused]] const ssize_t written = ::write(pty.master(), "x", 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

@@ -266,10 +266,21 @@ void BbsHost::refreshStatus() {
     if (hungUp_) {
         return;
     }
-    std::string speed =
-        session_.speed == 0 ? std::string("local") : std::to_string(session_.speed) + " bps";
-    parts_.screen.drawStatus(" " + callerName() + "  |  " + speed + "  |  Time left: " +
-                             std::to_string(parts_.time.minutesLeft()) + " min");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about a literal + a temporary string, a prepend into the temporary.
+    std::string status = " ";
+    status += callerName();
+    status += "  |  ";
+    if (session_.speed == 0) {
+        status += "local";
+    } else {
+        status += std::to_string(session_.speed);
+        status += " bps";
+    }
+    status += "  |  Time left: ";
+    status += std::to_string(parts_.time.minutesLeft());
+    status += " min";
+    parts_.screen.drawStatus(status);
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {

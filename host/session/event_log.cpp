@@ -16,7 +16,9 @@ bool EventLog::write(int level, std::string_view text) {
     // Levels above 0 are the host's own, more detailed events; marked so a
     // sysop can filter them out.
     if (level > 0) {
-        line += "(" + std::to_string(level) + ") ";
+        line += '(';
+        line += std::to_string(level);
+        line += ") ";
     }
     line += harmlessText(text);
     line += '\n';

@@ -201,7 +201,8 @@ TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
         t.c_cflag &= ~CLOCAL;
         ::tcsetattr(line, TCSANOW, &t);
         const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
-        ::write(ready[1], set ? "r" : "-", 1);
+        // A failed write shows: the parent then reads nothing.
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], set ? "r" : "-", 1);
         for (int i = 0; i < 200 && !hungUp; ++i) {
             ::usleep(50'000);
         }
