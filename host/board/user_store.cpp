@@ -111,15 +111,20 @@ std::optional<BoardError> UserStore::writeMerged(int recordNo,
     return std::nullopt;
 }
 
+std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) const {
+    lock.emplace(path_ + ".lock");
+    if (lock->errorCode() != 0) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
+                          std::strerror(lock->errorCode())};
+    }
+    return refreshUnderLock();
+}
+
 std::optional<BoardError> UserStore::store(int recordNo,
                                            const ringcheck::UserRecord& record) const {
-    FileLock lock(path_ + ".lock");
-    if (lock.errorCode() != 0) {
-        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          std::strerror(lock.errorCode())};
-    }
-    if (auto readError = refreshUnderLock()) {
-        return readError;
+    std::optional<FileLock> lock;
+    if (auto error = lockAndRefresh(lock)) {
+        return error;
     }
     return writeMerged(recordNo, record);
 }
@@ -128,13 +133,9 @@ std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& cha
     if (change.empty()) {
         return std::nullopt;
     }
-    FileLock lock(path_ + ".lock");
-    if (lock.errorCode() != 0) {
-        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          std::strerror(lock.errorCode())};
-    }
-    if (auto readError = refreshUnderLock()) {
-        return readError;
+    std::optional<FileLock> lock;
+    if (auto error = lockAndRefresh(lock)) {
+        return error;
     }
     // The record as it stands now, with only this session's change in it.
     ringcheck::UserRecord record = change.wanted;

@@ -18,6 +18,7 @@
 #include "host/board/board_error.h"
 #include "host/board/record_store.h"
 #include "host/board/users_file.h"
+#include "host/files/file_io.h"
 #include "module/user_record.h"
 
 namespace bbshost {
@@ -61,6 +62,9 @@ class UserStore : public RecordStore {
     std::optional<BoardError> readCopy() const;
     // Under the lock: brings the copy up to the file's bytes now.
     std::optional<BoardError> refreshUnderLock() const;
+    // Takes the lock every writer of the file takes (held in `lock` until
+    // it goes) and brings the copy up to date under it.
+    std::optional<BoardError> lockAndRefresh(std::optional<FileLock>& lock) const;
     // Merges `record` into the copy and replaces the file with it.
     std::optional<BoardError> writeMerged(int recordNo, const ringcheck::UserRecord& record) const;
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "dialer/platform/posix/device_lock.h"
+#include "host/process/monotonic_time.h"
 #include "host/process/termination_signals.h"
 
 namespace bbshost {
@@ -21,12 +22,6 @@ namespace bbshost {
 namespace {
 
 constexpr const char* kProgram = "bbs-host";
-
-std::int64_t nowMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-}
 
 std::string resolvedPath(const std::string& device) {
     char buffer[PATH_MAX];
@@ -180,13 +175,13 @@ WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
     }
     ::sigprocmask(SIG_BLOCK, &blocked, &during);
     WaitEnd end = WaitEnd::kTimeUp;
-    const std::int64_t deadline = nowMillis() + (millis < 0 ? 0 : millis);
+    const std::int64_t deadline = monotonicMillis() + (millis < 0 ? 0 : millis);
     for (;;) {
         if (pendingTerminationSignal() != 0) {
             end = WaitEnd::kSignal;
             break;
         }
-        const std::int64_t left = deadline - nowMillis();
+        const std::int64_t left = deadline - monotonicMillis();
         if (left <= 0) {
             break;
         }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "dialer/platform/posix/serial_line.h"
+#include "host/process/monotonic_time.h"
 #include "host/process/termination_signals.h"
 
 namespace bbshost {
@@ -20,12 +21,6 @@ namespace bbshost {
 namespace {
 
 constexpr const char* kProgram = "bbs-host";
-
-std::int64_t nowMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-}
 
 void sleepMillis(int millis) {
     timespec left{millis / 1000, static_cast<long>(millis % 1000) * 1'000'000L};
@@ -36,7 +31,7 @@ void sleepMillis(int millis) {
 
 // Milliseconds from now until `deadline`, at least 0, for poll.
 int millisUntil(std::int64_t deadline) {
-    std::int64_t left = deadline - nowMillis();
+    std::int64_t left = deadline - monotonicMillis();
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -230,7 +225,7 @@ void SerialCallerLine::releaseLocks() {
 }
 
 bool SerialCallerLine::write(std::string_view bytes) {
-    std::int64_t lastProgress = nowMillis();
+    std::int64_t lastProgress = monotonicMillis();
     while (!bytes.empty()) {
         const int signal = pendingTerminationSignal();
         if (gone_ || signal == SIGHUP) {
@@ -240,7 +235,7 @@ bool SerialCallerLine::write(std::string_view bytes) {
         ssize_t done = ::write(fd_, bytes.data(), bytes.size());
         if (done > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(done));
-            lastProgress = nowMillis();
+            lastProgress = monotonicMillis();
             continue;
         }
         if (done < 0 && errno == EINTR) {
@@ -350,8 +345,8 @@ void SerialCallerLine::takeBackFromProgram() {
     // The modem's result codes and echoes of the dialer's commands: read
     // and dropped until it has been quiet a moment, within a bound.
     discardTypedAhead();
-    const std::int64_t bound = nowMillis() + settings_.drainBoundMillis;
-    std::int64_t quietEnd = nowMillis() + settings_.quietMillis;
+    const std::int64_t bound = monotonicMillis() + settings_.drainBoundMillis;
+    std::int64_t quietEnd = monotonicMillis() + settings_.quietMillis;
     while (!gone_) {
         const std::int64_t until = quietEnd < bound ? quietEnd : bound;
         pollfd wait{fd_, POLLIN, 0};
@@ -372,10 +367,10 @@ void SerialCallerLine::takeBackFromProgram() {
             gone_ = true;
             break;
         }
-        if (nowMillis() >= bound) {
+        if (monotonicMillis() >= bound) {
             break;
         }
-        quietEnd = nowMillis() + settings_.quietMillis;
+        quietEnd = monotonicMillis() + settings_.quietMillis;
     }
     takeLocks();
     ::sigaction(SIGHUP, &hupAction_, nullptr);
@@ -385,10 +380,10 @@ void SerialCallerLine::takeBackFromProgram() {
 void SerialCallerLine::hangUp() {
     // What was sent goes out first, for a few seconds at most (a line held
     // by flow control would never drain).
-    const std::int64_t drainBound = nowMillis() + 3000;
+    const std::int64_t drainBound = monotonicMillis() + 3000;
     int queued = 0;
     while (zunkx::serial_line::outputQueued(fd_, &queued) == 0 && queued > 0 &&
-           nowMillis() < drainBound) {
+           monotonicMillis() < drainBound) {
         sleepMillis(20);
     }
     termios now{};
