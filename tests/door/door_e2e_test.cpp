@@ -211,6 +211,23 @@ class DoorCallback : public ::testing::Test {
         }
         return count;
     }
+    // Three wrong codes typed on the caller's modem.  The module asks again
+    // in place: the answer is drawn and erased on the caller's screen each
+    // time.
+    void typeThreeWrongCodes(int code) {
+        const std::string wrong = std::to_string((code + 1) % 32768);
+        answerOnModem("Please type the code we showed you", {});
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(callerTerminal.type({wrong, "Enter"}));
+            ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", true, kStep))
+                << callerTerminal.screen();
+            ASSERT_TRUE(callerTerminal.type({"x"}));
+            if (i < 2) {
+                ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", false, kStep))
+                    << callerTerminal.screen();
+            }
+        }
+    }
     void answer(const std::string& text, const std::string& key) {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown on the telnet side: " << text;
         ASSERT_TRUE(session.send(key));
@@ -300,20 +317,7 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     addHostSetting("GRANT=/bin/true %U");
     startDoor();
     int code = upToTheDialer();
-    const std::string wrong = std::to_string((code + 1) % 32768);
-    answerOnModem("Please type the code we showed you", {});
-    // The module asks again in place: the answer is drawn and erased on
-    // the caller's screen each time.
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(callerTerminal.type({wrong, "Enter"}));
-        ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", true, kStep))
-            << callerTerminal.screen();
-        ASSERT_TRUE(callerTerminal.type({"x"}));
-        if (i < 2) {
-            ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", false, kStep))
-                << callerTerminal.screen();
-        }
-    }
+    typeThreeWrongCodes(code);
     answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
     ReadBack back = doorSys();
@@ -417,18 +421,7 @@ TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
     addHostSetting("READBACK=no");
     startDoor();
     int code = upToTheDialer();
-    const std::string wrong = std::to_string((code + 1) % 32768);
-    answerOnModem("Please type the code we showed you", {});
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(callerTerminal.type({wrong, "Enter"}));
-        ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", true, kStep))
-            << callerTerminal.screen();
-        ASSERT_TRUE(callerTerminal.type({"x"}));
-        if (i < 2) {
-            ASSERT_TRUE(callerTerminal.waitForVisible("That code is not right.", false, kStep))
-                << callerTerminal.screen();
-        }
-    }
+    typeThreeWrongCodes(code);
     answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_EQ(readFile(dropFile), original);
