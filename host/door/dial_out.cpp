@@ -61,23 +61,35 @@ std::string deviceWithoutRate(const std::string& value) {
     return at == std::string::npos ? value : value.substr(0, at);
 }
 
+std::optional<std::string> chooseDialOutWait(const SettingsFile& settings, int& seconds) {
+    std::string error;
+    std::optional<long> chosen;
+    if (!pick(std::nullopt, settings, "DIALOUTWAIT", "wait", 0, kLongestDialOutWait, chosen,
+              error)) {
+        return error;
+    }
+    if (chosen) {
+        seconds = static_cast<int>(*chosen);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> chooseDialOutLine(
     std::optional<long> port, std::optional<long> speed, const SettingsFile& settings,
     const std::function<const char*(const char*)>& environment, DialOutLine& line) {
     std::string error;
     std::optional<long> chosenPort;
     std::optional<long> chosenSpeed;
-    std::optional<long> chosenWait;
     if (!pick(port, settings, "DIALOUTPORT", "port", 1, 255, chosenPort, error) ||
-        !pick(speed, settings, "DIALOUTSPEED", "speed", 0, 32767, chosenSpeed, error) ||
-        !pick(std::nullopt, settings, "DIALOUTWAIT", "wait", 0, kLongestDialOutWait, chosenWait,
-              error)) {
+        !pick(speed, settings, "DIALOUTSPEED", "speed", 0, 32767, chosenSpeed, error)) {
         return error;
     }
     DialOutLine chosen;
+    if (auto waitError = chooseDialOutWait(settings, chosen.waitSeconds)) {
+        return waitError;
+    }
     chosen.port = chosenPort ? static_cast<int>(*chosenPort) : 1;
     chosen.speed = chosenSpeed ? *chosenSpeed : 0;
-    chosen.waitSeconds = chosenWait ? static_cast<int>(*chosenWait) : kDefaultDialOutWait;
     if (chosenPort && !chosenSpeed) {
         // Half a line is a mistake, not a wish for the local console.
         return "the dial-out modem on port " + std::to_string(chosen.port) +

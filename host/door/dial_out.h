@@ -61,6 +61,10 @@ std::optional<std::string> chooseDialOutLine(
     std::optional<long> port, std::optional<long> speed, const SettingsFile& settings,
     const std::function<const char*(const char*)>& environment, DialOutLine& line);
 
+// DIALOUTWAIT of [bbs-host] into `seconds` (left as it is when absent); a
+// one-line refusal when it is no whole number from 0 to 3600.
+std::optional<std::string> chooseDialOutWait(const SettingsFile& settings, int& seconds);
+
 // FOSSIL_PORT(N-1), the variable the dialer reads for port N.
 std::string fossilVariable(int port);
 

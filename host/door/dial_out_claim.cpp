@@ -105,4 +105,14 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
     }
 }
 
+void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437) {
+    static const std::string kEllipsis = "\u2026";
+    std::string shown = text;
+    for (std::size_t at; cp437 && (at = shown.find(kEllipsis)) != std::string::npos;) {
+        shown.replace(at, kEllipsis.size(), "...");
+    }
+    line.write("\r\n" + shown + "\r\n");
+    line.flush();
+}
+
 }  // namespace bbshost::door

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
 #include "host/session/clock.h"
 
@@ -39,5 +40,10 @@ struct DialOutClaimParts {
 // and passed over; with none busy there is nothing to wait for.
 DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
                               const DialOutClaimParts& parts);
+
+// Says `text` (a line of the wait) to the caller on `line`, on a line of its
+// own and sent at once.  Code page 437 (`cp437`) has no ellipsis: "..."
+// there.
+void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437);
 
 }  // namespace bbshost::door

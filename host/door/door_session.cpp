@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/session/bbs_host.h"
 #include "host/door/dial_out_claim.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
 #include "host/door/number_question.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
+#include "host/session/bbs_host.h"
 #include "module/flag_list.h"
 
 namespace bbshost::door {
@@ -93,23 +93,14 @@ void DoorSession::removeStaleHangupFile() {
     }
 }
 
-void DoorSession::tellCaller(const std::string& text) {
-    std::string shown = text;
-    // Code page 437 has no ellipsis.
-    for (std::size_t at;
-         settings_.cp437Caller && (at = shown.find("\u2026")) != std::string::npos;) {
-        shown.replace(at, std::string("\u2026").size(), "...");
-    }
-    parts_.line.write("\r\n" + shown + "\r\n");
-    parts_.line.flush();
-}
-
 bool DoorSession::claimLine(std::string& why) {
-    DialOutClaim claim =
-        claimDialOutLine(settings_.dialOut.devices, settings_.dialOut.waitSeconds,
-                         DialOutClaimParts{parts_.locks, parts_.clock,
-                                           [this](const std::string& text) { tellCaller(text); },
-                                           [this](const std::string& text) { hostLog(text); }});
+    DialOutClaim claim = claimDialOutLine(
+        settings_.dialOut.devices, settings_.dialOut.waitSeconds,
+        DialOutClaimParts{parts_.locks, parts_.clock,
+                          [this](const std::string& text) {
+                              tellCallerOnLine(parts_.line, text, settings_.cp437Caller);
+                          },
+                          [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
         why = claim.why;
         return false;

@@ -93,7 +93,6 @@ class DoorSession : public SessionEvents {
     void hostLog(const std::string& text);
     // Says once in bbs.log that the telnet side ended after the call-back.
     void noteTelnetSideGone();
-    void tellCaller(const std::string& text);
     // A free dial-out line taken and handed to the dialer; false when none.
     bool claimLine(std::string& why);
     void runGrant(const ringcheck::UserRecord& caller);

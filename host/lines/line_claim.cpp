@@ -23,11 +23,6 @@ namespace {
 
 constexpr const char* kProgram = "bbs-host";
 
-std::string resolvedPath(const std::string& device) {
-    char buffer[PATH_MAX];
-    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
-}
-
 ClaimAttempt refused(ClaimFailure why, const std::string& device, zunkx::LineFailure failure) {
     ClaimAttempt attempt;
     attempt.failure = why;
@@ -61,6 +56,11 @@ class PosixHeldLine : public HeldLine {
 };
 
 }  // namespace
+
+std::string resolvedDevicePath(const std::string& device) {
+    char buffer[PATH_MAX];
+    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
+}
 
 std::string claimFileName(const std::string& resolvedPath) {
     // "LCK..ttyS0" less its "LCK..".
@@ -104,7 +104,7 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
     if (!S_ISCHR(st.st_mode)) {
         return refused(ClaimFailure::kUnusable, device, zunkx::LineError::kNotATerminal, 0);
     }
-    const std::string resolved = resolvedPath(device);
+    const std::string resolved = resolvedDevicePath(device);
     const std::string claimName = claimFileName(resolved);
     const std::string claimPath = settings_.lockDir + "/" + claimName;
     // Watched before the first try, so a release between a failed try and

@@ -30,6 +30,10 @@
 
 namespace bbshost {
 
+// `device` with its links resolved (itself when it cannot be): one name for
+// one device, whatever name a session was given.
+std::string resolvedDevicePath(const std::string& device);
+
 // The claim file's name for a device after links ("bbs-host..ttyS0").
 std::string claimFileName(const std::string& resolvedPath);
 

@@ -1,31 +1,10 @@
 #include "host/modes/line_dial_out.h"
 
-#include <limits.h>
-#include <stdlib.h>
-
-#include "host/board/whole_number.h"
 #include "host/door/dial_out.h"
 #include "host/door/dial_out_claim.h"
+#include "host/lines/line_claim.h"
 
 namespace bbshost {
-
-namespace {
-
-std::string resolved(const std::string& device) {
-    char buffer[PATH_MAX];
-    return ::realpath(device.c_str(), buffer) == nullptr ? device : std::string(buffer);
-}
-
-}  // namespace
-
-int dialOutWaitOf(const std::string* text) {
-    long value = 0;
-    if (text == nullptr ||
-        !parseWholeNumber(*text, kMostDigits, door::kLongestDialOutWait, value)) {
-        return door::kDefaultDialOutWait;
-    }
-    return static_cast<int>(value);
-}
 
 LineDialOut::LineDialOut(const Parts& parts, std::string lineDevice, int port, int waitSeconds)
     : parts_(parts), lineDevice_(std::move(lineDevice)), port_(port), waitSeconds_(waitSeconds) {}
@@ -38,7 +17,7 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
     const std::string device = value != nullptr && value[0] != '\0'
                                    ? door::deviceWithoutRate(value)
                                    : "/dev/ttyS" + std::to_string(port_ - 1);
-    if (resolved(device) == resolved(lineDevice_)) {
+    if (resolvedDevicePath(device) == resolvedDevicePath(lineDevice_)) {
         return std::nullopt;  // the caller's own line, held since the start
     }
     auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
@@ -46,8 +25,7 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
         {device}, waitSeconds_,
         door::DialOutClaimParts{parts_.locks, parts_.clock,
                                 [this](const std::string& text) {
-                                    parts_.line.write("\r\n" + text + "\r\n");
-                                    parts_.line.flush();
+                                    door::tellCallerOnLine(parts_.line, text, parts_.cp437);
                                 },
                                 log});
     if (!claim.held) {

@@ -26,6 +26,7 @@ class LineDialOut : public SessionEvents {
         LineLocks& locks;
         Clock& clock;
         EventLog& log;
+        bool cp437;  // the caller's terminal takes code page 437 (--cp437)
         // Looks a variable up (getenv).
         std::function<const char*(const char*)> environment;
     };
@@ -42,8 +43,5 @@ class LineDialOut : public SessionEvents {
     int waitSeconds_;
     std::unique_ptr<HeldLine> held_;
 };
-
-// DIALOUTWAIT of [bbs-host] in `text` (null: absent), else the default.
-int dialOutWaitOf(const std::string* text);
 
 }  // namespace bbshost

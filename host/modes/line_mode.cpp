@@ -42,11 +42,15 @@ int runOnModemLine(const Options& options) {
             return std::nullopt;
         },
         [&](SessionServices& services) -> SessionEvents* {
+            int waitSeconds = door::kDefaultDialOutWait;
+            if (auto waitError = door::chooseDialOutWait(services.settings, waitSeconds)) {
+                services.log.write(0, "bbs-host: " + *waitError + "; waiting " +
+                                          std::to_string(waitSeconds) + " s");
+            }
             dialOut.emplace(
-                LineDialOut::Parts{*modemLine, locks, services.clock, services.log,
+                LineDialOut::Parts{*modemLine, locks, services.clock, services.log, options.cp437,
                                    [](const char* name) { return std::getenv(name); }},
-                modemLine->device(), options.port,
-                dialOutWaitOf(findSetting(services.settings, door::kHostSettings, "DIALOUTWAIT")));
+                modemLine->device(), options.port, waitSeconds);
             return &*dialOut;
         });
 }
