@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "host/command_line.h"
+#include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
-#include "host/modes/session_run.h"
 #include "host/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/check/board_check.h"
+#include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
-#include "host/modes/session_run.h"
 #include "host/session/module_loader.h"
 
 namespace bbshost {

@@ -87,8 +87,7 @@ int runAsDoor(const Options& given) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
-                                   services.clock, door::openDialOutLine, locks,
-                                   start.kept.get()},
+                                   services.clock, door::openDialOutLine, locks, start.kept.get()},
             start.settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;

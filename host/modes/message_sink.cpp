@@ -12,14 +12,18 @@
 
 namespace bbshost {
 
+int refuse(const std::string& message) {
+    std::cerr << "bbs-host: " << message << "\n";
+    return kExitBoardOrUsage;
+}
+
 namespace {
 
 class ConsoleMessages : public MessageSink {
   public:
     void boardKnown(const std::string&, const std::string&) override {}
     int refuse(const std::string& text, const std::string&) override {
-        std::cerr << "bbs-host: " << text << "\n";
-        return kExitBoardOrUsage;
+        return bbshost::refuse(text);
     }
     void note(const std::string& text) override { std::cerr << "bbs-host: " << text << "\n"; }
     void summary(const std::string& text) override { std::cerr << text; }

@@ -46,6 +46,10 @@ class MessageSink {
     virtual std::ostream& console() = 0;
 };
 
+// Says `message` on standard error ("bbs-host: ...") and gives the exit
+// status of a refusal: for the command line, --check and the terminal.
+int refuse(const std::string& message);
+
 // Standard error: the host at the sysop's terminal.
 std::unique_ptr<MessageSink> consoleMessages();
 // bbs.log, the one short line, the system log: the host as a door or on a

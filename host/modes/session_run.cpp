@@ -64,11 +64,6 @@ std::vector<std::string> programFolders(const std::string& board, const std::str
 
 }  // namespace
 
-int refuse(const std::string& message) {
-    std::cerr << "bbs-host: " << message << "\n";
-    return kExitBoardOrUsage;
-}
-
 std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages) {
     auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO);
     if (!terminal->enterRawMode()) {

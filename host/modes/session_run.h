@@ -23,10 +23,6 @@
 
 namespace bbshost {
 
-// Says `message` on standard error and gives the exit status of a refusal:
-// for the command line, before any way of running is chosen.
-int refuse(const std::string& message);
-
 // Why a start-up step refuses: `text` in full, for bbs.log or the sysop's
 // terminal; `brief` the same without paths or any file's text.
 struct Refusal {
@@ -93,9 +89,8 @@ int runSession(const SessionPlan& plan);
 // port and speed of the command line, on the line `openLine` opens; its
 // messages, the board's folder once known, to `messages`; `events` as in
 // SessionPlan.
-int runForBoardUser(
-    const Options& options, MessageSink& messages,
-    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
-    const std::function<SessionEvents*(SessionServices&)>& events = nullptr);
+int runForBoardUser(const Options& options, MessageSink& messages,
+                    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
+                    const std::function<SessionEvents*(SessionServices&)>& events = nullptr);
 
 }  // namespace bbshost

@@ -13,13 +13,13 @@ int runAtTerminal(const Options& options) {
     // The sysop is at this terminal: the host's messages on standard error.
     std::unique_ptr<MessageSink> messages = consoleMessages();
     std::unique_ptr<TerminalCallerLine> terminal;
-    return runForBoardUser(
-        options, *messages, [&](SessionLine& opened) -> std::optional<std::string> {
-            terminal = openTerminalLine(*messages);
-            opened.line = terminal.get();
-            opened.restore = [&] { terminal->restore(); };
-            return std::nullopt;
-        });
+    return runForBoardUser(options, *messages,
+                           [&](SessionLine& opened) -> std::optional<std::string> {
+                               terminal = openTerminalLine(*messages);
+                               opened.line = terminal.get();
+                               opened.restore = [&] { terminal->restore(); };
+                               return std::nullopt;
+                           });
 }
 
 }  // namespace bbshost
