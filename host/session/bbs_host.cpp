@@ -94,7 +94,10 @@ void BbsHost::termVPrintf(const char* format, va_list args) {
     if (hungUp_) {
         return;  // nobody is there to read it
     }
-    const std::string text = formatText(format, args);
+    show(formatText(format, args));
+}
+
+void BbsHost::show(std::string_view text) {
     shown_.text(text);
     parts_.screen.text(text);
 }
@@ -141,7 +144,7 @@ void BbsHost::endSession(Gone why) {
     gone_ = why;
     if (why == Gone::kTimeUp) {
         parts_.screen.setColor(7);
-        parts_.screen.text("\n\nYour time is up. Goodbye!\n");
+        show("\n\nYour time is up. Goodbye!\n");
     }
     int status = finishSession();
     parts_.exit.exitNow(status);
@@ -173,7 +176,7 @@ char BbsHost::askChoice(const char* allowed) {
             }
         }
         if (match != nullptr) {
-            parts_.screen.text(std::string(1, *match) + "\n");
+            show(std::string(1, *match) + "\n");
             return *match;
         }
     }
@@ -184,20 +187,20 @@ void BbsHost::editLine(std::string& text, int maxLength, const std::function<voi
     text.clear();
     if (carried != nullptr && !carried->empty()) {
         text.swap(*carried);
-        parts_.screen.text(text);
+        show(text);
     }
     for (;;) {
         Key key = readKey(beforeEnd);
         if (key.kind == Key::Kind::kEnter) {
-            parts_.screen.text("\n");
+            show("\n");
             return;
         }
         if (key.kind == Key::Kind::kBackspace && !text.empty()) {
             text.pop_back();
-            parts_.screen.text("\b \b");
+            show("\b \b");
         } else if (key.kind == Key::Kind::kChar && static_cast<int>(text.size()) < maxLength) {
             text += key.c;
-            parts_.screen.text(std::string(1, key.c));
+            show(std::string(1, key.c));
         } else if (key.kind == Key::Kind::kChar && wrap && carried != nullptr && !text.empty()) {
             // A caller typing on past the end of the line loses nothing.
             size_t space = text.rfind(' ');
@@ -209,10 +212,10 @@ void BbsHost::editLine(std::string& text, int maxLength, const std::function<voi
                 for (size_t i = 0; i < moved.size(); ++i) {
                     erase += "\b \b";
                 }
-                parts_.screen.text(erase);
+                show(erase);
             }
             *carried = moved + key.c;
-            parts_.screen.text("\n");
+            show("\n");
             return;
         }
     }
@@ -228,8 +231,8 @@ void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
     // line, since a backspace does not go back over a line end.
     const int field = maxLength < kInputFieldMaxWidth ? maxLength : kInputFieldMaxWidth;
     if (field > 0 && !hungUp_) {
-        parts_.screen.text(std::string(static_cast<size_t>(field), ' ') +
-                           std::string(static_cast<size_t>(field), '\b'));
+        show(std::string(static_cast<size_t>(field), ' ') +
+             std::string(static_cast<size_t>(field), '\b'));
     }
     std::string text;
     editLine(text, maxLength, nullptr);
@@ -503,13 +506,12 @@ void BbsHost::leaveNote(const char* data) {
         return;
     }
     parts_.screen.setColor(7);
-    parts_.screen.text("\n\nMessage to: " + withoutControls(address.to) +
-                       "\nSubject:    " + withoutControls(address.subject) +
-                       "\nType your message; an empty line ends it (at most " +
-                       std::to_string(kNoteMaxLines) + " lines).\n");
+    show("\n\nMessage to: " + withoutControls(address.to) + "\nSubject:    " +
+         withoutControls(address.subject) + "\nType your message; an empty line ends it (at most " +
+         std::to_string(kNoteMaxLines) + " lines).\n");
     std::string wrapped;  // what a full line handed on to the next
     while (static_cast<int>(lines.size()) < kNoteMaxLines) {
-        parts_.screen.text("> ");
+        show("> ");
         // The last line has no next one to wrap into.
         bool last = static_cast<int>(lines.size()) == kNoteMaxLines - 1;
         editLine(
@@ -521,12 +523,12 @@ void BbsHost::leaveNote(const char* data) {
         line.clear();
     }
     if (lines.empty()) {
-        parts_.screen.text("No text, so no message was saved.\n");
+        show("No text, so no message was saved.\n");
         return;
     }
-    parts_.screen.text(save() ? "Thank you, your message has been saved.\n"
-                              : "Sorry, your message could not be saved; the sysop has been "
-                                "told.\n");
+    show(save() ? "Thank you, your message has been saved.\n"
+                : "Sorry, your message could not be saved; the sysop has been "
+                  "told.\n");
 }
 
 // ---- log-off -----------------------------------------------------------

@@ -21,20 +21,21 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "host/session/clock.h"
-#include "host/session/event_log.h"
-#include "host/session/key_reader.h"
+#include "host/board/settings_file.h"
+#include "host/board/user_store.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
 #include "host/programs/program_runner.h"
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
+#include "host/session/key_reader.h"
 #include "host/session/screen.h"
 #include "host/session/session_events.h"
-#include "host/board/settings_file.h"
 #include "host/session/shown_text.h"
 #include "host/session/time_keeper.h"
-#include "host/board/user_store.h"
 #include "module/host_services.h"
 
 namespace bbshost {
@@ -75,7 +76,7 @@ struct HostParts {
     ProgramRunner& runner;
     FileProbe& probe;
     ProcessExit& exit;
-    std::ostream& console;  // the sysop's messages (standard error)
+    std::ostream& console;            // the sysop's messages (standard error)
     SessionEvents* events = nullptr;  // what the door adds; none for the host on its own
 };
 
@@ -136,6 +137,8 @@ class BbsHost : public ringcheck::HostServices {
     // ends the session.
     Key readKey(const std::function<void()>& beforeEnd = nullptr);
     [[noreturn]] void endSession(Gone why);
+    // Writes to the caller's screen, and keeps it for the log's quote.
+    void show(std::string_view text);
     // Reads one edited line into `text`; the shared part of inputLine and
     // the note.  The line starts from *carried when given (and empties it).
     // Keys past maxLength are ignored, unless `wrap`: then such a key ends

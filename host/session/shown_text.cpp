@@ -1,90 +1,89 @@
 #include "host/session/shown_text.h"
 
+#include <algorithm>
+
 namespace bbshost {
 
 namespace {
 
-// Lines kept; lastLines never asks for more.
-constexpr std::size_t kKeptLines = 8;
-
 bool saysSomething(const std::string& line) {
-    for (char c : line) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
 }
 
-std::string trimmed(const std::string& line) {
-    const size_t first = line.find_first_not_of(' ');
-    const size_t last = line.find_last_not_of(' ');
-    return first == std::string::npos ? "" : line.substr(first, last - first + 1);
+// The row as a log quotes it: blank runs (a gap between a title and a name
+// placed further along the row) as one blank, none at either end.
+std::string quoted(const std::string& row) {
+    std::string out;
+    for (char c : row) {
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
 }
 
 }  // namespace
-
-void ShownText::endLine() {
-    if (saysSomething(current_)) {
-        lines_.push_back(trimmed(current_));
-        if (lines_.size() > kKeptLines) {
-            lines_.erase(lines_.begin());
-        }
-    }
-    current_.clear();
-}
 
 void ShownText::text(std::string_view bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\f') {
-            lines_.clear();
-            current_.clear();
+            rows_.fill(std::string());
             row_ = 1;
             column_ = 1;
         } else if (c == '\n') {
             newLine();
+        } else if (c == '\r') {
+            column_ = 1;
+        } else if (c == '\b') {
+            column_ = std::max(1, column_ - 1);
         } else if (byte >= 0x20 && byte != 0x7f) {
-            // The 81st character goes on the next screen line.
-            if (column_ > kScreenColumns) {
-                newLine();
-            }
-            ++column_;
             // Code page 437 graphics (the banner's rules) say nothing in a log.
-            if (byte < 0x80 && current_.size() < kMaxLineLength) {
-                current_ += c;
-            }
+            put(byte < 0x80 ? c : ' ');
         }
     }
+}
+
+void ShownText::put(char c) {
+    if (column_ > kScreenColumns) {
+        newLine();
+    }
+    std::string& row = rows_[static_cast<size_t>(row_ - 1)];
+    if (row.empty()) {
+        row.assign(kScreenColumns, ' ');
+    }
+    row[static_cast<size_t>(column_ - 1)] = c;
+    ++column_;
 }
 
 void ShownText::newLine() {
-    endLine();
-    row_ = row_ == 0 ? 0 : row_ + 1;
     column_ = 1;
+    if (row_ < kScreenRows) {
+        ++row_;
+        return;
+    }
+    std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+    rows_.back().clear();
 }
 
 void ShownText::moveTo(int column, int row) {
-    column_ = column < 1 ? 1 : column;
-    if (row == row_ && row_ != 0) {
-        if (!current_.empty() && current_.size() < kMaxLineLength) {
-            current_ += ' ';
-        }
-        return;
-    }
-    endLine();
-    row_ = row;
+    column_ = std::clamp(column, 1, kScreenColumns);
+    row_ = std::clamp(row, 1, kScreenRows);
 }
 
 std::vector<std::string> ShownText::lastLines(std::size_t count) const {
-    std::vector<std::string> all = lines_;
-    if (saysSomething(current_)) {
-        all.push_back(trimmed(current_));
+    std::vector<std::string> last;
+    for (auto row = rows_.rbegin(); row != rows_.rend() && last.size() < count; ++row) {
+        if (saysSomething(*row)) {
+            last.insert(last.begin(), quoted(*row));
+        }
     }
-    if (all.size() > count) {
-        all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(count));
-    }
-    return all;
+    return last;
 }
 
 }  // namespace bbshost

@@ -2,8 +2,11 @@
 // What the caller last saw, kept so the log can say why a session ended:
 // a module that ends quietly or hangs up writes its reason to the screen
 // ("Ringcheck textdata file missing...", "Fossil driver not loaded."), and
-// the sysop should not have to ask the caller for it.
+// the sysop should not have to ask the caller for it.  Kept as the screen
+// holds it, row by row: text written over a row replaces what it covered,
+// so a message erased or drawn again is quoted as the caller sees it now.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,28 +15,29 @@ namespace bbshost {
 
 class ShownText {
   public:
-    // Text as it went to the caller; "\n" ends a line, and so does the
-    // 80th column; "\f" clears the screen and forgets everything shown
-    // before.  Code page 437 bytes count on the screen but are not kept.
+    // Text as it went to the caller: "\n" ends a line (the bottom row
+    // scrolls the rows up), "\r" goes back to the row's start, "\b" one
+    // column left, "\f" clears the screen; the 81st column goes on the next
+    // row.  Code page 437 bytes take their column but count as blanks.
     void text(std::string_view bytes);
-    // A cursor move: text after a move to another row is a line of its own,
-    // text after a move along the same row joins its line after a blank.
+    // A cursor move, kept to the screen.
     void moveTo(int column, int row);
 
-    // The last `count` lines that hold a letter or a digit (rules and blank
-    // lines say nothing), oldest first, each at most kMaxLineLength bytes.
+    // The last `count` rows, top to bottom, that hold a letter or a digit
+    // (rules and blank rows say nothing), each with its blank runs shown as
+    // one blank and without blanks at either end.
     std::vector<std::string> lastLines(std::size_t count) const;
 
-    static constexpr std::size_t kMaxLineLength = 100;
     static constexpr int kScreenColumns = 80;
+    // Row 25 is the host's status line, drawn apart from the caller's text.
+    static constexpr int kScreenRows = 24;
 
   private:
-    void endLine();
     void newLine();
+    void put(char c);
 
-    std::vector<std::string> lines_;  // the most recent few, oldest first
-    std::string current_;
-    int row_ = 0;  // 0 when not known
+    std::array<std::string, kScreenRows> rows_{};  // each kScreenColumns once written
+    int row_ = 1;
     int column_ = 1;
 };
 

@@ -112,6 +112,27 @@ TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
     EXPECT_NE(notes.find("  I never got the code right\n"), std::string::npos);
 }
 
+// The log quotes the screen as it stood when the line dropped: the wrong
+// code's text was erased before the second entry, and the prompt shows what
+// had been typed.
+TEST_F(Callback, HangingUpAtTheCodeLogsTheScreenAsItStood) {
+    startCall();
+    int code = upToTheDialer();
+    answer("Please type the code we showed you", std::to_string((code + 1) % 32768) + "\r");
+    answer("That code is not right.", "x");
+    answer("Please type the code we showed you", "12");
+    ASSERT_TRUE(session.expect("12", kStep));
+    session.closeLine();
+    EXPECT_EQ(exitStatus(), 10);
+    const std::string text = log();
+    const std::string quote = text.substr(text.rfind("the caller last saw"));
+    EXPECT_NE(quote.find("\"Welcome back, Demo Caller! Thank you for taking our call.\" "
+                         "\"Please type the code we showed you, then press Enter: 12\"\n"),
+              std::string::npos)
+        << quote;
+    EXPECT_EQ(quote.find("That code is not right"), std::string::npos) << quote;
+}
+
 TEST_F(Callback, RefusalWithANoteHangsUp) {
     startCall(nullptr);
     answer("call you back now? [Y/N]", "n");
