@@ -112,6 +112,28 @@ TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
     EXPECT_NE(notes.find("  I never got the code right\n"), std::string::npos);
 }
 
+// The key after a wrong code only dismisses its text, so the text says so,
+// on the one row that is blanked before the next try; a caller who does as
+// it says gets through.
+TEST_F(Callback, TheWrongCodeTextSaysTheKeyComesBeforeTheCode) {
+    startCall();
+    int code = upToTheDialer();
+    answer("Please type the code we showed you", std::to_string((code + 1) % 32768) + "\r");
+    ASSERT_TRUE(session.expect("That code is not right.", kStep));
+    ASSERT_TRUE(session.expect("Press a key, then type it again (3 tries in all).", kStep));
+    ASSERT_TRUE(session.send("x"));
+    ASSERT_TRUE(session.expect("\x1b[8;1H", kStep)) << "the row was never blanked";
+    const std::string transcript = session.transcript();
+    const size_t shown = transcript.rfind("That code is not right.");
+    const size_t blanked = transcript.find("\x1b[8;1H", shown);
+    EXPECT_EQ(transcript.substr(shown, blanked - shown).find('\n'), std::string::npos)
+        << "the text took a second row";
+    answer("Please type the code we showed you", std::to_string(code) + "\r");
+    answer("your number is verified", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(log().find("Ringcheck successful"), std::string::npos) << log();
+}
+
 // The log quotes the screen as it stood when the line dropped: the wrong
 // code's text was erased before the second entry, and the prompt shows what
 // had been typed.
