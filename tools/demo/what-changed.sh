@@ -52,8 +52,23 @@ else
 fi
 # The time only moves when the dialer connected and the code was asked.
 grep -q "exit code 0" "$after/programs.log" 2>/dev/null || exit 0
-say "Time left: $minutes -> 5 -> $((minutes + 4)) min on the status line. When the call-back" \
-     "connects, the caller has $((minutes - 1)) whole minutes left (the host counts whole minutes);" \
-     "the module sets the time left to exactly 5 for typing the code, and afterwards gives" \
-     "those $((minutes - 1)) back on top of what is left of the 5: the call-back's minutes" \
-     "are free."
+# How the session ended, as bbs.log says it ("the module hung up", "the
+# caller is gone (end of input)", "stopped by a signal" ...).
+ended="$(sed -n 's/.* bbs-host: session ended: \([^;]*\).*/\1/p' "$after/bbs.log" 2>/dev/null | tail -1)"
+if [ "$verified" = 1 ] || [ "$ended" = "the module hung up" ]; then
+  if [ "$verified" = 1 ]; then
+    outcome="afterwards (here after the right code)"
+  else
+    outcome="afterwards (here after the third wrong code: both endings do it)"
+  fi
+  say "Time left: $minutes -> 5 -> $((minutes + 4)) min on the status line. When the call-back" \
+       "connects, the caller has $((minutes - 1)) whole minutes left (the host counts whole minutes);" \
+       "the module sets the time left to exactly 5 for typing the code, and $outcome gives" \
+       "those $((minutes - 1)) back on top of what is left of the 5: the call-back's minutes" \
+       "are free."
+else
+  say "Time left: $minutes -> 5 min on the status line. When the call-back connects, the" \
+       "module sets the time left to exactly 5 for typing the code; the session ended" \
+       "before the code was settled (${ended:-its end is not in bbs.log}), so the module" \
+       "never gave back the $((minutes - 1)) whole minutes the caller had."
+fi
