@@ -20,8 +20,9 @@ using line_tests::runToEnd;
 using line_tests::waitUntil;
 using test_support::TempDir;
 
-constexpr double kStep = 60;  // a screen text, the demo's build check included
-constexpr double kRun = 170;  // a whole unattended run
+constexpr double kStep = 60;      // a screen text, the demo's build check included
+constexpr double kRun = 170;      // a whole unattended run
+constexpr double kLineRun = 220;  // the same on the line, four rings and two handshakes
 
 std::string demoCommand(const std::string& options) {
     return "RINGCHECK_BUILD_DIR=" RINGCHECK_BUILD_DIR " " RINGCHECK_SOURCE_DIR "/demo " + options;
@@ -105,6 +106,103 @@ TEST(DemoScreen, CtrlCGivesTheSummarySoFar) {
         << history;
     EXPECT_NE(history.find("== users.ini, record 1", outcome), std::string::npos);
 }
+
+// Rows of a screen.
+std::vector<std::string> rowsOf(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The line story on a 100x32 terminal, watched as it runs: the caller's
+// pane keeps the BBS's 80 columns (the banner on one row, unbroken), and
+// the steps stay on the screen, first line to last, the whole time.
+TEST(DemoScreen, TheLineStoryFitsItsTerminal) {
+    if (const std::string why = line_tests::whyNotRunnable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempDir dir;
+    DemoTerminal terminal(dir.path(), 100, 32);
+    ASSERT_TRUE(terminal.start(demoCommand("--line --auto")));
+    int stepScreens = 0, brokenSteps = 0, bannerScreens = 0;
+    std::string broken;
+    const bool ended = waitUntil(
+        [&] {
+            const std::string screen = terminal.screen();
+            if (screen.find("Call the BBS") != std::string::npos) {
+                ++stepScreens;
+                if (screen.find("You are the") == std::string::npos ||
+                    screen.find("Ctrl-A Ctrl-X.") == std::string::npos) {
+                    ++brokenSteps;
+                    broken = screen;
+                }
+            }
+            for (const std::string& row : rowsOf(screen)) {
+                if (row.rfind("Ringcheck 1.00 ", 0) == 0 && row.size() >= 80 &&
+                    row.compare(62, 18, "RINGCHECK DEMO BBS") == 0) {
+                    ++bannerScreens;
+                }
+            }
+            return terminal.ended();
+        },
+        kLineRun);
+    const std::string history = terminal.history();
+    ASSERT_TRUE(ended) << history;
+    EXPECT_EQ(terminal.exitStatus(), 0) << history;
+    EXPECT_GT(stepScreens, 0) << "the steps were never on the screen\n" << history;
+    EXPECT_EQ(brokenSteps, 0) << "steps cut short:\n" << broken;
+    EXPECT_GT(bannerScreens, 0) << "the banner was never whole on one row\n" << history;
+}
+
+// The layout for a terminal's size, or the size it needs.
+struct LayoutCase {
+    const char* name;
+    int columns, rows;
+    const char* said;  // on standard output, or on standard error when it refuses
+    int status;
+};
+
+void PrintTo(const LayoutCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LineLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LineLayout, FitsTheTerminalOrSaysTheSizeNeeded) {
+    const LayoutCase& row = GetParam();
+    const std::string command = std::string(RINGCHECK_SOURCE_DIR "/tools/demo/layout.sh ") +
+                                std::to_string(row.columns) + " " + std::to_string(row.rows) +
+                                " 2>&1";
+    std::string said;
+    EXPECT_EQ(runToEnd({"/bin/sh", "-c", command}, &said), row.status) << said;
+    EXPECT_NE(said.find(row.said), std::string::npos) << said;
+}
+
+constexpr const char* kNeeds =
+    "demo: --line needs a terminal of at least 121x25, 100x31 or 80x39 (the caller's screen "
+    "takes 80x25;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineLayout,
+    ::testing::Values(
+        // a wide terminal: the steps and the sysop's view in a column beside the caller
+        LayoutCase{"Wide", 180, 45, "beside 99\n", 0},
+        // the narrowest such column
+        LayoutCase{"JustWideEnough", 121, 25, "beside 40\n", 0},
+        // 100x32: the steps beside, the sysop's view below
+        LayoutCase{"HundredByThirtyTwo", 100, 32, "split 19\n", 0},
+        // 80 columns and tall: everything stacked
+        LayoutCase{"Tall", 80, 45, "stacked 80\n", 0},
+        // the classic terminal is too small, and says so
+        LayoutCase{"EightyByTwentyFour", 80, 24, "this one is 80x24", 3},
+        // one column short of the split layout
+        LayoutCase{"OneColumnShort", 99, 31, "this one is 99x31", 3},
+        // one row short of the stacked layout
+        LayoutCase{"OneRowShort", 80, 38, kNeeds, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the summary says of the time left, from the board after a session.
 struct TimeCase {

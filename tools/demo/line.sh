@@ -3,17 +3,21 @@
 # all on this machine. A telephone exchange (modemsim --exchange) joins two
 # modems: the BBS's, which Debian's mgetty answers and hands to
 # `bbs-host --line -`, and the caller's, on which picocom is the caller's
-# terminal. tmux shows the caller's terminal and the sysop's view side by
-# side.
+# terminal. tmux shows the caller's terminal (80x25, as the BBS draws its
+# screen), the caller's steps and the sysop's view, laid out to fit this
+# terminal (tools/demo/layout.sh); with --auto and a terminal, the run is
+# shown there as it happens.
 #
 #   tools/demo/line.sh BIN BOARD WORK [--auto]
 #
 # BIN holds the programs, BOARD the board copy, WORK a scratch folder that
 # the caller removes. Exits with bbs-host's status (10: the caller was hung
 # up), 1 when the world would not start, 124 when the unattended caller
-# waited in vain, 77 when not run as root. Needs root: mgetty answers a device under /dev and locks
-# it in /var/lock; the demo's mgetty.config is bound over the machine's in a
-# mount namespace of its own, so no file of the machine changes.
+# waited in vain, 77 when not run as root, 78 when the terminal is too small
+# for the panes (tools/demo/layout.sh says the size it needs). Needs root:
+# mgetty answers a device under /dev and locks it in /var/lock; the demo's
+# mgetty.config is bound over the machine's in a mount namespace of its own,
+# so no file of the machine changes.
 set -euo pipefail
 bin="$1" board="$2" work="$3" auto="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,12 +30,28 @@ fi
 name="ringcheck-demo-$$"
 bbs_device="/dev/$name"
 caller_device="$work/caller-modem"
-# The tmux server's socket goes with WORK (tmux leaves it behind).
-tmux=(tmux -S "$work/tmux.sock" -f /dev/null)
-exchange_pid="" mgetty_pid=""
+# The tmux server's socket goes with WORK (tmux leaves it behind). No
+# status line: the panes get the whole terminal.
+printf 'set -g status off\n' >"$work/tmux.conf"
+tmux=(tmux -S "$work/tmux.sock" -f "$work/tmux.conf")
+exchange_pid="" mgetty_pid="" driver=""
+
+# The terminal's size decides the layout; an unattended run without a
+# terminal lays out a large one of its own.
+# (tmux attaches to a terminal by its own name, not /dev/tty.)
+terminal=""
+[ -t 1 ] && terminal="$(readlink "/proc/$$/fd/1")"
+if [ -n "$terminal" ] && size="$(stty size <"$terminal" 2>/dev/null)"; then
+  rows="${size% *}" columns="${size#* }"
+else
+  rows=45 columns=180
+fi
+layout="$("$here/layout.sh" "$columns" "$rows")" || exit 78
+kind="${layout% *}" steps_columns="${layout#* }"
 
 cleanup() {
   "${tmux[@]}" kill-server 2>/dev/null || true
+  if [ -n "$driver" ]; then kill "$driver" 2>/dev/null || true; fi
   if [ -n "$mgetty_pid" ]; then kill "$mgetty_pid" 2>/dev/null || true; fi
   if [ -n "$exchange_pid" ]; then
     kill "$exchange_pid" 2>/dev/null || true
@@ -89,23 +109,37 @@ if ! wait_until "grep -q 'waiting\\.\\.\\.' '/var/log/mgetty/mg_$name.log' 2>/de
   exit 1
 fi
 
-# The caller's pane: what to type, then picocom on the caller's modem.
+# The caller's pane: picocom on the caller's modem ("Terminal ready" when
+# it is). The steps have a pane of their own, so they never scroll away.
 cat >"$work/caller" <<EOF
 #!/bin/sh
-cat <<'TEXT'
-You are the caller, at your terminal program (picocom) on your modem.
-  1. Call the BBS:            ATDT555-0100 and Enter
-  2. Log in with any name, answer Y, choose 1, write the code down, press a key.
-  3. You are dropped (NO CARRIER). When your modem rings (RING), answer within
-     30 seconds: ATA and Enter. The modems then train for a few seconds.
-  4. Type the code. picocom ends with Ctrl-A Ctrl-X.
-TEXT
-exec picocom -q -b 2400 "$caller_device"
+exec picocom -b 2400 "$caller_device"
 EOF
 chmod 755 "$work/caller"
-"${tmux[@]}" new-session -d -s demo -x 180 -y 45 "$work/caller"
-"${tmux[@]}" split-window -h -t demo "$here/sysop-view.sh '$board' '$work'"
-"${tmux[@]}" select-pane -t demo.0
+fold -s -w "$steps_columns" "$here/caller-steps.txt" >"$work/steps"
+steps_rows="$(wc -l <"$work/steps")"
+# Without the last line end, which would scroll the first line away.
+steps="printf '%s' \"\$(cat '$work/steps')\"; exec tail -f /dev/null"
+sysop="$here/sysop-view.sh '$board' '$work'"
+# Runs tmux command $1 with the rest, printing the new pane's id.
+pane() {
+  local command="$1"
+  shift
+  "${tmux[@]}" "$command" -P -F '#{pane_id}' "$@"
+}
+caller_pane="$(pane new-session -d -s demo -x "$columns" -y "$rows" "$work/caller")"
+case "$kind" in
+  beside)  # the steps, then the sysop's view, in a column right of the caller
+    steps_pane="$(pane split-window -h -t "$caller_pane" -l "$((columns - 81))" "$steps")"
+    pane split-window -v -t "$steps_pane" -l "$((rows - steps_rows - 1))" "$sysop" >/dev/null ;;
+  split)   # the sysop's view below, the steps right of the caller
+    pane split-window -v -f -t "$caller_pane" -l "$((rows - 26))" "$sysop" >/dev/null
+    pane split-window -h -t "$caller_pane" -l "$((columns - 81))" "$steps" >/dev/null ;;
+  stacked) # the steps, then the sysop's view, below the caller
+    steps_pane="$(pane split-window -v -t "$caller_pane" -l "$((rows - 26))" "$steps")"
+    pane split-window -v -t "$steps_pane" -l "$((rows - 26 - steps_rows - 1))" "$sysop" >/dev/null ;;
+esac
+"${tmux[@]}" select-pane -t "$caller_pane"
 
 # Status of the session's process: mgetty, then bbs-host in its place.
 session_status() {
@@ -130,7 +164,7 @@ if [ "$auto" != --auto ]; then
 fi
 
 # The unattended caller: types into the caller's pane and reads it.
-screen() { "${tmux[@]}" capture-pane -p -J -S - -t demo.0; }
+screen() { "${tmux[@]}" capture-pane -p -J -S - -t "$caller_pane"; }
 # Waits until TEXT shows COUNT times (lines) on the caller's screen.
 see() {
   local text="$1" count="${2:-1}"
@@ -150,9 +184,11 @@ see_rings() {
     exit 124
   fi
 }
-type() { "${tmux[@]}" send-keys -t demo.0 "$@"; }
+type() { "${tmux[@]}" send-keys -t "$caller_pane" "$@"; }
 
-see "Call the BBS"
+# The whole call, as the caller plays it; ends when the session has.
+drive() {
+see "Terminal ready"
 type ATDT555-0100 Enter
 see "CONNECT 2400"
 see "login:"
@@ -177,7 +213,25 @@ type "$code" Enter
 see "your number is verified"
 type x
 see "NO CARRIER" 2
+wait_until "! kill -0 $mgetty_pid 2>/dev/null" 300 || true
+"${tmux[@]}" kill-server 2>/dev/null || true
+}
+
+# With a terminal, the run is shown there as it happens (a read-only tmux
+# client, which must be in the foreground); the caller's own lines wait in
+# a file until the end.
+driven=0
+if [ -n "$terminal" ]; then
+  drive >"$work/auto.log" 2>&1 &
+  driver=$!
+  TMUX='' "${tmux[@]}" attach -r -t demo || true
+  wait "$driver" || driven=$?
+  driver=""
+  cat "$work/auto.log"
+else
+  drive || driven=$?
+fi
+[ "$driven" = 0 ] || exit "$driven"
 status=0
 session_status || status=$?
-"${tmux[@]}" kill-server 2>/dev/null || true
 exit "$status"

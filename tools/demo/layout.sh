@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The panes of ./demo --line for a terminal of COLUMNS x ROWS: the caller's
+# pane is 80x25, as the BBS draws its screen (the status line is row 25);
+# the caller's steps and the sysop's view go beside it or below it.
+#
+#   tools/demo/layout.sh COLUMNS ROWS
+#
+# Prints "KIND STEPS_WIDTH", KIND one of
+#   beside   the steps, then the sysop's view, in a column right of the caller
+#   split    the steps right of the caller, the sysop's view below both
+#   stacked  the steps, then the sysop's view, below the caller
+# or, on a terminal too small for any, says the size needed and exits 3.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+columns="$1" rows="$2"
+case "$columns$rows" in
+  *[!0-9]*|'') echo "demo: the terminal's size is not known ($columns x $rows)" >&2; exit 3 ;;
+esac
+
+# One pane border between two panes; the tmux status line is off.
+caller_columns=80 caller_rows=25 sysop_rows=5 beside_columns=40 least_steps_columns=19
+side=$((columns - caller_columns - 1))
+below=$((rows - caller_rows - 1))
+# Rows the steps take, wrapped to $1 columns.
+steps_rows() { fold -s -w "$1" "$here/caller-steps.txt" | wc -l; }
+
+if [ "$side" -ge "$beside_columns" ] &&
+   [ $(($(steps_rows "$side") + 1 + sysop_rows)) -le "$rows" ]; then
+  echo "beside $side"
+elif [ "$side" -ge "$least_steps_columns" ] && [ "$below" -ge "$sysop_rows" ] &&
+     [ "$(steps_rows "$side")" -le "$caller_rows" ]; then
+  echo "split $side"
+elif [ "$columns" -ge "$caller_columns" ] &&
+     [ $(($(steps_rows "$columns") + 1 + sysop_rows)) -le "$below" ]; then
+  echo "stacked $columns"
+else
+  stacked_rows=$((caller_rows + 1 + $(steps_rows "$caller_columns") + 1 + sysop_rows))
+  echo "demo: --line needs a terminal of at least $((caller_columns + 1 + beside_columns))x$caller_rows," \
+       "$((caller_columns + 1 + least_steps_columns))x$((caller_rows + 1 + sysop_rows))" \
+       "or ${caller_columns}x$stacked_rows (the caller's screen takes 80x25; the steps and the" \
+       "sysop's view go beside or below it); this one is ${columns}x$rows" >&2
+  exit 3
+fi
