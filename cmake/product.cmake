@@ -116,9 +116,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 # One line each (CPack indents them): at most 79 columns.
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Ringcheck verifies a BBS caller's telephone number by calling the caller
-back: the caller is shown a code, hangs up, is called back on the number in
-their user record and types the code. Verified callers get the flags and the
-security level the sysop set.
+back: the caller is shown a code, the board hangs up and calls the number in
+their user record, and the caller answers and types the code. Verified
+callers get the flags and the security level the sysop set.
 .
 This package holds bbs-host, a BBS host that runs the call-back module
 zunk.so for one caller at its terminal, on a modem line answered by mgetty,
