@@ -69,13 +69,15 @@ std::string DemoTerminal::query(const std::string& format) const {
     return text;
 }
 
+// tmux may see the pane's end of output before the command's exit: the
+// status is empty until then, and the end counts once both are in.
 bool DemoTerminal::ended() const {
-    return query("#{pane_dead}") == "1";
+    return exitStatus() >= 0;
 }
 
 int DemoTerminal::exitStatus() const {
-    const std::string status = query("#{pane_dead_status}");
-    return ended() && !status.empty() ? std::stoi(status) : -1;
+    const std::string status = query("#{pane_dead}:#{pane_dead_status}");
+    return status.size() > 2 && status.rfind("1:", 0) == 0 ? std::stoi(status.substr(2)) : -1;
 }
 
 }  // namespace demo_tests

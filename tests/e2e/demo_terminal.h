@@ -25,7 +25,8 @@ class DemoTerminal {
     std::string history() const;
     // Types `keys` as tmux send-keys takes them ("y", "Enter", "C-c").
     bool type(const std::vector<std::string>& keys) const;
-    // True once the command has ended; its exit status then (-1 before).
+    // True once the command has ended and its exit status is known; the
+    // status then (-1 before).
     bool ended() const;
     int exitStatus() const;
 
