@@ -1,7 +1,14 @@
 #include "host/check/door_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -106,6 +113,49 @@ void checkGrantBack(const ringcheck::ModuleSettings& settings, const SettingsTex
                             read, findings);
 }
 
+// Why the door could not use `device` as its dial-out line, when it could
+// not: the device is only looked at and read, never set up, so a call on
+// it goes on undisturbed.
+std::optional<std::string> dialOutDeviceProblem(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        return std::string("not a terminal");
+    }
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string("cannot be opened: ") + std::strerror(errno);
+    }
+    std::optional<std::string> problem;
+    termios settings{};
+    if (!::isatty(fd)) {
+        problem = "not a terminal";
+    } else if (::tcgetattr(fd, &settings) != 0) {
+        problem = std::string("cannot be set up: ") + std::strerror(errno);
+    }
+    ::close(fd);
+    return problem;
+}
+
+void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsText& read,
+                         Findings& findings) {
+    const int at =
+        line.fromSetting ? lineOf(read.lines, bbshost::door::kHostSettings, "DIALOUTDEVICE") : 0;
+    for (const std::string& entry : line.devices) {
+        const std::string device = bbshost::door::deviceWithoutRate(entry);
+        if (auto problem = dialOutDeviceProblem(device)) {
+            findings.push_back({kSettingsFile, at,
+                                "the dial-out device " + printable(device) + ": " + *problem +
+                                    (line.devices.size() > 1
+                                         ? ": the door passes it over"
+                                         : ": the door would tell every caller that the "
+                                           "call-back is not available")});
+        }
+    }
+}
+
 void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings) {
     bbshost::door::DialOutLine line;
     if (auto error = bbshost::door::chooseDialOutLine(
@@ -120,6 +170,7 @@ void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& f
                             "module would tell every caller \"Local operation not possible\""});
         return;
     }
+    checkDialOutDevices(line, read, findings);
     bool known = false;
     for (long speed : kDialerSpeeds) {
         known = known || speed == line.speed;

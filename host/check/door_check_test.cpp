@@ -1,6 +1,9 @@
 #include "host/check/door_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
@@ -30,6 +33,28 @@ void PrintTo(const DoorCase& c, std::ostream* out) {
 }
 
 const char* const kDialOut = "DIALOUTPORT=1\nDIALOUTSPEED=2400\n";
+
+// The dial-out modem of kDialOut (FOSSIL_PORT0) for every test here: a
+// pty, a terminal the checker finds usable, whoever runs the tests.
+class DialOutPty : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        ASSERT_EQ(::setenv("FOSSIL_PORT0", ::ptsname(master_), 1), 0);
+    }
+    void TearDown() override {
+        ::unsetenv("FOSSIL_PORT0");
+        ::close(master_);
+    }
+
+  private:
+    int master_ = -1;
+};
+[[maybe_unused]] ::testing::Environment* const kDialOutPty =
+    ::testing::AddGlobalTestEnvironment(new DialOutPty);
 // The gates of a board that does something: a test flag and an attempt flag.
 const std::string kGates = "TESTFLAGS=V\nATMPTFLAGS=W\n";
 
@@ -108,6 +133,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "the module would tell every caller \"Local operation not possible\""}},
         // the command line's speed counts
         DoorCase{"speed on the command line", kGates, "", sampleDoorSysLines(), 2400, {}},
+        // a modem that is not plugged in, and a device that is no terminal:
+        // each would be passed over, and with no other the caller is told
+        // the call-back is not available
+        DoorCase{"dial-out devices that cannot be used",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyNoSuchLine, /dev/null\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:7: the dial-out device /dev/ttyNoSuchLine: No such file or "
+                  "directory: the door passes it over",
+                  "settings.ini:7: the dial-out device /dev/null: not a terminal: the door "
+                  "passes it over"}},
+        DoorCase{"the one dial-out device is missing",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyUSB0\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:7: the dial-out device /dev/ttyUSB0: No such file or directory: "
+                  "the door would tell every caller that the call-back is not available"}},
+        // a rate typed with a letter O: the door would not start
+        DoorCase{"a rate that is no rate",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyS0@11520O\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini: settings.ini: [bbs-host] DIALOUTDEVICE names "
+                  "\"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate (digits only, as in "
+                  "@115200): the door would not start"}},
         // half a line
         DoorCase{"port without speed",
                  kGates,
