@@ -87,7 +87,7 @@ TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
 TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
     // longer but loses its NETNUMBER prefix first.
-    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\n");
+    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
     board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
                                  "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
                                  "\ndata=00-" + std::string(23, '3') + "\n");
