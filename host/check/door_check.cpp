@@ -156,7 +156,8 @@ void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsT
     }
 }
 
-void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings) {
+void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings,
+                  std::vector<std::string>& checked) {
     bbshost::door::DialOutLine line;
     if (auto error = bbshost::door::chooseDialOutLine(
             door.port, door.speed, read.settings,
@@ -171,6 +172,12 @@ void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& f
         return;
     }
     checkDialOutDevices(line, read, findings);
+    std::string devices;
+    for (const std::string& entry : line.devices) {
+        devices += (devices.empty() ? "" : ", ") + printable(entry);
+    }
+    checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(line.port) + " at " +
+                      std::to_string(line.speed) + " bps: " + devices);
     bool known = false;
     for (long speed : kDialerSpeeds) {
         known = known || speed == line.speed;
@@ -329,7 +336,8 @@ void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std
 }
 
 void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& settings,
-                   const bbshost::door::RecordKeeping& keeping, Findings& findings) {
+                   const bbshost::door::RecordKeeping& keeping, Findings& findings,
+                   std::vector<std::string>& checked) {
     std::string found;
     std::string bytes;
     bbshost::door::DoorSys file;
@@ -354,6 +362,8 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
+    checked.push_back("the drop file " + printable(found) +
+                      (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!keeping.askNumber) {
         checkNumbers(found, file, caller, settings, findings);
@@ -373,14 +383,16 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
 
 void checkDoor(const fs::path& board, const DoorOptions& door,
                const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes) {
+               std::vector<std::string>* notes, std::vector<std::string>* checkedOut) {
+    std::vector<std::string> ignored;
+    std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
     const SettingsText read = readSettings(board);
     bbshost::door::RecordKeeping keeping;
     if (auto error = bbshost::door::chooseRecordKeeping(read.settings, keeping)) {
         findings.push_back(
             {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
     }
-    checkDropFile(door, settings, keeping, findings);
+    checkDropFile(door, settings, keeping, findings, checked);
     std::vector<std::string> kept;
     if (bbshost::door::leavesDropFileAsWritten(keeping)) {
         checkKeptRecords(board, findings, kept);
@@ -391,7 +403,7 @@ void checkDoor(const fs::path& board, const DoorOptions& door,
             "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no "
             "records of callers");
     }
-    checkDialOut(door, read, findings);
+    checkDialOut(door, read, findings, checked);
     checkGrantCommand(read, findings);
     if (notes != nullptr) {
         notes->insert(notes->end(), kept.begin(), kept.end());

@@ -42,8 +42,11 @@ struct DoorOptions {
 // Adds the door's findings for the board in `board`, whose [zunk] set the
 // module would read as `settings`; lines that are no finding (how the
 // caller's records are kept) go to `notes` when given.
+// `checked`, when given, receives a line for the drop file and one for the
+// dial-out modem, when each could be read.
 void checkDoor(const std::filesystem::path& board, const DoorOptions& door,
                const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes = nullptr);
+               std::vector<std::string>* notes = nullptr,
+               std::vector<std::string>* checked = nullptr);
 
 }  // namespace boardcheck
