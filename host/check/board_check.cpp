@@ -7,6 +7,7 @@
 #include "host/check/caller_check.h"
 #include "host/check/dial_delay_check.h"
 #include "host/check/every_parse_error.h"
+#include "host/check/long_distance_check.h"
 #include "host/check/module_file_check.h"
 #include "host/check/screen_width_check.h"
 #include "host/check/setting_sense_check.h"
@@ -148,6 +149,7 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
                       lineOfSetting(lines, "SETLEVEL")};
     checkSettingSense(&settings, lines, read.effective, fileName, findings);
     checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
+    checkLongDistanceForms(lines, read.effective, fileName, findings);
     checked.push_back("settings.ini: set [zunk] as the module reads it, " +
                       judgedDelay(read.effective, boardSpeed(speed, &settings)));
     return read;

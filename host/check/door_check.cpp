@@ -15,6 +15,7 @@
 
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
+#include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
 #include "host/door/door_sys.h"
@@ -230,6 +231,10 @@ void checkCallerNumber(const std::string& file, int line, const char* which,
     ringcheck::copyText(number, sizeof number, stored.c_str());
     switch (ringcheck::judgeNumber(number, settings)) {
         case ringcheck::NumberVerdict::kDial:
+            if (auto hidden = hiddenForbiddenPrefix(stored, settings)) {
+                findings.push_back(
+                    {file, line, std::string("the caller's ") + which + " number " + *hidden});
+            }
             return;
         case ringcheck::NumberVerdict::kForbidden:
             findings.push_back({file, line,

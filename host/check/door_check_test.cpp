@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {":12: the caller has no voice number: choosing it, the module would say it "
                   "cannot be dialled"}},
         DoorCase{"forbidden data number",
-                 "NONUMBERS=900\n" + kGates,
+                 "NONUMBERS=900 1900\n" + kGates,
                  kDialOut,
                  withLine(13, "900-1234"),
                  {},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "digit or separator: the module cannot dial it and would say so (MSG05)"}},
         // the prefix is matched on digits, past the separators
         DoorCase{"forbidden prefix behind a parenthesis",
-                 "NONUMBERS=900\n" + kGates,
+                 "NONUMBERS=900 1900\n" + kGates,
                  kDialOut,
                  withLine(13, "(900)555-0101"),
                  {},

@@ -172,6 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "empty list, so the attempt gate stops every caller who asks for the "
                    "call-back; set a flag no caller holds, such as W",
                    kDefaultDelayTooShort}},
+        // a premium prefix listed in its short form only, and a caller whose
+        // number is that prefix dialled long distance
+        SysopCase{"ForbiddenPrefixDialledLongDistance",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\nNONUMBERS=900\n",
+                  "[user 1]\nname=A\nlevel=9\nvoice=1-900-555-0101\n",
+                  allBlocks(),
+                  {"settings.ini:5: NONUMBERS lists 900 but not its long-distance form: the module "
+                   "compares a number from its first digit, so 1900... (or 0900... where long "
+                   "distance begins with 0) would be called; list every form a number may be "
+                   "dialled in (900 1900)",
+                   "users.ini:4: user 1 (A): the voice number \"1-900-555-0101\" is NONUMBERS' "
+                   "900 dialled with a leading 1: the module compares the number from its first "
+                   "digit and would call it; list 1900 in NONUMBERS too"}},
         // every fault of users.ini, not only the first; the good records
         // are still checked
         SysopCase{"EveryUsersFault",
