@@ -4,6 +4,10 @@
 #include <iterator>
 #include <optional>
 
+#include "host/board/ini_text.h"
+#include "host/board/settings_file.h"
+#include "host/board/users_file.h"
+#include "host/board/whole_number.h"
 #include "host/check/caller_check.h"
 #include "host/check/dial_delay_check.h"
 #include "host/check/every_parse_error.h"
@@ -13,10 +17,6 @@
 #include "host/check/setting_sense_check.h"
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
-#include "host/board/users_file.h"
-#include "host/board/whole_number.h"
 #include "host/door/dial_out.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
@@ -114,8 +114,8 @@ std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
            (speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the speed is not known)");
 }
 
-SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
-                               Findings& findings, std::vector<std::string>& checked) {
+SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed, Findings& findings,
+                               std::vector<std::string>& checked) {
     const std::string fileName = "settings.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
@@ -310,13 +310,15 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     if (moduleFolders != nullptr) {
         const std::string loaded = checkModuleFile(moduleName, *moduleFolders, findings);
         if (!loaded.empty()) {
-            checked.push_back("the module " + printable(loaded) + ": it loads as bbs-host loads it");
+            checked.push_back("the module " + printable(loaded) +
+                              ": it loads as bbs-host loads it");
         }
     }
     const std::optional<std::string> textFile =
         checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
     if (textFile) {
-        checked.push_back("the text data file " + printable(fs::path(*textFile).filename().string()) +
+        checked.push_back("the text data file " +
+                          printable(fs::path(*textFile).filename().string()) +
                           ": every message block as the module looks it up");
     }
     const SettingsRead settings =

@@ -57,8 +57,8 @@ TEST_F(BoardCheck, ADoorsCheckNamesTheModuleTheDropFileAndTheModem) {
     board.write("settings.ini",
                 "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nDIALOUTSPEED=2400\n"
                 "DIALOUTDEVICE=/dev/null\n");
-    board.write("DOOR.SYS", bbshost::door::testing::joinDoorSys(
-                                bbshost::door::testing::sampleDoorSysLines()));
+    board.write("DOOR.SYS",
+                bbshost::door::testing::joinDoorSys(bbshost::door::testing::sampleDoorSysLines()));
     const DoorOptions door{board.path() + "/DOOR.SYS", std::nullopt, std::nullopt};
     const std::vector<std::string> folders = {ZUNK_MODULE_DIR};
     std::ostringstream out;
@@ -104,8 +104,8 @@ TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
               "this one\n"
               "settings.ini:3: TESTFLAGS holds \"9\", which is no flag character (names no flag: "
               "the module counts it as never held); flags are A to Z and 1 to 6\n" +
-                  kCheckedTextFile + checkedSettings(20) + kCheckedUsers + "board " +
-                  board.path() + ": 2 findings\n");
+                  kCheckedTextFile + checkedSettings(20) + kCheckedUsers + "board " + board.path() +
+                  ": 2 findings\n");
 }
 
 TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {

@@ -24,8 +24,7 @@ std::optional<std::string> dialDelayShortfall(long delay, long speed) {
     }
     const std::string at =
         speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the board's speed is not known)";
-    return "DELAY is " + std::to_string(delay) +
-           " s, less than a call-back takes to connect: " +
+    return "DELAY is " + std::to_string(delay) + " s, less than a call-back takes to connect: " +
            std::to_string(kRingCycles * kRingCycleSeconds) +
            " s of rings for a caller who answers on the third, " + std::to_string(kAnswerSeconds) +
            " s to type ATA and Enter, and " + std::to_string(handshakeSeconds(speed)) +

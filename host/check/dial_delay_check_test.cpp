@@ -42,21 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // the default 15 s: a person answering ATA at the third ring gets NO
         // CARRIER (12 s of rings, 5 s to answer, 3 s to train)
-        DelayCase{"default at 2400", 15, 2400, 20},
-        DelayCase{"20 at 2400", 20, 2400, 0},
+        DelayCase{"default at 2400", 15, 2400, 20}, DelayCase{"20 at 2400", 20, 2400, 0},
         // 9600 trains in 4.8 s: counted as 5
-        DelayCase{"default at 9600", 15, 9600, 22},
-        DelayCase{"default at 14400", 15, 14400, 23},
+        DelayCase{"default at 9600", 15, 9600, 22}, DelayCase{"default at 14400", 15, 14400, 23},
         // a V.34 modem's 12 s
-        DelayCase{"28 at 33600", 28, 33600, 29},
-        DelayCase{"29 at 33600", 29, 33600, 0},
+        DelayCase{"28 at 33600", 28, 33600, 29}, DelayCase{"29 at 33600", 29, 33600, 0},
         // a 56k modem's 20 s
         DelayCase{"36 at 56000", 36, 56000, 37},
         // the demo board's old 10 s leaves a person no time at any speed
         DelayCase{"10 at 1200", 10, 1200, 20},
         // no speed known: judged at the slowest, so no false alarm
-        DelayCase{"unknown speed", 15, 0, 20},
-        DelayCase{"unknown speed, enough", 20, 0, 0},
+        DelayCase{"unknown speed", 15, 0, 20}, DelayCase{"unknown speed, enough", 20, 0, 0},
         // 0 is no time-out at all: nothing to judge
         DelayCase{"no time-out", 0, 56000, 0},
         // between two training times: 7.5 s at 19200, rounded up

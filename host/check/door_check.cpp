@@ -15,6 +15,7 @@
 
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
+#include "host/board/users_file.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
@@ -22,7 +23,6 @@
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
 #include "host/door/record_keeping.h"
-#include "host/board/users_file.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -147,12 +147,12 @@ void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsT
     for (const std::string& entry : line.devices) {
         const std::string device = bbshost::door::deviceWithoutRate(entry);
         if (auto problem = dialOutDeviceProblem(device)) {
-            findings.push_back({kSettingsFile, at,
-                                "the dial-out device " + printable(device) + ": " + *problem +
-                                    (line.devices.size() > 1
-                                         ? ": the door passes it over"
-                                         : ": the door would tell every caller that the "
-                                           "call-back is not available")});
+            findings.push_back(
+                {kSettingsFile, at,
+                 "the dial-out device " + printable(device) + ": " + *problem +
+                     (line.devices.size() > 1 ? ": the door passes it over"
+                                              : ": the door would tell every caller that the "
+                                                "call-back is not available")});
         }
     }
 }
@@ -367,8 +367,9 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
-    checked.push_back("the drop file " + printable(found) +
-                      (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
+    checked.push_back(
+        "the drop file " + printable(found) +
+        (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!keeping.askNumber) {
         checkNumbers(found, file, caller, settings, findings);

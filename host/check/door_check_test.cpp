@@ -292,8 +292,8 @@ TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
     const PackageCase& c = GetParam();
     TestBoard board;
     board.write("zunk.dat", allBlocks());
-    board.write("settings.ini", "[zunk]\nSETLEVEL=20\nSETFLAGS=V\nDELAY=45\n" + kGates + "[bbs-host]\n" +
-                                    kDialOut + c.hostSet);
+    board.write("settings.ini", "[zunk]\nSETLEVEL=20\nSETFLAGS=V\nDELAY=45\n" + kGates +
+                                    "[bbs-host]\n" + kDialOut + c.hostSet);
     if (!c.usersIni.empty()) {
         board.write("users.ini", c.usersIni);
     }

@@ -58,7 +58,8 @@ std::optional<std::string> hiddenForbiddenPrefix(const std::string& number,
             return "\"" + printable(number) + "\" is NONUMBERS' " + printable(prefix) +
                    " dialled with a leading " + digits[0] +
                    ": the module compares the number from its first digit and would call it; "
-                   "list " + digits[0] + digitsOf(prefix) + " in NONUMBERS too";
+                   "list " +
+                   digits[0] + digitsOf(prefix) + " in NONUMBERS too";
         }
     }
     return std::nullopt;
@@ -82,9 +83,11 @@ void checkLongDistanceForms(const std::vector<bbshost::IniLine>& lines,
             {fileName, lineOfSetting(lines, "NONUMBERS"),
              "NONUMBERS lists " + printable(prefix) +
                  " but not its long-distance form: the module compares a number from its first "
-                 "digit, so " + one + "... (or " + zero +
+                 "digit, so " +
+                 one + "... (or " + zero +
                  "... where long distance begins with 0) would be called; list every form a "
-                 "number may be dialled in (" + printable(prefix) + " " + one + ")"});
+                 "number may be dialled in (" +
+                 printable(prefix) + " " + one + ")"});
     }
 }
 

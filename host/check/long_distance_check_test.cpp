@@ -92,34 +92,32 @@ TEST_P(LongDistanceForms, AreAskedForEachPrefix) {
     ASSERT_EQ(findings.size(), c.lacking.size());
     for (std::size_t i = 0; i < findings.size(); ++i) {
         EXPECT_EQ(findings[i].line, 2);
-        EXPECT_EQ(findings[i].text.rfind("NONUMBERS lists " + c.lacking[i] + " but not its", 0),
-                  0u)
+        EXPECT_EQ(findings[i].text.rfind("NONUMBERS lists " + c.lacking[i] + " but not its", 0), 0u)
             << findings[i].text;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LongDistanceForms,
-    ::testing::Values(
-        // the demo board's old list: both lack the 1 form
-        FormsCase{"short forms only", "900 976", {"900", "976"}},
-        // every form listed
-        FormsCase{"both forms", "900 976 1900 1976", {}},
-        // a trunk 0 form counts as well
-        FormsCase{"zero form", "900 0900", {}},
-        // prefixes that begin with 1 or 0 are long-distance forms themselves
-        FormsCase{"long forms alone", "0900 118", {}},
-        // separators in the prefix: compared on digits, as the module does
-        FormsCase{"with separators", "900 1-900 976", {"976"}},
-        // a lone 1 forbids every long-distance number, 1900 with them
-        FormsCase{"a lone 1", "900 1", {}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
-            name += *c == ' ' ? '_' : *c;
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, LongDistanceForms,
+                         ::testing::Values(
+                             // the demo board's old list: both lack the 1 form
+                             FormsCase{"short forms only", "900 976", {"900", "976"}},
+                             // every form listed
+                             FormsCase{"both forms", "900 976 1900 1976", {}},
+                             // a trunk 0 form counts as well
+                             FormsCase{"zero form", "900 0900", {}},
+                             // prefixes that begin with 1 or 0 are long-distance forms themselves
+                             FormsCase{"long forms alone", "0900 118", {}},
+                             // separators in the prefix: compared on digits, as the module does
+                             FormsCase{"with separators", "900 1-900 976", {"976"}},
+                             // a lone 1 forbids every long-distance number, 1900 with them
+                             FormsCase{"a lone 1", "900 1", {}}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                                 name += *c == ' ' ? '_' : *c;
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace boardcheck

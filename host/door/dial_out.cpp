@@ -61,8 +61,7 @@ std::string deviceWithoutRate(const std::string& value) {
     return zunkx::parsePortName(value).device;
 }
 
-std::optional<std::string> deviceRateProblem(const std::string& origin,
-                                             const std::string& entry) {
+std::optional<std::string> deviceRateProblem(const std::string& origin, const std::string& entry) {
     if (auto problem = zunkx::portRateProblem(entry)) {
         return origin + " names \"" + entry + "\": " + *problem;
     }

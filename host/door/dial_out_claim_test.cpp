@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/door/dial_out.h"
-#include "host/testing/fakes.h"
 #include "host/session/not_available_line.h"
+#include "host/testing/fakes.h"
 
 namespace bbshost::door {
 namespace {

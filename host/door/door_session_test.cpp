@@ -1,19 +1,17 @@
 #include "host/door/door_session.h"
 
 #include <gtest/gtest.h>
-
-#include "host/session/not_available_line.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
-
 #include <cstdlib>
+#include <sstream>
 
 #include "host/door/dial_out_claim.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
+#include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -268,8 +266,7 @@ TEST_F(DoorSessionTest, ADialOutLineThatCannotBeOpenedIsNeverDialled) {
     withDialOut();
     settings.dialOut.devices = {"/dev/ttyS0@115200"};
     modemOpens = false;
-    const std::optional<std::string> why =
-        session().programStarting(callerWith(100, kA | kC | kW));
+    const std::optional<std::string> why = session().programStarting(callerWith(100, kA | kC | kW));
     ASSERT_TRUE(why);
     EXPECT_EQ(*why, "cannot open the dial-out line: /dev/ttyS0@115200: No such file or directory");
     // Opened with its rate, as the dialer is to set it up.

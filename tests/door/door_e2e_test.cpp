@@ -750,10 +750,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "The call-back is not available now. Please tell the sysop.\n",
                         "bbs-host: module nomodule.so not found"},
         // a letter O for the zero of a locked rate
-        UnservableBoard{"RateWithALetter",
-                        "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@11520O", false,
-                        "zunk", "The call-back is not available now. Please tell the sysop.\n",
-                        "DIALOUTDEVICE names \"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate"},
+        UnservableBoard{
+            "RateWithALetter", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@11520O",
+            false, "zunk", "The call-back is not available now. Please tell the sysop.\n",
+            "DIALOUTDEVICE names \"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate"},
         // an "@" with nothing after it
         UnservableBoard{"RateMissing", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@",
                         false, "zunk",
@@ -761,15 +761,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "DIALOUTDEVICE names \"/dev/ttyS0@\": \"@\" has no rate after it"},
         // a sign
         UnservableBoard{"RateNegative",
-                        "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@-1", false,
-                        "zunk", "The call-back is not available now. Please tell the sysop.\n",
+                        "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@-1", false, "zunk",
+                        "The call-back is not available now. Please tell the sysop.\n",
                         "DIALOUTDEVICE names \"/dev/ttyS0@-1\": \"-1\" after \"@\" is no rate"},
         // more digits than a rate has
-        UnservableBoard{"RateTooLong",
-                        "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@99999999999",
-                        false, "zunk",
-                        "The call-back is not available now. Please tell the sysop.\n",
-                        "\"99999999999\" after \"@\" is no rate"}),
+        UnservableBoard{
+            "RateTooLong", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@99999999999",
+            false, "zunk", "The call-back is not available now. Please tell the sysop.\n",
+            "\"99999999999\" after \"@\" is no rate"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A dial-out device the door cannot use as the dialer would: nothing is
@@ -786,10 +785,9 @@ TEST_P(UnusableDialOutLines, DialNothingAndKeepNoAttemptMark) {
     startDoor();
     upToTheDialer();
     const bool held = GetParam().lock != nullptr;
-    ASSERT_TRUE(session.expect(
-        held ? "No call-back line is free now; please try again later."
-             : "The call-back is not available now. Please tell the sysop.",
-        kStep))
+    ASSERT_TRUE(session.expect(held ? "No call-back line is free now; please try again later."
+                                    : "The call-back is not available now. Please tell the sysop.",
+                               kStep))
         << session.transcript();
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_EQ(readFile(dropFile), original) << "no attempt mark for a dial that did not happen";
