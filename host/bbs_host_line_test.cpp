@@ -73,9 +73,9 @@ class HostOnALine : public ::testing::Test {
 // reads the short line, and bbs.log says why.
 TEST_F(HostOnALine, ARateThatIsNoRateRunsNoDialer) {
     board.write("script.txt", "menu 7 dialer\nerrorlevel\ninput 10\nhangup\n");
-    ASSERT_TRUE(host.start({BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", "-",
-                            "scriptmod"},
-                           {"FOSSIL_PORT0=/dev/ttyS0@11520O"}))
+    ASSERT_TRUE(host.start(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", "-", "scriptmod"},
+        {"FOSSIL_PORT0=/dev/ttyS0@11520O"}))
         << host.error();
     ASSERT_TRUE(host.expect("The call-back is not available now. Please tell the sysop.", kBound))
         << host.transcript();
