@@ -70,14 +70,21 @@ std::string DemoTerminal::query(const std::string& format) const {
 }
 
 // tmux may see the pane's end of output before the command's exit: the
-// status is empty until then, and the end counts once both are in.
+// status (or the signal that ended it) is empty until then, and the end
+// counts once both are in.
 bool DemoTerminal::ended() const {
     return exitStatus() >= 0;
 }
 
 int DemoTerminal::exitStatus() const {
-    const std::string status = query("#{pane_dead}:#{pane_dead_status}");
-    return status.size() > 2 && status.rfind("1:", 0) == 0 ? std::stoi(status.substr(2)) : -1;
+    const std::string dead = query("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}");
+    const size_t second = dead.find(':', 2);
+    if (dead.rfind("1:", 0) != 0 || second == std::string::npos) {
+        return -1;
+    }
+    const std::string status = dead.substr(2, second - 2);
+    const std::string signal = dead.substr(second + 1);
+    return !status.empty() ? std::stoi(status) : !signal.empty() ? 128 + std::stoi(signal) : -1;
 }
 
 }  // namespace demo_tests

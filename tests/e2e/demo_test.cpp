@@ -25,7 +25,10 @@ constexpr double kRun = 170;      // a whole unattended run
 constexpr double kLineRun = 220;  // the same on the line, four rings and two handshakes
 
 std::string demoCommand(const std::string& options) {
-    return "RINGCHECK_BUILD_DIR=" RINGCHECK_BUILD_DIR " " RINGCHECK_SOURCE_DIR "/demo " + options;
+    // exec: the terminal's own process is the demo, so Ctrl-C reaches no
+    // shell between them.
+    return "exec env RINGCHECK_BUILD_DIR=" RINGCHECK_BUILD_DIR " " RINGCHECK_SOURCE_DIR "/demo " +
+           options;
 }
 
 // A line of the sysop's view: the dialer's trace or a log line.
