@@ -87,4 +87,12 @@ int DemoTerminal::exitStatus() const {
     return !status.empty() ? std::stoi(status) : !signal.empty() ? 128 + std::stoi(signal) : -1;
 }
 
+std::string DemoTerminal::processes() const {
+    // tmux starts the command as a session leader: its session is the pane's.
+    std::string text;
+    line_tests::runToEnd({"/bin/ps", "-o", "pid,stat,wchan:24,args", "--sid", query("#{pane_pid}")},
+                         &text);
+    return query("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}") + "\n" + text;
+}
+
 }  // namespace demo_tests

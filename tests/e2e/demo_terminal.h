@@ -29,6 +29,8 @@ class DemoTerminal {
     // status then (-1 before).
     bool ended() const;
     int exitStatus() const;
+    // The processes still in the terminal's session, for a failure's report.
+    std::string processes() const;
 
   private:
     std::vector<std::string> tmux(const std::vector<std::string>& args) const;

@@ -98,7 +98,8 @@ TEST(DemoScreen, CtrlCGivesTheSummarySoFar) {
         waitUntil([&] { return terminal.screen().find("[Y/N]") != std::string::npos; }, kStep))
         << terminal.history();
     ASSERT_TRUE(terminal.type({"C-c"}));
-    ASSERT_TRUE(waitUntil([&] { return terminal.ended(); }, kStep)) << terminal.history();
+    ASSERT_TRUE(waitUntil([&] { return terminal.ended(); }, kStep)) << terminal.history() << "\n"
+                                                                    << terminal.processes();
     const std::string history = terminal.history();
     EXPECT_EQ(terminal.exitStatus(), 130) << history;
     const size_t outcome = history.find("== outcome");
