@@ -286,5 +286,30 @@ TEST_F(KeptRecordsTest, TwoSessionsOfOneCallerKeepEachOthersChange) {
     EXPECT_EQ(onDisk.level, 20);
 }
 
+// The look before the dial: a session that finds the mark another session
+// of the caller set meanwhile writes nothing, under the same lock.
+TEST_F(KeptRecordsTest, AWriteCheckedAgainstTheRecordOnDiskIsHeldBackByIt) {
+    const int user = static_cast<int>(caller.userNumber);
+    KeptRecords first = session();
+    ASSERT_FALSE(first.store(user, loaded(first)));
+    KeptRecords second = session();
+    ringcheck::UserRecord before = loaded(first);
+    ringcheck::UserRecord marked = before;
+    marked.flags |= kW;
+    ASSERT_FALSE(first.apply(user, changeBetween(before, marked)));
+    const std::string onDisk = folder.read("users.ini");
+    RecordCheck markOnDisk = [](const ringcheck::UserRecord& record) {
+        return (record.flags & kW) != 0 ? std::optional<std::string>("marked") : std::nullopt;
+    };
+    ringcheck::UserRecord wanted = loaded(second);
+    wanted.flags |= kW;
+    wanted.level = 5;
+    auto error = second.applyChecked(user, changeBetween(loaded(second), wanted), markOnDisk);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kHeldBack);
+    EXPECT_EQ(error->detail, "marked");
+    EXPECT_EQ(folder.read("users.ini"), onDisk);
+}
+
 }  // namespace
 }  // namespace bbshost::door
