@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialer/exit_code.h"
 #include "host/door/dial_out_claim.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
@@ -12,6 +13,7 @@
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
 #include "host/session/bbs_host.h"
+#include "host/session/cp437.h"
 #include "module/flag_list.h"
 
 namespace bbshost::door {
@@ -36,8 +38,9 @@ class LostLine : public CallerLine {
 // first time the line is used after it came.
 class CalledBackLine : public CallerLine {
   public:
-    CalledBackLine(std::unique_ptr<CallerLine> modem, std::function<void()> noteTelnetGone)
-        : modem_(std::move(modem)), noteTelnetGone_(std::move(noteTelnetGone)) {}
+    CalledBackLine(std::unique_ptr<CallerLine> modem, std::function<void()> noteTelnetGone,
+                   bool& lost)
+        : modem_(std::move(modem)), noteTelnetGone_(std::move(noteTelnetGone)), lost_(lost) {}
     bool write(std::string_view bytes) override {
         look();
         return modem_->write(bytes);
@@ -47,6 +50,9 @@ class CalledBackLine : public CallerLine {
         look();
         ReadResult result = modem_->read(timeoutMillis);
         look();
+        if (result.status == ReadStatus::kGone) {
+            lost_ = true;
+        }
         return result;
     }
     void discardTypedAhead() override { modem_->discardTypedAhead(); }
@@ -63,6 +69,7 @@ class CalledBackLine : public CallerLine {
     }
     std::unique_ptr<CallerLine> modem_;
     std::function<void()> noteTelnetGone_;
+    bool& lost_;
 };
 
 std::string joinWords(const std::vector<std::string>& words) {
@@ -165,6 +172,8 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     if (settings_.dialOut.configured() && !calledBack_ && !held_) {
         std::string why;
         if (!claimLine(why)) {
+            // The caller was told no call-back line is free.
+            tried_ = DoorOutcome::kLineBusy;
             return why;
         }
     }
@@ -190,11 +199,20 @@ void DoorSession::programEnded(int errorLevel) {
     if (modem_) {
         modem_->takeBackFromProgram();
     }
-    if (errorLevel != 0 || !settings_.dialOut.configured() || calledBack_) {
+    if (!settings_.dialOut.configured() || calledBack_) {
+        return;
+    }
+    if (errorLevel != 0) {
+        // A caller at the console (98) stays online and is told by the module.
+        tried_ = errorLevel == static_cast<int>(zunkx::ExitCode::kDialFailed) ? DoorOutcome::kNoAnswer
+                 : errorLevel == static_cast<int>(zunkx::ExitCode::kLocalCaller)
+                     ? DoorOutcome::kNone
+                     : DoorOutcome::kNotCalled;
         return;
     }
     calledBack_ = true;
     if (!modem_) {
+        modemLost_ = true;
         hostLog("the call-back connected, but the dial-out line " + device_ +
                 " is not open; the caller counts as gone");
         parts_.line.handOver(std::make_unique<LostLine>());
@@ -204,8 +222,51 @@ void DoorSession::programEnded(int errorLevel) {
     // From here the telnet side is no longer the caller: its end changes
     // nothing in the dialogue on the modem line.
     countHangupsOnly();
-    parts_.line.handOver(
-        std::make_unique<CalledBackLine>(std::move(modem_), [this] { noteTelnetSideGone(); }));
+    parts_.line.handOver(std::make_unique<CalledBackLine>(
+        std::move(modem_), [this] { noteTelnetSideGone(); }, modemLost_));
+}
+
+void DoorSession::stoppedAtTheGate() {
+    // The caller reads the gate's own words: nothing was tried.
+    tried_ = DoorOutcome::kNone;
+}
+
+DoorOutcome DoorSession::outcome() const {
+    if (!calledBack_) {
+        return tried_;
+    }
+    if (verified_) {
+        return DoorOutcome::kVerified;
+    }
+    return modemLost_ || pendingTerminationSignal() != 0 ? DoorOutcome::kNoCode
+                                                         : DoorOutcome::kWrongCode;
+}
+
+void DoorSession::tellTelnetSide() {
+    const DoorOutcome now = outcome();
+    if (now == DoorOutcome::kNone) {
+        return;
+    }
+    OutcomeLine told = outcomeLine(settings_.outcomePath, now);
+    if (!told.problem.empty()) {
+        hostLog(told.problem);
+    }
+    if (told.line.empty()) {
+        return;
+    }
+    // The board's texts are in code page 437, as the screen takes them.
+    std::string shown;
+    for (char c : told.line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && !settings_.cp437Caller) {
+            appendCp437AsUtf8(byte, shown);
+        } else {
+            shown += c;
+        }
+    }
+    const bool sent = parts_.line.write("\r\n" + shown + "\r\n") && parts_.line.flush();
+    hostLog(std::string(sent ? "told" : "could not tell") + " the telnet side the outcome (" +
+            outcomeKey(now) + ")");
 }
 
 void DoorSession::recordWritten() {
@@ -280,6 +341,7 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
                     std::strerror(error));
         }
     }
+    tellTelnetSide();
 }
 
 }  // namespace bbshost::door

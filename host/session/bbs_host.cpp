@@ -502,6 +502,9 @@ void BbsHost::stopAtTheGate() {
     if (hungUp_) {
         return;
     }
+    if (parts_.events != nullptr) {
+        parts_.events->stoppedAtTheGate();
+    }
     showAttemptGate(*this, session_.textFileName.c_str());
     hangUp();
 }
@@ -613,6 +616,9 @@ int BbsHost::finishSession() {
                   : recordLost                      ? kExitRecordNotWritten
                                                     : kExitModuleEnded;
     if (parts_.events != nullptr) {
+        // What the session showed goes out before anything the way of
+        // running adds at its end.
+        parts_.line.flush();
         parts_.events->sessionEnding(current_, exitStatus_);
     }
     // A module says why it ends on the caller's screen; the log keeps it.

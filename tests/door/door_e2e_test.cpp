@@ -285,6 +285,11 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     // of the host's own (its standard error is that side too).
     EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
     EXPECT_EQ(session.transcript().find("bbs-host"), std::string::npos) << session.transcript();
+    // The telnet side is told how it went, in the board's words.
+    EXPECT_NE(session.transcript().find(
+                  "\r\nRingcheck: your number is verified. Thank you, and welcome!\r\n"),
+              std::string::npos)
+        << session.transcript();
 
     ReadBack back = doorSys();
     // Level 50 (below the sysop level 90, so the BBS takes it), V granted,
@@ -320,6 +325,10 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     typeThreeWrongCodes(code);
     answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find(
+                  "Ringcheck: we called you back, but the code was not right: not verified."),
+              std::string::npos)
+        << session.transcript();
     ReadBack back = doorSys();
     EXPECT_EQ(back.flags, "ACW");
     EXPECT_EQ(back.lines.size(), 52u);
@@ -456,6 +465,47 @@ TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
         << board.read("users.ini");
 }
 
+// The number rings nowhere: the telnet side reads the board's words for
+// it, in the caller's code page (here UTF-8, from the board's code page 437).
+TEST_F(DoorCallback, ACallThatNeverConnectsIsToldOnTheTelnetSide) {
+    ASSERT_TRUE(writeFile(board.file("outcome.txt"),
+                          "; the board's own\nNOANSWER=Kein Anschlu\xE1 unter dieser Nummer.\n"));
+    callerNumber = "555-0199";  // the caller's modem is not the number dialled
+    startDoor({"--utf8"});
+    upToTheDialer();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find("Kein Anschlu\xC3\x9F unter dieser Nummer.\r\n"),
+              std::string::npos)
+        << session.transcript();
+    EXPECT_EQ(doorSys().flags, "ACW");  // the dial happened
+    EXPECT_NE(board.read("bbs.log").find("told the telnet side the outcome (NOANSWER)"),
+              std::string::npos);
+}
+
+// The package lets callers edit the name it writes: a blank more after a
+// failed try is the same caller, still stopped by the gate.
+TEST_F(DoorCallback, ANameSpeltOtherwiseMeetsTheAttemptGateAllTheSame) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    std::string renamed = original;
+    const std::size_t name = renamed.find("Carol Caller");
+    ASSERT_NE(name, std::string::npos);
+    renamed.insert(name + 12, " ");
+    ASSERT_TRUE(writeFile(dropFile, renamed));
+    ASSERT_TRUE(writeFile(board.file("users.ini"),
+                          "[user 2]\nname=Carol Caller\nlevel=30\nflags=W\n"
+                          "voice=555-555-0101\n"));
+    addHostSetting("READBACK=no");
+    startDoor({}, false);
+    answer("call you back now? [Y/N]", "y");
+    ASSERT_TRUE(session.expect("an earlier call-back to you was not completed", kStep))
+        << session.transcript();
+    answer("leave a note for the sysop? [Y/N]", "n");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(board.read("programs.log").find(" run: "), std::string::npos);
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos)
+        << board.read("users.ini");
+}
+
 TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
     startDoor({}, false);
     upToTheDialer();
@@ -589,6 +639,9 @@ TEST_F(TwoNodes, TheSecondNeverTouchesTheFirstsCallAndDialsNothingWhenNoneFrees)
     ASSERT_TRUE(second.expect("No call-back line is free now; please try again later.", kStep))
         << second.transcript();
     ASSERT_TRUE(second.expect("Error 126 while shelling dialing program", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect(
+        "Ringcheck: all our call-back lines were busy, so we could not call you.", kStep))
         << second.transcript();
     const Ended secondEnded = second.wait(kDial);
     EXPECT_TRUE(secondEnded.finished);
