@@ -204,7 +204,8 @@ void DoorSession::programEnded(int errorLevel) {
     }
     if (errorLevel != 0) {
         // A caller at the console (98) stays online and is told by the module.
-        tried_ = errorLevel == static_cast<int>(zunkx::ExitCode::kDialFailed) ? DoorOutcome::kNoAnswer
+        tried_ = errorLevel == static_cast<int>(zunkx::ExitCode::kDialFailed)
+                     ? DoorOutcome::kNoAnswer
                  : errorLevel == static_cast<int>(zunkx::ExitCode::kLocalCaller)
                      ? DoorOutcome::kNone
                      : DoorOutcome::kNotCalled;

@@ -64,8 +64,8 @@ OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
     const std::string notTold = ": the telnet side is not told the outcome (" + std::string(key) +
                                 "); demo-board/outcome.txt has the shipped texts";
     std::string text;
-    const int error =
-        readWholeFile(path, text, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
+    const int error = readWholeFile(
+        path, text, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
     if (error == ENOENT) {
         told.problem = std::string(kOutcomeFileName) + " is not in the board folder" + notTold;
         return told;

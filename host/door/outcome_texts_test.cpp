@@ -62,12 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "outcome.txt:1: holds a control character (code 27): the telnet side is not "
                     "told the outcome (VERIFIED); demo-board/outcome.txt has the shipped texts"},
         // A line longer than the screen.
-        OutcomeCase{"; long\nVERIFIED=01234567890123456789012345678901234567890123456789012345678901234567"
-                    "890123456789\n",
-                    DoorOutcome::kVerified, "",
-                    "outcome.txt:2: VERIFIED has 80 characters; one line holds at most 79: the "
-                    "telnet side is not told the outcome (VERIFIED); demo-board/outcome.txt has "
-                    "the shipped texts"},
+        OutcomeCase{
+            "; long\nVERIFIED=01234567890123456789012345678901234567890123456789012345678901234567"
+            "890123456789\n",
+            DoorOutcome::kVerified, "",
+            "outcome.txt:2: VERIFIED has 80 characters; one line holds at most 79: the "
+            "telnet side is not told the outcome (VERIFIED); demo-board/outcome.txt has "
+            "the shipped texts"},
         // The file is not a settings file.
         OutcomeCase{"[door]\nVERIFIED=Yes.\n", DoorOutcome::kVerified, "",
                     "outcome.txt:1: a [section] line, but this file holds KEY=text lines only: "
