@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             std::vector<bbshost::IniLine> lines;
-            const std::string_view text = std::string_view(reread.text).substr(
-                section.begin, section.end - section.begin);
+            const std::string_view text =
+                std::string_view(reread.text).substr(section.begin, section.end - section.begin);
             std::size_t keys = 0;
             if (bbshost::splitIniLines(text, "users.ini", lines)) {
                 std::abort();
