@@ -506,6 +506,58 @@ TEST_F(DoorCallback, ANameSpeltOtherwiseMeetsTheAttemptGateAllTheSame) {
         << board.read("users.ini");
 }
 
+// One caller on two nodes: the second waits at the first question while
+// the first dials and fails; its yes then meets the gate, and nothing is
+// dialled again.
+TEST_F(DoorCallback, ASecondSessionWaitingAtTheQuestionIsStoppedOnceTheFirstFailed) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    addHostSetting("READBACK=no");
+    startDoor();
+    ASSERT_TRUE(board.dir().makeFolder("node4"));
+    const std::string secondDrop = work + "/node4/DOOR.SYS";
+    ASSERT_TRUE(writeFile(secondDrop, original));
+    PtyProgram second;
+    ASSERT_TRUE(second.start(
+        {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
+        {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+        << second.error();
+    ASSERT_TRUE(second.expect("call you back now? [Y/N]", kStep)) << second.transcript();
+
+    int code = upToTheDialer();
+    typeThreeWrongCodes(code);
+    answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
+    EXPECT_EQ(exitStatus(), 10);
+    ASSERT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+
+    // The second node's yes, number 1, and the key after the code.
+    ASSERT_TRUE(second.send("y"));
+    ASSERT_TRUE(second.expect("Press 1 or 2:", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("1"));
+    ASSERT_TRUE(second.expect("wait for our call.", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("x"));
+    ASSERT_TRUE(second.expect("an earlier call-back to you was not completed", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect("leave a note for the sysop? [Y/N]", kStep));
+    ASSERT_TRUE(second.send("n"));
+    const Ended ended = second.wait(kDial);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(second.transcript().find("Error 126"), std::string::npos) << second.transcript();
+    // One dialer run in all: the first node's.
+    const std::string programs = board.read("programs.log");
+    std::size_t banners = 0;
+    for (std::size_t at = programs.find("Ringcheck 1.00"); at != std::string::npos;
+         at = programs.find("Ringcheck 1.00", at + 1)) {
+        ++banners;
+    }
+    EXPECT_EQ(banners, 1u) << programs;
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+    const std::string log = board.read("bbs.log");
+    const std::string why = "zunkx not run for user 2: the record on disk holds the attempt mark (W)";
+    ASSERT_NE(log.find(why), std::string::npos) << log;
+    EXPECT_EQ(log.find(why, log.find(why) + 1), std::string::npos) << "said once: " << log;
+}
+
 TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
     startDoor({}, false);
     upToTheDialer();
