@@ -26,6 +26,7 @@ struct DialOutClaim {
     std::unique_ptr<HeldLine> held;  // null: no line, nothing may be dialled
     std::string device;              // the list's entry taken, as written (a rate kept)
     std::string why;                 // when none: why, for bbs.log
+    bool busy = false;               // when none: the lines were busy, not unusable
 };
 
 struct DialOutClaimParts {
@@ -37,7 +38,9 @@ struct DialOutClaimParts {
 
 // `devices` as DialOutLine::devices has them; `waitSeconds` DIALOUTWAIT.
 // A device that cannot be used at all (missing, no lock folder) is logged
-// and passed over; with none busy there is nothing to wait for.
+// and passed over; with none busy there is nothing to wait for, and the
+// caller is told the call-back is not available (kNotAvailableLine): the
+// sysop must see to it, and trying again later would not help.
 DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
                               const DialOutClaimParts& parts);
 

@@ -14,6 +14,7 @@
 #include "host/process/termination_signals.h"
 #include "host/session/bbs_host.h"
 #include "host/session/cp437.h"
+#include "host/session/not_available_line.h"
 #include "module/flag_list.h"
 
 namespace bbshost::door {
@@ -110,9 +111,12 @@ bool DoorSession::claimLine(std::string& why) {
                           [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
         why = claim.why;
+        // What the caller was told: busy lines, or none that can be used.
+        tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
         return false;
     }
     held_ = std::move(claim.held);
+    entry_ = claim.device;
     device_ = deviceWithoutRate(claim.device);
     // The dialer is told exactly the line this session holds.
     if (settings_.dialOut.fromSetting) {
@@ -172,8 +176,6 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     if (settings_.dialOut.configured() && !calledBack_ && !held_) {
         std::string why;
         if (!claimLine(why)) {
-            // The caller was told no call-back line is free.
-            tried_ = DoorOutcome::kLineBusy;
             return why;
         }
     }
@@ -182,9 +184,14 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     // turn (on a pty, the last close would end the call).
     if (held_ && !calledBack_ && !modem_) {
         std::string error;
-        modem_ = parts_.openModem(device_, error);
+        modem_ = parts_.openModem(entry_, error);
         if (!modem_) {
-            hostLog("cannot open the dial-out line: " + error);
+            // The dialer would fail on it the same way, after the attempt
+            // mark went on disk.
+            held_.reset();
+            tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
+            tried_ = DoorOutcome::kNotCalled;
+            return "cannot open the dial-out line: " + error;
         }
     }
     // The dialer takes the line over while it runs: the door lets go of its
