@@ -895,6 +895,12 @@ TEST_P(UnusableDialOutLines, DialNothingAndKeepNoAttemptMark) {
                                kStep))
         << session.transcript();
     EXPECT_EQ(exitStatus(), 10);
+    // The outcome the telnet side is told at the end says the same.
+    EXPECT_NE(session.transcript().find(
+                  held ? "Ringcheck: all our call-back lines were busy, so we could not call you."
+                       : "Ringcheck: the call-back could not be made: not verified. Sorry!"),
+              std::string::npos)
+        << session.transcript();
     EXPECT_EQ(readFile(dropFile), original) << "no attempt mark for a dial that did not happen";
     const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find(device + GetParam().message), std::string::npos) << log;
