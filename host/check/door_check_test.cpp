@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
             "enigma-0.5.DOOR.SYS",
             "ASKNUMBER=yes\n",
             "",
-            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
+            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
              "caller gives is kept in the door's own record of the caller: the door "
              "would not start",
              kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
