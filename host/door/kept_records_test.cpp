@@ -198,9 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeepingCase{"moduser", "READBACK=ModUser\nASKNUMBER=yes\n", std::nullopt, false, true,
                     true},
         // the asked number needs the door's own record to live in
-        KeepingCase{"asked with read-back", "ASKNUMBER=yes\n",
-                    "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
-                    "caller gives is kept in the door's own record of the caller"},
+        KeepingCase{
+            "asked with read-back", "ASKNUMBER=yes\n",
+            "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
+            "caller gives is kept in the door's own record of the caller"},
         // the prompt and the answer share one line
         KeepingCase{"long prompt", "READBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
                     "settings.ini: [bbs-host] NUMBERPROMPT has 50 characters: it takes 1 to 49, "

@@ -32,15 +32,22 @@ ModUserRecords::ModUserRecords(const KeptRecords& kept, const std::string& dropF
       path_(folderOf(dropFile) + kModUserFileName),
       identity_(std::move(identity)),
       log_(std::move(log)) {
+    startLevel_ = kept_.caller().level;
+    level_ = startLevel_;
     ringcheck::UserRecord start;
     if (!kept_.load(static_cast<int>(kept_.caller().userNumber), start)) {
-        startLevel_ = start.level;
         startFlags_ = start.flags;
     }
 }
 
 std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserRecord& record) const {
-    return kept_.load(recordNo, record);
+    ringcheck::UserRecord loaded;
+    if (auto error = kept_.load(recordNo, loaded)) {
+        return error;
+    }
+    loaded.level = level_;
+    record = loaded;
+    return std::nullopt;
 }
 
 std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now,
@@ -81,7 +88,7 @@ void ModUserRecords::putBack(const std::optional<std::string>& before) const {
 std::optional<BoardError> ModUserRecords::store(int recordNo,
                                                 const ringcheck::UserRecord& record) const {
     ringcheck::UserRecord check;
-    if (auto error = kept_.load(recordNo, check)) {
+    if (auto error = load(recordNo, check)) {
         return error;  // not this caller's record number
     }
     std::optional<std::string> before;
@@ -92,12 +99,13 @@ std::optional<BoardError> ModUserRecords::store(int recordNo,
         putBack(before);
         return error;
     }
+    level_ = record.level;
     return std::nullopt;
 }
 
 std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange& change) const {
     ringcheck::UserRecord now;
-    if (auto error = kept_.load(recordNo, now)) {
+    if (auto error = load(recordNo, now)) {
         return error;
     }
     applyChange(change, now);
@@ -109,6 +117,7 @@ std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange
         putBack(before);
         return error;
     }
+    level_ = now.level;
     return std::nullopt;
 }
 

@@ -10,6 +10,10 @@
 // node the package gave to the next caller nothing is written.  When the
 // kept record cannot be written after MODUSER.DAT was, MODUSER.DAT is put
 // back as it was, so the two never tell different stories.
+//
+// The package reads the level back, so the drop file's level is the
+// caller's (the kept one may be older: the sysop changes levels in the
+// package); the flags are the kept ones, as DOOR32.SYS holds none.
 
 #include <functional>
 #include <optional>
@@ -49,6 +53,7 @@ class ModUserRecords : public RecordStore {
     DropFileIdentity identity_;
     std::function<void(const std::string&)> log_;
     std::uint16_t startLevel_ = 0;
+    mutable std::uint16_t level_ = 0;  // as this session last wrote it
     std::uint32_t startFlags_ = 0;
     // What this session last wrote into MODUSER.DAT; nullopt before.
     mutable std::optional<std::string> written_;
