@@ -29,8 +29,13 @@ long long modifiedAt(const std::string& path) {
 }
 
 DropFileKind kindOfName(const std::string& path) {
-    return sameNameIgnoringCase(baseName(path), kDrop32FileName) ? DropFileKind::kDoor32Sys
-                                                                 : DropFileKind::kDoorSys;
+    const std::string name = baseName(path);
+    const std::string_view tail = kDrop32FileName;
+    return name.size() >= tail.size() &&
+                   sameNameIgnoringCase(std::string_view(name).substr(name.size() - tail.size()),
+                                        tail)
+               ? DropFileKind::kDoor32Sys
+               : DropFileKind::kDoorSys;
 }
 
 // Reads the file `given` names, as the kind its name says.

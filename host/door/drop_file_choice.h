@@ -1,9 +1,10 @@
 #pragma once
 // Which drop file a door session reads: DOOR.SYS or DOOR32.SYS.
 //
-//   --door FILE     that file (found in any letter case); a name that is
-//                   DOOR32.SYS in any letter case is read as DOOR32.SYS,
-//                   every other name as DOOR.SYS
+//   --door FILE     that file (found in any letter case); a name that ends
+//                   in DOOR32.SYS in any letter case ("door32.sys",
+//                   "node1.DOOR32.SYS") is read as DOOR32.SYS, every other
+//                   name as DOOR.SYS
 //   --door FOLDER   the DOOR.SYS or DOOR32.SYS in it.  When it holds both
 //                   (Mystic leaves an earlier door's DOOR.SYS in the node's
 //                   temp folder), the newer is taken only when both name the

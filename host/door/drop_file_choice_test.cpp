@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         // --door FILE: the name says which reader
         named("named file", "door32.sys", "door32.sys"),
         named("named in other case", "door32.sys", "DOOR32.SYS"),
+        // a copy kept under its package's name
+        named("name ending in it", "mystic.door32.sys", "mystic.door32.sys"),
         refused("nothing there", "", "", DropFileProblem::kNotFound)));
 
 }  // namespace
