@@ -59,7 +59,9 @@ int runAsDoor(const Options& given) {
     if (boardError) {
         return messages->refuse(boardError->text, boardError->brief);
     }
-    // The caller's line first, so that every refusal after it reaches them.
+    // The caller's line first, so that every refusal after it reaches them;
+    // bbs.log hears of it once the door starts, so a refusal stays one line.
+    std::string channelNote;
     if (start.kind == door::DropFileKind::kDoor32Sys) {
         door::CallerChannel channel;
         if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
@@ -71,16 +73,19 @@ int runAsDoor(const Options& given) {
                 channel.note + ": cannot be used (" + std::strerror(error) + ")",
                 "the caller's line cannot be used");
         }
-        messages->note(channel.note);
-    }
-    for (const std::string& note : start.notes) {
-        messages->note(note);
+        channelNote = channel.note;
     }
     start.note = [&messages](const std::string& text) { messages->note(text); };
     if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
                                              givenValue(options, "--speed", options.speed),
                                              board.settings, start)) {
         return messages->refuse(*doorError, "the door's settings cannot be used");
+    }
+    for (const std::string& note : start.notes) {
+        messages->note(note);
+    }
+    if (!channelNote.empty()) {
+        messages->note(channelNote);
     }
     const door::DoorRecords& records = *start.records;
     const RecordStore& callerRecords = door::callerRecords(start);
