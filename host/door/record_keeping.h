@@ -17,7 +17,8 @@
 //                    (moduser_records.h), leaving the drop file alone
 //   ASKNUMBER=yes    the drop file's numbers are not used: the door asks the
 //                    caller for the number to call and keeps it in its own
-//                    record, so it needs READBACK=no (default no)
+//                    record, so it needs READBACK=no or moduser (default
+//                    no)
 //   NUMBERPROMPT=... the question's one line (number_question.h)
 
 #include <cstdint>
