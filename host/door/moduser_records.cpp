@@ -1,7 +1,11 @@
 #include "host/door/moduser_records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -47,6 +51,22 @@ std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserReco
     }
     loaded.level = level_;
     record = loaded;
+    return std::nullopt;
+}
+
+std::optional<BoardError> ModUserRecords::checkWritable() const {
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return BoardError{path_, 0, BoardProblem::kCannotWrite,
+                          "something other than a file stands at its name"};
+    }
+    std::string probe = path_ + ".XXXXXX";
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return BoardError{path_, 0, BoardProblem::kCannotWrite, std::strerror(errno)};
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return std::nullopt;
 }
 

@@ -33,6 +33,12 @@ class ModUserRecords : public RecordStore {
     ModUserRecords(const KeptRecords& kept, const std::string& dropFile, DropFileIdentity identity,
                    std::function<void(const std::string&)> log);
 
+    // At the door's start: whether MODUSER.DAT could be written at all (a
+    // folder that takes a new file, nothing but a regular file at its
+    // name), so that a board that cannot read the grant back is refused
+    // before the caller waits.  Nothing is left behind.
+    std::optional<BoardError> checkWritable() const;
+
     std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
     std::optional<BoardError> store(int recordNo,
                                     const ringcheck::UserRecord& record) const override;

@@ -944,6 +944,7 @@ struct UnusableDoor32 {
     std::string hostSet;   // [bbs-host]
     std::string usersIni;  // empty: none
     const char* logged;    // in the one bbs.log line
+    bool modUserFolder = false;  // a folder stands at node3/MODUSER.DAT
 };
 
 void PrintTo(const UnusableDoor32& c, std::ostream* out) {
@@ -964,6 +965,9 @@ TEST_P(UnusableDoor32Setups, AreRefusedWithOneLine) {
     if (!c.usersIni.empty()) {
         ASSERT_TRUE(writeFile(board.file("users.ini"), c.usersIni));
     }
+    if (c.modUserFolder) {
+        ASSERT_TRUE(board.dir().makeFolder("node3/MODUSER.DAT"));
+    }
     ASSERT_TRUE(writeFile(board.file("settings.ini"),
                           board.read("settings.ini") + "\n[bbs-host]\n" + c.hostSet));
     const std::string out = work + "/out";
@@ -982,7 +986,7 @@ TEST_P(UnusableDoor32Setups, AreRefusedWithOneLine) {
     if (!c.doorSys.empty()) {
         EXPECT_EQ(readFile(dropFile), c.doorSys);
     }
-    EXPECT_FALSE(exists(node + "/MODUSER.DAT"));
+    EXPECT_EQ(exists(node + "/MODUSER.DAT"), c.modUserFolder);
     EXPECT_EQ(board.read("users.ini"), c.usersIni);
 }
 
@@ -1012,6 +1016,9 @@ INSTANTIATE_TEST_SUITE_P(
         // a handle that is no socket, with nobody on standard input
         UnusableDoor32{"handle", "2\n250\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
                        "READBACK=no\n", kKeptNumber,
-                       "door32.sys:2: the comm handle 250 is not open"}));
+                       "door32.sys:2: the comm handle 250 is not open"},
+        // the grant could not go back to the package
+        UnusableDoor32{"moduser unwritable", kDoor32, "", "READBACK=moduser\n", kKeptNumber,
+                       "MODUSER.DAT: cannot be written", true}));
 
 }  // namespace
