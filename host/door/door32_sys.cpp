@@ -88,7 +88,7 @@ std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::s
     Door32Facts found;
     if (!parseWholeNumber(lineText(k32CommTypeLine), kMostDigits, 2, found.commType)) {
         return notANumber(fileName, k32CommTypeLine, "the comm type", lineText(k32CommTypeLine),
-                          "0 (local), 1 (serial) or 2 (telnet)");
+                          "from 0 to 2 (0 local, 1 serial, 2 telnet)");
     }
     if (!parseHandle(lineText(k32HandleLine), found.handle)) {
         return notANumber(fileName, k32HandleLine, "the comm handle", lineText(k32HandleLine),
