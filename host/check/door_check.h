@@ -22,8 +22,8 @@
 //                 does not know; a GRANT command the door would refuse; a
 //                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
 //                 (the first two only matter with READBACK=yes)
-//   users.ini     only with READBACK=no or moduser, where the door keeps its records of
-//                 callers: a file that does not parse; the notes say how
+//   users.ini     only with READBACK=no or moduser, where the door keeps
+//                 its records of callers: a file that does not parse; the notes say how
 //                 many callers are kept (or that READBACK=yes keeps none)
 
 #include <filesystem>
