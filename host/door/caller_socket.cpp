@@ -88,6 +88,9 @@ int useCallerChannel(const CallerChannel& channel) {
             return errno;
         }
     }
+    // One way to the caller: programs the door starts get it as their
+    // standard streams and nowhere else.
+    ::close(channel.socket);
     return 0;
 }
 

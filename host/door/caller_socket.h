@@ -33,8 +33,8 @@ std::optional<std::string> chooseCallerChannel(const Door32Facts& facts, const s
 StandardInput standardInputNow();
 
 // Puts `channel`'s socket on standard input, output and error, so the session's
-// terminal line talks over it; errno on failure, 0 on success (and for
-// standard I/O, which needs nothing).
+// terminal line talks over it, and closes the inherited descriptor; errno
+// on failure, 0 on success (and for standard I/O, which needs nothing).
 int useCallerChannel(const CallerChannel& channel);
 
 }  // namespace bbshost::door
