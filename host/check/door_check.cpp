@@ -16,6 +16,7 @@
 #include "host/door/drop_file_choice.h"
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
+#include "host/door/moduser_records.h"
 #include "host/door/record_keeping.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -349,6 +350,15 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     }
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
+    if (keeping.modUser) {
+        if (auto unwritable = bbshost::door::checkModUserWritable(found)) {
+            findings.push_back({unwritable->file, 0,
+                                std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
+                                    unwritable->detail +
+                                    "): READBACK=moduser gives the grant back to the package "
+                                    "there; the door would not start"});
+        }
+    }
     if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
         checkDoor32(board, dropFile, settings, keeping, findings);
         return;

@@ -1,6 +1,7 @@
 #include "host/check/door_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
@@ -365,6 +366,27 @@ INSTANTIATE_TEST_SUITE_P(
              "would not start",
              kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
             {kReadBackYes}}));
+
+// READBACK=moduser where MODUSER.DAT cannot go: the door would refuse.
+TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\n" + kGates + "[bbs-host]\n" + kDialOut +
+                                    "READBACK=moduser\nASKNUMBER=yes\n");
+    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
+                               board.path() + "/DOOR32.SYS");
+    ASSERT_EQ(mkdir((board.path() + "/MODUSER.DAT").c_str(), 0755), 0);
+    DoorOptions door{board.path() + "/DOOR32.SYS", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{board.path() +
+                                              "/MODUSER.DAT: cannot be written (something other "
+                                              "than a file stands at its name): READBACK=moduser "
+                                              "gives the grant back to the package there; the "
+                                              "door would not start"});
+}
 
 }  // namespace
 }  // namespace boardcheck

@@ -99,7 +99,7 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
         start.modUser = std::make_unique<ModUserRecords>(
             *start.kept, start.records->path(),
             identityNow(start.records->path(), doorSysBytes(start.records->file())), start.note);
-        if (auto error = start.modUser->checkWritable()) {
+        if (auto error = checkModUserWritable(start.records->path())) {
             return describeBoardError(*error) +
                    " (READBACK=moduser gives the grant back to the package there)";
         }

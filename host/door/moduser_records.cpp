@@ -28,6 +28,23 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
+std::optional<BoardError> checkModUserWritable(const std::string& dropFile) {
+    const std::string modUser = folderOf(dropFile) + kModUserFileName;
+    struct stat info {};
+    if (::lstat(modUser.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return BoardError{modUser, 0, BoardProblem::kCannotWrite,
+                          "something other than a file stands at its name"};
+    }
+    std::string probe = modUser + ".XXXXXX";
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return BoardError{modUser, 0, BoardProblem::kCannotWrite, std::strerror(errno)};
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 ModUserRecords::ModUserRecords(const KeptRecords& kept, const std::string& dropFile,
                                DropFileIdentity identity,
                                std::function<void(const std::string&)> log)
@@ -51,22 +68,6 @@ std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserReco
     }
     loaded.level = level_;
     record = loaded;
-    return std::nullopt;
-}
-
-std::optional<BoardError> ModUserRecords::checkWritable() const {
-    struct stat info {};
-    if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return BoardError{path_, 0, BoardProblem::kCannotWrite,
-                          "something other than a file stands at its name"};
-    }
-    std::string probe = path_ + ".XXXXXX";
-    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return BoardError{path_, 0, BoardProblem::kCannotWrite, std::strerror(errno)};
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
     return std::nullopt;
 }
 

@@ -25,6 +25,11 @@
 
 namespace bbshost::door {
 
+// Whether MODUSER.DAT beside `dropFile` could be written at all: a folder
+// that takes a new file, nothing but a regular file at its name.  Nothing
+// is left behind.  For the door's start and the checker alike.
+std::optional<BoardError> checkModUserWritable(const std::string& dropFile);
+
 class ModUserRecords : public RecordStore {
   public:
     // `kept` is open; `dropFile` the drop file as found, `identity` what it
@@ -32,12 +37,6 @@ class ModUserRecords : public RecordStore {
     // MODUSER.DAT cannot carry.
     ModUserRecords(const KeptRecords& kept, const std::string& dropFile, DropFileIdentity identity,
                    std::function<void(const std::string&)> log);
-
-    // At the door's start: whether MODUSER.DAT could be written at all (a
-    // folder that takes a new file, nothing but a regular file at its
-    // name), so that a board that cannot read the grant back is refused
-    // before the caller waits.  Nothing is left behind.
-    std::optional<BoardError> checkWritable() const;
 
     std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
     std::optional<BoardError> store(int recordNo,
