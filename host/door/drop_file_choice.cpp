@@ -63,13 +63,24 @@ std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropF
 
 // DOOR.SYS names the caller once (line 10); DOOR32.SYS twice, the real name
 // and the alias, and either may be the one DOOR.SYS holds.
+// Names are compared without blanks around them and without letter case.
+std::string_view withoutBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool sameCaller(const DropFile& doorSys, const DropFile& door32) {
     if (doorSys.caller.userNumber != door32.caller.userNumber) {
         return false;
     }
+    const std::string_view name = withoutBlanks(doorSys.caller.name);
     for (int line : {k32RealNameLine, k32AliasLine}) {
-        const std::string& name = door32.file.lines[static_cast<std::size_t>(line - 1)].text;
-        if (!name.empty() && sameNameIgnoringCase(name, doorSys.caller.name)) {
+        const std::string_view other =
+            withoutBlanks(door32.file.lines[static_cast<std::size_t>(line - 1)].text);
+        if (!other.empty() && sameNameIgnoringCase(other, name)) {
             return true;
         }
     }

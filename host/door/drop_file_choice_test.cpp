@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         // DOOR.SYS may hold the alias; Mystic upper-cases it
         taken("alias matches", kDoorSys, door32("Joanna C", "7", "JO CALLER"),
               DropFileKind::kDoor32Sys),
+        // blanks a package pads the name with do not make another caller
+        taken("padded name", kDoorSys, door32("Jo Caller  "), DropFileKind::kDoor32Sys),
         // an earlier caller's DOOR.SYS beside this caller's DOOR32.SYS
         refused("other user number", kDoorSys, door32("Jo Caller", "8"),
                 DropFileProblem::kTwoCallers),
