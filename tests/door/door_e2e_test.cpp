@@ -935,6 +935,38 @@ TEST_F(DoorCallback, Door32SocketIsTheCallersLineWithoutStandardIo) {
         << log;
 }
 
+// WWIV's DOOR32.SYS beside an older DOOR.SYS of the same caller: the newer
+// is taken, its time left read as the seconds WWIV writes, and bbs.log
+// says both.
+TEST_F(DoorCallback, Door32ChoiceAndSecondsAreLogged) {
+    struct stat before {};
+    ASSERT_EQ(stat(dropFile.c_str(), &before), 0);
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(writeFile(door32, "2\n0\n38400\nWWIV 5.9.0\n7\nJo Caller\njo\n100\n3600\n1\n3\n"));
+    // Newer for certain, whatever the clock's grain.
+    timespec times[2] = {{before.st_mtim.tv_sec + 10, 0}, {before.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, door32.c_str(), times, 0), 0);
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\nREADBACK=no\n"));
+    const std::string keys = work + "/keys";
+    ASSERT_TRUE(writeFile(keys, "nnx"));
+    const std::string out = work + "/out";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", node + "/", "--board", board.path(), "zunk"},
+                   {}, out, work + "/err", kStep, keys);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_NE(readFile(out).find("call you back now?"), std::string::npos) << readFile(out);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("took " + door32 + ", newer than " + dropFile), std::string::npos) << log;
+    EXPECT_NE(log.find("door32.sys:9: the time left \"3600\" is taken as seconds (60 minutes)"),
+              std::string::npos)
+        << log;
+    // Neither drop file is written.
+    EXPECT_EQ(readFile(dropFile), original);
+}
+
 // A DOOR32.SYS door that cannot be served: one bbs.log line, the caller the
 // one short line, exit status 2, and every file as it was.
 struct UnusableDoor32 {
