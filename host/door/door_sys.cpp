@@ -1,9 +1,9 @@
 #include "host/door/door_sys.h"
 
+#include <initializer_list>
+
 #include "host/board/whole_number.h"
 #include "host/door/drop_file_lines.h"
-
-#include <initializer_list>
 
 namespace bbshost::door {
 

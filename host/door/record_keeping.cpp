@@ -50,8 +50,8 @@ std::optional<std::string> chooseRecordKeeping(const SettingsFile& settings,
     }
     if (chosen.askNumber && chosen.readBack) {
         return keyName(kAskNumberKey) +
-               "=yes needs READBACK=no or moduser: the number the caller gives is kept in the door's own "
-               "record of the caller";
+               "=yes needs READBACK=no or moduser: the number the caller gives is kept in the "
+               "door's own record of the caller";
     }
     if (const std::string* prompt = findSetting(settings, kHostSettings, kNumberPromptKey)) {
         if (prompt->empty() || prompt->size() > kMaxNumberPrompt) {

@@ -971,11 +971,11 @@ TEST_F(DoorCallback, Door32ChoiceAndSecondsAreLogged) {
 // one short line, exit status 2, and every file as it was.
 struct UnusableDoor32 {
     const char* what;
-    std::string door32;    // node3/door32.sys
-    std::string doorSys;   // node3/DOOR.SYS, written first (older); empty: none
-    std::string hostSet;   // [bbs-host]
-    std::string usersIni;  // empty: none
-    const char* logged;    // in the one bbs.log line
+    std::string door32;          // node3/door32.sys
+    std::string doorSys;         // node3/DOOR.SYS, written first (older); empty: none
+    std::string hostSet;         // [bbs-host]
+    std::string usersIni;        // empty: none
+    const char* logged;          // in the one bbs.log line
     bool modUserFolder = false;  // a folder stands at node3/MODUSER.DAT
 };
 
