@@ -18,7 +18,9 @@
 //                 below 90, its sysop level; from DOOR.SYS, or MODUSER.DAT
 //                 with READBACK=moduser); SETFLAGS or ATMPTFLAGS naming
 //                 flags 1-6 (line 23 holds A-Z only); no dial-out line, or
-//                 one the door would refuse; a dial-out speed the dialer
+//                 one the door would refuse (a rate that is no rate among
+//                 them); each dial-out device that is missing, no terminal
+//                 or cannot be opened; a dial-out speed the dialer
 //                 does not know; a GRANT command the door would refuse; a
 //                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
 //                 (the first two only matter with READBACK=yes)
@@ -45,8 +47,11 @@ struct DoorOptions {
 // Adds the door's findings for the board in `board`, whose [zunk] set the
 // module would read as `settings`; lines that are no finding (how the
 // caller's records are kept) go to `notes` when given.
+// `checked`, when given, receives a line for the drop file and one for the
+// dial-out modem, when each could be read.
 void checkDoor(const std::filesystem::path& board, const DoorOptions& door,
                const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes = nullptr);
+               std::vector<std::string>* notes = nullptr,
+               std::vector<std::string>* checked = nullptr);
 
 }  // namespace boardcheck
