@@ -12,6 +12,7 @@
 #include "host/door/number_question.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
+#include "host/programs/program_command.h"
 #include "host/session/bbs_host.h"
 #include "host/session/cp437.h"
 #include "host/session/not_available_line.h"
@@ -162,10 +163,9 @@ void DoorSession::moduleStarting(ringcheck::HostServices& host) {
 }
 
 void DoorSession::programCommand(const std::vector<std::string>& words) {
-    // The dialer's arguments: port, speed, then the number (see the module's
-    // dialer command).
-    if (parts_.kept != nullptr && words.size() > 3) {
-        parts_.kept->noteNumberCalled(words[3]);
+    const std::string* number = dialledNumber(words);
+    if (parts_.kept != nullptr && number != nullptr) {
+        parts_.kept->noteNumberCalled(*number);
     }
 }
 
