@@ -1,11 +1,12 @@
 // What the door takes from the drop file each package really wrote, and
 // that a session which changes nothing gives each file back byte for byte.
 
+#include "host/door/testing/package_samples.h"
+
 #include <gtest/gtest.h>
 
 #include "host/door/door_sys.h"
 #include "host/door/door_sys_write.h"
-#include "host/door/testing/package_samples.h"
 
 namespace bbshost::door {
 namespace {
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         SampleReading{"wwiv-5.9.door.sys", "Carol Caller", "555-555-0101", "", 30, 0, 2, "\n"},
         // the number ENiGMA writes for everyone, CR LF, a longer conference list
         SampleReading{"enigma-0.5.DOOR.SYS", "Carol Caller", "123-456-7890", "123-456-7890", 30, 0,
-                      2, "\r\n"}));
+                      2, "\r\n"},
+        // both numbers the caller gave at sign-up, line 23 empty, the password on line 14
+        SampleReading{"mystic-1.10.DOOR.SYS", "Test Caller", "555-123-4567", "555-765-4321", 99, 0,
+                      1, "\n"}));
 
 }  // namespace
 }  // namespace bbshost::door
