@@ -127,7 +127,7 @@ std::vector<std::string> asRun(const std::vector<std::string>& documented,
     std::vector<std::string> argv;
     for (const std::string& word : documented) {
         std::string run = word == kInstalled ? programPath("bbs-host")
-                          : word == "%n" ? package.nodeFolder
+                          : word == "%n"     ? package.nodeFolder
                           : word == "%f" || word == "%R" || word == "{dropFilePath}"
                               ? package.dropFile
                           : word == "/srv/ringcheck" ? package.board.path()
@@ -299,7 +299,7 @@ TEST(DoorNotes, TheReadmesLoginConfigLineServesTheCaller) {
                               "]\nname=Jane Caller\nlevel=10\nflags=A\nvoice=555-0107\n"));
     std::vector<std::string> argv;
     for (std::size_t i = 3; i < fields.size(); ++i) {
-        argv.push_back(fields[i] == kInstalled ? programPath("bbs-host")
+        argv.push_back(fields[i] == kInstalled   ? programPath("bbs-host")
                        : fields[i] == "/srv/bbs" ? board.path()
                                                  : fields[i]);
     }
