@@ -4,8 +4,14 @@ namespace bbshost {
 
 namespace {
 
+// IUCLC (upper case read as lower) is a translation too, where the system has it.
+#ifdef IUCLC
+constexpr tcflag_t kUpperCaseRead = IUCLC;
+#else
+constexpr tcflag_t kUpperCaseRead = 0;
+#endif
 constexpr tcflag_t kInputCleared =
-    IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY;
+    IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | kUpperCaseRead;
 constexpr tcflag_t kLocalCleared = ICANON | ECHO | ECHONL | IEXTEN;
 
 // A break and the signal keys end the session only where the sysop holds them.
