@@ -40,6 +40,11 @@ bool TerminalCallerLine::enterRawMode() {
         errno = why;
         return false;
     }
+    if (controls_ == ControlKeys::kAreKeys) {
+        // What a caller typed before (the package's menu, in the package's
+        // cooked mode) would become readable now: it answers nothing here.
+        tcflush(in_, TCIFLUSH);
+    }
     raw_ = true;
     return true;
 }

@@ -23,7 +23,8 @@ class TerminalCallerLine : public CallerLine {
     TerminalCallerLine(const TerminalCallerLine&) = delete;
     TerminalCallerLine& operator=(const TerminalCallerLine&) = delete;
 
-    // Raw mode on the input terminal, if it is one.  False (with errno) when
+    // Raw mode on the input terminal, if it is one; with every byte a key,
+    // the keys typed before are dropped.  False (with errno) when
     // the terminal refuses the change or takes only part of it; the
     // terminal is then left as it was found.
     bool enterRawMode();

@@ -697,6 +697,24 @@ INSTANTIATE_TEST_SUITE_P(Table, MysticEndings,
                              MysticEnding{"Crash", WayOut::kCrash, -1, SIGSEGV}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys the caller typed at Mystic's menu, in cooked mode and so held in
+// the pty's line buffer, become readable the moment the door takes single
+// keys: they were never answers to the door's questions.
+TEST_F(UnderMystic, KeysTypedBeforeTheDoorStartedAnswerNothing) {
+    // The shell reads one line first, as a package reads its menu choice.
+    runUnder[2] = "read -r choice && " + runUnder[2];
+    useMysticsDropFile();
+    startDoor({}, false);
+    ASSERT_TRUE(session.send("D\nyy"));
+    ASSERT_TRUE(session.expect("call you back now? [Y/N]", kStep)) << session.transcript();
+    ASSERT_TRUE(session.send("n"));
+    // The typed-ahead "y" would have gone on to the choice of number.
+    answer("leave a note for the sysop? [Y/N]", "n");
+    answer("Press any key to hang up", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+}
+
 // The pty as the package left it, with ISIG on: the telnet caller's Ctrl-C,
 // Ctrl-\ and Ctrl-Z are keys at every stage, not signals to the door or
 // the dialer it runs.
