@@ -10,7 +10,8 @@
 #
 # Each phase prints a header and one line of result; the full output of each
 # goes to a log under build/test-logs/, and only a failure shows its part of
-# it.  The last two lines are the verdict with the time and the counts, e.g.
+# it.  A test phase's log ends with its test time added up and its ten
+# slowest tests (tools/test-times.sh).  The last two lines are the verdict with the time and the counts, e.g.
 #   test.sh: PASSED in 7m42s
 #   test.sh: 1702 passed, 0 failed, 2 skipped
 set -uo pipefail
@@ -93,6 +94,12 @@ tests() {
   skipped=$((skipped + skip))
   echo "  tests: $((total - bad - skip)) passed, $bad failed, $skip skipped" \
        "($(duration $((SECONDS - t0)))); output in $log"
+  # The ten slowest close the log; the sum shows where a phase's time went.
+  local times
+  if times="$(tools/test-times.sh "$log" 10)"; then
+    printf '\n%s\n' "$times" >>"$log"
+    echo "    $(printf '%s\n' "$times" | head -1); the ten slowest at the end of $log"
+  fi
   if [ "$bad" -gt 0 ]; then
     sed -n '/The following tests FAILED:/,$p' "$log" | sed 's/^/    /'
   fi
