@@ -56,9 +56,9 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     const ExchangeDial& c = GetParam();
     test_support::TempDir dir;
     test_support::ModemSim exchange;
-    ASSERT_TRUE(exchange.startExchange(dir.path(),
-                                       {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
-                                       withFastClock({"--ring-ms", "500", "--no-answer-ms", "20000"})))
+    ASSERT_TRUE(
+        exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
+                               withFastClock({"--ring-ms", "500", "--no-answer-ms", "20000"})))
         << exchange.error();
     const int host = openLine(exchange.link("bbs"));  // the host holds its line
     const int far = openLine(exchange.link("far"));

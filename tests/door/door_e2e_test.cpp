@@ -102,10 +102,10 @@ class Exchange {
     bool start(const std::string& dialOut, const std::string& callerModem,
                const std::string& eventLog, const std::string& callerNumber, bool fastClock) {
         const std::string out = dialOut + ".out";
-        std::vector<std::string> argv = {programPath("modemsim"), "--exchange", "--ring-ms", "300",
-                                         "--no-answer-ms", "4000"};
-        if (fastClock) {
-            argv = withFastClock(argv);
+        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "4000"};
+        std::vector<std::string> argv = {programPath("modemsim"), "--exchange"};
+        for (const std::string& word : fastClock ? withFastClock(timing) : timing) {
+            argv.push_back(word);
         }
         for (const std::string& word :
              {std::string("--modem"), std::string(kDialOutNumber) + ":" + dialOut,

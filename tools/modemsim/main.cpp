@@ -110,7 +110,8 @@ class Simulator {
                 }
                 if (!a.reply.empty()) {
                     const std::int64_t at = clock_.nowNs();
-                    const std::int64_t due = a.isDial ? at + options_.dialDelayMs * 1'000'000LL : at;
+                    const std::int64_t due =
+                        a.isDial ? at + options_.dialDelayMs * 1'000'000LL : at;
                     replies_.push_back({due, a.reply});
                 }
             }

@@ -111,9 +111,9 @@ TEST(ModemOptions, TimeScaleIsTakenByBoth) {
     ASSERT_TRUE(parse({"--link", "/tmp/m", "--time-scale", "10"}, &single, &error)) << error;
     EXPECT_EQ(single.timeScale, 10);
     Options exchange;
-    ASSERT_TRUE(parse({"--exchange", "--time-scale", "100", "--modem", "1:/tmp/a", "--modem",
-                       "2:/tmp/b"},
-                      &exchange, &error))
+    ASSERT_TRUE(
+        parse({"--exchange", "--time-scale", "100", "--modem", "1:/tmp/a", "--modem", "2:/tmp/b"},
+              &exchange, &error))
         << error;
     EXPECT_EQ(exchange.timeScale, 100);
     Options plain;

@@ -31,12 +31,12 @@ TEST_P(ReadTimeScale, TakesOnlyAWholeNumberUpTo100) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTimeScale,
-    ::testing::Values(ScaleCase{nullptr, 1, false},  // unset: real time, nothing said
-                      ScaleCase{"", 1, false},       // empty counts as unset
-                      ScaleCase{"1", 1, false},      // real time asked for
-                      ScaleCase{"10", 10, true},     // fast, and said so
-                      ScaleCase{"100", 100, true},   // the largest
-                      ScaleCase{"101", 1, true},     // too large: real time, said why
+    ::testing::Values(ScaleCase{nullptr, 1, false},                // unset: real time, nothing said
+                      ScaleCase{"", 1, false},                     // empty counts as unset
+                      ScaleCase{"1", 1, false},                    // real time asked for
+                      ScaleCase{"10", 10, true},                   // fast, and said so
+                      ScaleCase{"100", 100, true},                 // the largest
+                      ScaleCase{"101", 1, true},                   // too large: real time, said why
                       ScaleCase{"99999999999999999999", 1, true},  // no overflow
                       ScaleCase{"0", 1, true},                     // no clock stands still
                       ScaleCase{"-5", 1, true},                    // no sign
