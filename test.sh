@@ -103,7 +103,7 @@ tests() {
   local times
   if times="$(tools/test-times.sh "$log" 10)"; then
     printf '\n%s\n' "$times" >>"$log"
-    echo "    $(printf '%s\n' "$times" | head -1); the ten slowest at the end of $log"
+    echo "    ${times%%$'\n'*}; the ten slowest at the end of $log"
   fi
   if [ "$bad" -gt 0 ]; then
     sed -n '/The following tests FAILED:/,$p' "$log" | sed 's/^/    /'

@@ -31,4 +31,5 @@ tests="$(printf '%s\n' "$times" | wc -l)"
 printf '%s\n' "$times" | awk -v tests="$tests" '{ sum += $1 }
   END { printf "test time added up: %.1f s over %d tests\n", sum, tests }'
 echo "the $count slowest:"
-printf '%s\n' "$times" | head -n "$count" | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+# awk reads it all: a reader that stops early would end the writer by SIGPIPE.
+printf '%s\n' "$times" | awk -v count="$count" 'NR <= count { printf "  %8.2f s  %s\n", $1, $2 }'
