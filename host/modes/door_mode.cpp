@@ -1,10 +1,12 @@
 // Run by a BBS package as a door: the caller in the drop file and on
 // standard input and output, the call-back on the dial-out line.
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "host/door/caller_socket.h"
 #include "host/door/dial_out_line.h"
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
@@ -57,10 +59,33 @@ int runAsDoor(const Options& given) {
     if (boardError) {
         return messages->refuse(boardError->text, boardError->brief);
     }
+    // The caller's line first, so that every refusal after it reaches them;
+    // bbs.log hears of it once the door starts, so a refusal stays one line.
+    std::string channelNote;
+    if (start.kind == door::DropFileKind::kDoor32Sys) {
+        door::CallerChannel channel;
+        if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
+                                                   door::standardInputNow(), channel)) {
+            return messages->refuse(*error, "the drop file cannot be used");
+        }
+        if (int error = door::useCallerChannel(channel); error != 0) {
+            return messages->refuse(
+                channel.note + ": cannot be used (" + std::strerror(error) + ")",
+                "the caller's line cannot be used");
+        }
+        channelNote = channel.note;
+    }
+    start.note = [&messages](const std::string& text) { messages->note(text); };
     if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
                                              givenValue(options, "--speed", options.speed),
                                              board.settings, start)) {
         return messages->refuse(*doorError, "the door's settings cannot be used");
+    }
+    for (const std::string& note : start.notes) {
+        messages->note(note);
+    }
+    if (!channelNote.empty()) {
+        messages->note(channelNote);
     }
     const door::DoorRecords& records = *start.records;
     const RecordStore& callerRecords = door::callerRecords(start);
@@ -77,7 +102,9 @@ int runAsDoor(const Options& given) {
     plan.speed = start.settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
     plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
-        terminal = openTerminalLine(*messages);
+        // The package's pty carries the telnet caller's bytes: a Ctrl-C or
+        // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.
+        terminal = openTerminalLine(*messages, ControlKeys::kAreKeys);
         // The caller moves to the dial-out modem line after the call-back.
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;

@@ -7,6 +7,7 @@
 #include "host/door/dial_out.h"
 #include "host/lines/caller_modem_line.h"
 #include "host/lines/line_claim.h"
+#include "host/modes/line_caller_id.h"
 #include "host/modes/line_dial_out.h"
 #include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
@@ -49,7 +50,8 @@ int runOnModemLine(const Options& options) {
             }
             dialOut.emplace(
                 LineDialOut::Parts{*modemLine, locks, services.clock, services.log, options.cp437,
-                                   [](const char* name) { return std::getenv(name); }},
+                                   [](const char* name) { return std::getenv(name); },
+                                   callerIdFrom(std::getenv("CALLER_ID"))},
                 modemLine->device(), options.port, waitSeconds);
             return &*dialOut;
         });

@@ -64,8 +64,8 @@ std::vector<std::string> programFolders(const std::string& board, const std::str
 
 }  // namespace
 
-std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages) {
-    auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages, ControlKeys controls) {
+    auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO, controls);
     if (!terminal->enterRawMode()) {
         messages.note(std::string("cannot put the terminal into raw mode: ") +
                       std::strerror(errno) + "; keys need Enter");
@@ -131,6 +131,9 @@ int runSession(const SessionPlan& plan) {
     session.port = plan.port;
     session.speed = opened.speed ? *opened.speed : plan.speed;
     session.programFolders = programFolders(plan.board.path, hostFolder);
+    if (options.argument) {
+        session.textFileName = *options.argument;
+    }
 
     HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
                     plan.records, log,    runner, probe, exit,  messages.console()};

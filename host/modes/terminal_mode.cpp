@@ -15,7 +15,8 @@ int runAtTerminal(const Options& options) {
     std::unique_ptr<TerminalCallerLine> terminal;
     return runForBoardUser(options, *messages,
                            [&](SessionLine& opened) -> std::optional<std::string> {
-                               terminal = openTerminalLine(*messages);
+                               // The sysop's Ctrl-C ends the session the orderly way.
+                               terminal = openTerminalLine(*messages, ControlKeys::kSignalTheHost);
                                opened.line = terminal.get();
                                opened.restore = [&] { terminal->restore(); };
                                return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/support/fast_clock.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
@@ -19,6 +20,7 @@ namespace {
 
 using test_support::Ended;
 using test_support::readFile;
+using test_support::withFastClock;
 
 constexpr double kRunBound = 60;  // the longest case waits out one 3 s dial
 
@@ -54,9 +56,9 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     const ExchangeDial& c = GetParam();
     test_support::TempDir dir;
     test_support::ModemSim exchange;
-    ASSERT_TRUE(exchange.startExchange(dir.path(),
-                                       {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
-                                       {"--ring-ms", "500", "--no-answer-ms", "20000"}))
+    ASSERT_TRUE(
+        exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
+                               withFastClock({"--ring-ms", "500", "--no-answer-ms", "20000"})))
         << exchange.error();
     const int host = openLine(exchange.link("bbs"));  // the host holds its line
     const int far = openLine(exchange.link("far"));
@@ -68,7 +70,8 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     }
     const Ended run = test_support::runProgram(
         {ZUNKX_PATH, "1", "2400", c.number, c.delay, "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
-        {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path()},
+        {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path(),
+         test_support::kFastDialer},
         dir.file("stdout"), dir.file("stderr"), kRunBound);
     ASSERT_TRUE(run.finished) << "zunkx did not end";
     EXPECT_EQ(run.exitCode, c.exitCode) << readFile(dir.file("stderr"));
@@ -76,8 +79,11 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     EXPECT_EQ(trace.substr(trace.rfind("\n", trace.size() - 2) + 1),
               std::string(c.lastTrace) + "\n")
         << trace;
-    // Whatever rang, the ringing is over once zunkx has ended.
-    const std::string farSaw = test_support::readFor(far, 0.5);
+    // Whatever rang, the ringing is over once zunkx has ended. A call it
+    // made reaches the far side's CONNECT, which may come a moment after
+    // the dialer's own on a busy machine: waited for, within the bound.
+    const std::string farSaw = c.exitCode == 0 ? test_support::readUntil(far, "CONNECT 2400", 10)
+                                               : test_support::readFor(far, 0.5);
     EXPECT_EQ(farSaw.find("\r\nRING\r\n") == 0, c.farRang) << farSaw;
     EXPECT_EQ(farSaw.find("CONNECT 2400") != std::string::npos, c.exitCode == 0) << farSaw;
     EXPECT_EQ(test_support::readFor(far, 1.5), "");

@@ -7,16 +7,24 @@
 // typed.  Afterwards DOOR.SYS is read back the way the BBS reads it after a
 // door with "modify user data" on.
 //
-// Waits are bounded and generous; no duration is asserted.  Every test has
+// Waits are bounded and generous; no duration is asserted.  The dialer and
+// the exchange run on the fast clock (tests/support/fast_clock.h), but for
+// one call-back on the real clock, as a caller meets it.  Every test has
 // its own folder and its own exchange, so they run in parallel.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +34,7 @@
 #include "host/lines/line_claim.h"
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
@@ -98,13 +107,20 @@ class Exchange {
   public:
     ~Exchange() { stop(); }
     bool start(const std::string& dialOut, const std::string& callerModem,
-               const std::string& eventLog, const std::string& callerNumber) {
+               const std::string& eventLog, const std::string& callerNumber, bool fastClock) {
         const std::string out = dialOut + ".out";
-        pid_ = startProgram(
-            {programPath("modemsim"), "--exchange", "--ring-ms", "300", "--no-answer-ms", "4000",
-             "--modem", std::string(kDialOutNumber) + ":" + dialOut, "--event-log", eventLog,
-             "--modem", callerNumber + ":" + callerModem},
-            {}, out, dialOut + ".err");
+        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "4000"};
+        std::vector<std::string> argv = {programPath("modemsim"), "--exchange"};
+        for (const std::string& word : fastClock ? withFastClock(timing) : timing) {
+            argv.push_back(word);
+        }
+        for (const std::string& word :
+             {std::string("--modem"), std::string(kDialOutNumber) + ":" + dialOut,
+              std::string("--event-log"), eventLog, std::string("--modem"),
+              callerNumber + ":" + callerModem}) {
+            argv.push_back(word);
+        }
+        pid_ = startProgram(argv, {}, out, dialOut + ".err");
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             const std::string said = readFile(out);
             if (said.find("ready " + dialOut) != std::string::npos &&
@@ -164,9 +180,12 @@ class DoorCallback : public ::testing::Test {
         std::string dialOutLink = work + "/dialout";
         std::string callerLink = work + "/callermodem";
         std::vector<std::string> env = {"SBBSNODE=" + node, "ZUNKX_LOCK_DIR=" + locks};
+        if (fastClock) {
+            env.push_back(kFastDialer);
+        }
         if (dialOut) {
-            ASSERT_TRUE(
-                exchange.start(dialOutLink, callerLink, work + "/dialout.events", callerNumber))
+            ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",
+                                       callerNumber, fastClock))
                 << "the exchange did not start";
             // The caller's terminal program on the caller's modem, which
             // answers by itself.
@@ -264,6 +283,7 @@ class DoorCallback : public ::testing::Test {
     std::string callerNumber = kCallerNumber;
     std::vector<std::string> argv;
     std::vector<std::string> env;
+    bool fastClock = true;  // the dialer and the exchange on the fast clock
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -275,6 +295,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     ASSERT_TRUE(writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n"));
     ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
     addHostSetting("GRANT=" + grant + " %U %L %F %N %A");
+    fastClock = false;  // one whole call-back at the modems' own pace
     startDoor();
     int code = upToTheDialer();
     // The rest of the dialogue is the caller's new call, on the modem.
@@ -286,6 +307,11 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     // of the host's own (its standard error is that side too).
     EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
     EXPECT_EQ(session.transcript().find("bbs-host"), std::string::npos) << session.transcript();
+    // The telnet side is told how it went, in the board's words.
+    EXPECT_NE(session.transcript().find(
+                  "\r\nRingcheck: your number is verified. Thank you, and welcome!\r\n"),
+              std::string::npos)
+        << session.transcript();
 
     ReadBack back = doorSys();
     // Level 50 (below the sysop level 90, so the BBS takes it), V granted,
@@ -321,6 +347,10 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     typeThreeWrongCodes(code);
     answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find(
+                  "Ringcheck: we called you back, but the code was not right: not verified."),
+              std::string::npos)
+        << session.transcript();
     ReadBack back = doorSys();
     EXPECT_EQ(back.flags, "ACW");
     EXPECT_EQ(back.lines.size(), 52u);
@@ -457,6 +487,99 @@ TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
         << board.read("users.ini");
 }
 
+// The number rings nowhere: the telnet side reads the board's words for
+// it, in the caller's code page (here UTF-8, from the board's code page 437).
+TEST_F(DoorCallback, ACallThatNeverConnectsIsToldOnTheTelnetSide) {
+    ASSERT_TRUE(writeFile(board.file("outcome.txt"),
+                          "; the board's own\nNOANSWER=Kein Anschlu\xE1 unter dieser Nummer.\n"));
+    callerNumber = "555-0199";  // the caller's modem is not the number dialled
+    startDoor({"--utf8"});
+    upToTheDialer();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find("Kein Anschlu\xC3\x9F unter dieser Nummer.\r\n"),
+              std::string::npos)
+        << session.transcript();
+    EXPECT_EQ(doorSys().flags, "ACW");  // the dial happened
+    EXPECT_NE(board.read("bbs.log").find("told the telnet side the outcome (NOANSWER)"),
+              std::string::npos);
+}
+
+// The package lets callers edit the name it writes: a blank more after a
+// failed try is the same caller, still stopped by the gate.
+TEST_F(DoorCallback, ANameSpeltOtherwiseMeetsTheAttemptGateAllTheSame) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    std::string renamed = original;
+    const std::size_t name = renamed.find("Carol Caller");
+    ASSERT_NE(name, std::string::npos);
+    renamed.insert(name + 12, " ");
+    ASSERT_TRUE(writeFile(dropFile, renamed));
+    ASSERT_TRUE(writeFile(board.file("users.ini"),
+                          "[user 2]\nname=Carol Caller\nlevel=30\nflags=W\n"
+                          "voice=555-555-0101\n"));
+    addHostSetting("READBACK=no");
+    startDoor({}, false);
+    answer("call you back now? [Y/N]", "y");
+    ASSERT_TRUE(session.expect("an earlier call-back to you was not completed", kStep))
+        << session.transcript();
+    answer("leave a note for the sysop? [Y/N]", "n");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(board.read("programs.log").find(" run: "), std::string::npos);
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos)
+        << board.read("users.ini");
+}
+
+// One caller on two nodes: the second waits at the first question while
+// the first dials and fails; its yes then meets the gate, and nothing is
+// dialled again.
+TEST_F(DoorCallback, ASecondSessionWaitingAtTheQuestionIsStoppedOnceTheFirstFailed) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    addHostSetting("READBACK=no");
+    startDoor();
+    ASSERT_TRUE(board.dir().makeFolder("node4"));
+    const std::string secondDrop = work + "/node4/DOOR.SYS";
+    ASSERT_TRUE(writeFile(secondDrop, original));
+    PtyProgram second;
+    ASSERT_TRUE(second.start(
+        {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
+        {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+        << second.error();
+    ASSERT_TRUE(second.expect("call you back now? [Y/N]", kStep)) << second.transcript();
+
+    int code = upToTheDialer();
+    typeThreeWrongCodes(code);
+    answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
+    EXPECT_EQ(exitStatus(), 10);
+    ASSERT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+
+    // The second node's yes, number 1, and the key after the code.
+    ASSERT_TRUE(second.send("y"));
+    ASSERT_TRUE(second.expect("Press 1 or 2:", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("1"));
+    ASSERT_TRUE(second.expect("wait for our call.", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("x"));
+    ASSERT_TRUE(second.expect("an earlier call-back to you was not completed", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect("leave a note for the sysop? [Y/N]", kStep));
+    ASSERT_TRUE(second.send("n"));
+    const Ended ended = second.wait(kDial);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(second.transcript().find("Error 126"), std::string::npos) << second.transcript();
+    // One dialer run in all: the first node's.
+    const std::string programs = board.read("programs.log");
+    std::size_t banners = 0;
+    for (std::size_t at = programs.find("Ringcheck 1.00"); at != std::string::npos;
+         at = programs.find("Ringcheck 1.00", at + 1)) {
+        ++banners;
+    }
+    EXPECT_EQ(banners, 1u) << programs;
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+    const std::string log = board.read("bbs.log");
+    const std::string why = "zunkx not run for user 2: the record on disk holds the attempt mark (W)";
+    ASSERT_NE(log.find(why), std::string::npos) << log;
+    EXPECT_EQ(log.find(why, log.find(why) + 1), std::string::npos) << "said once: " << log;
+}
+
 TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
     startDoor({}, false);
     upToTheDialer();
@@ -529,6 +652,221 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
         << board.read("bbs.log");
 }
 
+// ---- Mystic ------------------------------------------------------------
+//
+// Mystic runs a door through /bin/sh -c, from its own folder, on a pty it
+// has put back into cooked mode with echo, and reads nothing back.  The
+// shell below does the same and keeps the modes it handed over, as
+// `stty -g` prints them, in `foundModes`.
+class UnderMystic : public DoorCallback {
+  protected:
+    void SetUp() override {
+        DoorCallback::SetUp();
+        foundModes = work + "/found-modes";
+        runUnder = {"/bin/sh", "-c",
+                    "stty sane icanon echo icrnl onlcr isig && stty -g > \"$0\" && cd / && "
+                    "exec \"$@\"",
+                    foundModes};
+    }
+    // The pty's modes now, in the form `stty -g` prints them.
+    std::string modesNow() {
+        termios modes{};
+        if (!session.terminalModes(modes)) {
+            return "(the pty is gone)";
+        }
+        char text[64];
+        std::snprintf(
+            text, sizeof text, "%lx:%lx:%lx:%lx", static_cast<unsigned long>(modes.c_iflag),
+            static_cast<unsigned long>(modes.c_oflag), static_cast<unsigned long>(modes.c_cflag),
+            static_cast<unsigned long>(modes.c_lflag));
+        std::string form = text;
+        for (cc_t c : modes.c_cc) {
+            std::snprintf(text, sizeof text, ":%lx", static_cast<unsigned long>(c));
+            form += text;
+        }
+        return form + "\n";
+    }
+    // Single keys, no echo, no translation the door did not ask for, and no
+    // key that signals.
+    void expectKeyModes() {
+        termios modes{};
+        ASSERT_TRUE(session.terminalModes(modes));
+        EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(modes.c_iflag & (ICRNL | INLCR | IGNCR | IXON | BRKINT), 0u);
+        EXPECT_EQ(modes.c_oflag & OPOST, 0u);
+    }
+    // Mystic's own drop file with a password of the kind Mystic writes there
+    // (upper-cased, in plain text).
+    void useMysticsDropFile() {
+        std::vector<std::string> lines;
+        std::istringstream in(bbshost::door::testing::sampleBytes("mystic-1.10.DOOR.SYS"));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 52u);
+        lines[13] = kMysticPassword;
+        original.clear();
+        for (const std::string& line : lines) {
+            original += line + "\n";
+        }
+        ASSERT_TRUE(writeFile(dropFile, original));
+        callerNumber = "555-123-4567";  // line 12, the home phone
+        addHostSetting("READBACK=no");
+    }
+    // Not one copy of the password anywhere the door writes or shows.
+    void expectNoPasswordCopied(const std::vector<std::string>& screens) {
+        for (const char* file : {"bbs.log", "users.ini", "messages.txt", "programs.log"}) {
+            EXPECT_EQ(board.read(file).find(kMysticPassword), std::string::npos) << file;
+        }
+        for (const std::string& screen : screens) {
+            EXPECT_EQ(screen.find(kMysticPassword), std::string::npos) << screen;
+        }
+    }
+
+    static constexpr const char* kMysticPassword = "HUNTER2PW";
+    std::string foundModes;
+};
+
+TEST_F(UnderMystic, TheCallerIsVerifiedAndTheirNextCallShowsNothingAtAll) {
+    useMysticsDropFile();
+    startDoor();
+    int code = upToTheDialer();
+    expectKeyModes();
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(modesNow(), readFile(foundModes)) << "the pty as Mystic handed it over";
+    // Mystic reads nothing back: the drop file as it was, the grant kept.
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_EQ(board.read("users.ini"),
+              "[user 1]\nname=Test Caller\nlevel=50\nflags=V\nvoice=555-123-4567\n"
+              "data=555-123-4567\n");
+
+    // The next call: the module lets a verified caller through unseen, so
+    // not one byte reaches their screen (no status line drawn and erased).
+    PtyProgram next;
+    startAgain(next);
+    const Ended ended = next.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(next.transcript(), "");
+    EXPECT_NE(board.read("bbs.log").find("nothing was shown to the caller"), std::string::npos);
+    expectNoPasswordCopied({session.transcript(), next.transcript(), callerTerminal.screen()});
+}
+
+// Every way the door can end puts the pty back as Mystic handed it over.
+enum class WayOut { kDeclined, kRefused, kSigterm, kSigquit, kCrash };
+
+struct MysticEnding {
+    const char* name;
+    WayOut way;
+    int exitCode;  // -1: ended by `signal`
+    int signal;
+};
+
+class MysticEndings : public UnderMystic, public ::testing::WithParamInterface<MysticEnding> {};
+
+TEST_P(MysticEndings, GiveThePtyBackAsItWasFound) {
+    const MysticEnding& c = GetParam();
+    useMysticsDropFile();
+    if (c.way == WayOut::kRefused) {
+        ASSERT_TRUE(writeFile(dropFile, "COM1:\n"));
+    }
+    startDoor({}, false);
+    if (c.way != WayOut::kRefused) {
+        ASSERT_TRUE(session.expect("call you back now? [Y/N]", kStep)) << session.transcript();
+        expectKeyModes();
+    }
+    switch (c.way) {
+        case WayOut::kDeclined:
+            ASSERT_TRUE(session.send("n"));
+            answer("leave a note for the sysop? [Y/N]", "n");
+            answer("Press any key to hang up", "x");
+            break;
+        case WayOut::kSigterm:
+            ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+            break;
+        case WayOut::kSigquit:
+            ASSERT_EQ(kill(session.pid(), SIGQUIT), 0);
+            break;
+        case WayOut::kCrash:
+            ASSERT_EQ(kill(session.pid(), SIGSEGV), 0);
+            break;
+        case WayOut::kRefused:
+            break;
+    }
+    const Ended ended = session.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, c.exitCode) << session.transcript();
+    EXPECT_EQ(ended.signal, c.signal);
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+    expectNoPasswordCopied({session.transcript()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MysticEndings,
+                         ::testing::Values(
+                             // the caller declines: the module hangs up
+                             MysticEnding{"Declined", WayOut::kDeclined, 10, 0},
+                             // a drop file cut short: refused before the caller sees anything
+                             MysticEnding{"Refused", WayOut::kRefused, 2, 0},
+                             // the package ends the door
+                             MysticEnding{"Sigterm", WayOut::kSigterm, 10, 0},
+                             // SIGQUIT from outside dumps core, after the pty is put back
+                             MysticEnding{"Sigquit", WayOut::kSigquit, -1, SIGQUIT},
+                             // a crash
+                             MysticEnding{"Crash", WayOut::kCrash, -1, SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys the caller typed at Mystic's menu, in cooked mode and so held in
+// the pty's line buffer, become readable the moment the door takes single
+// keys: they were never answers to the door's questions.
+TEST_F(UnderMystic, KeysTypedBeforeTheDoorStartedAnswerNothing) {
+    // The shell reads one line first, as a package reads its menu choice.
+    runUnder[2] = "read -r choice && " + runUnder[2];
+    useMysticsDropFile();
+    startDoor({}, false);
+    ASSERT_TRUE(session.send("D\nyy"));
+    ASSERT_TRUE(session.expect("call you back now? [Y/N]", kStep)) << session.transcript();
+    ASSERT_TRUE(session.send("n"));
+    // The typed-ahead "y" would have gone on to the choice of number.
+    answer("leave a note for the sysop? [Y/N]", "n");
+    answer("Press any key to hang up", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+}
+
+// The pty as the package left it, with ISIG on: the telnet caller's Ctrl-C,
+// Ctrl-\ and Ctrl-Z are keys at every stage, not signals to the door or
+// the dialer it runs.
+TEST_F(UnderMystic, TheCallersControlKeysAreKeysAtEveryStage) {
+    constexpr const char* kSignalKeys = "\x03\x1c\x1a";
+    startDoor();
+    answer("call you back now? [Y/N]", kSignalKeys);
+    ASSERT_TRUE(session.send("y"));
+    answer("Press 1 or 2:", "1");
+    std::optional<int> code = session.expectCode(kStep);
+    ASSERT_TRUE(code);
+    answer("wait for our call.", "x");
+    // The dialer runs now.
+    ASSERT_TRUE(session.send(kSignalKeys));
+    answerOnModem("Please type the code we showed you", {});
+    // After the connect the telnet side changes nothing.
+    ASSERT_TRUE(session.send(kSignalKeys));
+    ASSERT_TRUE(callerTerminal.type({std::to_string(*code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACV");
+    EXPECT_EQ(session.transcript().find("Error 130"), std::string::npos) << session.transcript();
+    const std::string log = board.read("bbs.log");
+    EXPECT_EQ(log.find("signal"), std::string::npos) << log;
+    EXPECT_NE(log.find("session ended: the module hung up"), std::string::npos) << log;
+    EXPECT_NE(board.read("programs.log").find(" exit code 0\n"), std::string::npos)
+        << board.read("programs.log");
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+}
+
 // Two nodes, one dial-out modem.  A second door session started while the
 // first caller sits at the code prompt of their call-back.  Its settings
 // name the same modem by another link outside /dev, the case no lock
@@ -554,7 +892,7 @@ class TwoNodes : public DoorCallback {
         ASSERT_TRUE(writeFile(secondDrop, original));
         ASSERT_TRUE(second.start(
             {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
-            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks, kFastDialer}))
             << second.error();
         secondCode = test_support::playUpToTheDialer(second, kStep).value_or(-1);
         // Code page 437, the door's default, has no ellipsis.
@@ -590,6 +928,9 @@ TEST_F(TwoNodes, TheSecondNeverTouchesTheFirstsCallAndDialsNothingWhenNoneFrees)
     ASSERT_TRUE(second.expect("No call-back line is free now; please try again later.", kStep))
         << second.transcript();
     ASSERT_TRUE(second.expect("Error 126 while shelling dialing program", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect(
+        "Ringcheck: all our call-back lines were busy, so we could not call you.", kStep))
         << second.transcript();
     const Ended secondEnded = second.wait(kDial);
     EXPECT_TRUE(secondEnded.finished);
@@ -790,6 +1131,12 @@ TEST_P(UnusableDialOutLines, DialNothingAndKeepNoAttemptMark) {
                                kStep))
         << session.transcript();
     EXPECT_EQ(exitStatus(), 10);
+    // The outcome the telnet side is told at the end says the same.
+    EXPECT_NE(session.transcript().find(
+                  held ? "Ringcheck: all our call-back lines were busy, so we could not call you."
+                       : "Ringcheck: the call-back could not be made: not verified. Sorry!"),
+              std::string::npos)
+        << session.transcript();
     EXPECT_EQ(readFile(dropFile), original) << "no attempt mark for a dial that did not happen";
     const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find(device + GetParam().message), std::string::npos) << log;
@@ -888,5 +1235,217 @@ INSTANTIATE_TEST_SUITE_P(
         // a control character in the name
         UnusableDropFile{"name", joinDoorSys(withLine(10, "Jo\x07")),
                          "10: the caller's name holds a control character"}));
+
+// DOOR32.SYS as Synchronet writes it for a door on standard I/O (0 and -1
+// on lines 1 and 2): Jo Caller, user 7 on node 3, level 100.  It holds no
+// telephone number: the door's own record in users.ini keeps it.
+const std::string kDoor32 = "0\n-1\n38400\nSynchronet 3.22a\n7\nJo Caller\njo\n100\n60\n1\n3\n";
+const std::string kKeptNumber = "[user 7]\nname=Jo Caller\nvoice=555-0101\n";
+
+// Synchronet's read-back for a DOOR32.SYS door: MODUSER.DAT beside it holds
+// the attempt flag while the dialer runs, the grant at the end, and the
+// drop file is never written.
+TEST_F(DoorCallback, Door32WithModUserWritesTheSessionsChangeBesideIt) {
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    const std::string door32 = node + "/DOOR32.SYS";
+    const std::string modUser = node + "/MODUSER.DAT";
+    ASSERT_TRUE(writeFile(door32, kDoor32));
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    addHostSetting("READBACK=moduser");
+    dropFile = node + "/";  // Synchronet's %n
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {});
+    // Written before the dialer ran.
+    EXPECT_EQ(readFile(modUser), "0\n\n\nW\n\n\n\n");
+    ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    // Level 50 (from 100), V granted, the attempt flag set and cleared.
+    EXPECT_EQ(readFile(modUser), "0\n50\n\nV\n\n\n\n");
+    EXPECT_EQ(readFile(door32), kDoor32);
+    EXPECT_NE(board.read("users.ini").find("flags=V"), std::string::npos)
+        << board.read("users.ini");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("node 3: bbs-host: the caller's line: standard input and output"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Ringcheck successful for user Jo Caller at number 555-0101"),
+              std::string::npos)
+        << log;
+}
+
+// Synchronet's DOOR32 door without standard I/O: standard input is
+// /dev/null, and the caller is the socket that line 2 names.  No dial-out
+// line: the module's local outcome ends the dialogue, all of it over the
+// socket.
+TEST_F(DoorCallback, Door32SocketIsTheCallersLineWithoutStandardIo) {
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    // Only the door's end goes to the door.
+    ASSERT_EQ(fcntl(sockets[0], F_SETFD, FD_CLOEXEC), 0);
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(
+        writeFile(door32, "2\n" + std::to_string(sockets[1]) +
+                              "\n38400\nSynchronet 3.22a\n7\nJo Caller\njo\n20\n60\n1\n3\n"));
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\nREADBACK=no\n"));
+    Stdio stdio;
+    stdio.outFile = work + "/out";
+    stdio.errFile = work + "/err";
+    pid_t pid = startProgram(
+        {programPath("bbs-host"), "--door", door32, "--board", board.path(), "zunk"}, {}, stdio);
+    close(sockets[1]);
+    ASSERT_GT(pid, 0);
+    // The caller answers as the screen asks: no call-back, no note, a key.
+    std::string seen;
+    auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 600 && seen.find(text) == std::string::npos; ++i) {
+            pollfd wait{sockets[0], POLLIN, 0};
+            if (poll(&wait, 1, 50) > 0) {
+                char buffer[512];
+                ssize_t got = read(sockets[0], buffer, sizeof buffer);
+                if (got <= 0) {
+                    break;
+                }
+                seen.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(waitFor("call you back now?")) << seen;
+    EXPECT_EQ(write(sockets[0], "nnx", 3), 3);
+    const Ended ended = waitProgram(pid, kStep);
+    close(sockets[0]);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    // Nothing on standard output: it is no caller's.
+    EXPECT_EQ(readFile(work + "/out"), "");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("the caller's line: the telnet socket " + std::to_string(sockets[1])),
+              std::string::npos)
+        << log;
+}
+
+// WWIV's DOOR32.SYS beside an older DOOR.SYS of the same caller: the newer
+// is taken, its time left read as the seconds WWIV writes, and bbs.log
+// says both.
+TEST_F(DoorCallback, Door32ChoiceAndSecondsAreLogged) {
+    struct stat before {};
+    ASSERT_EQ(stat(dropFile.c_str(), &before), 0);
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(writeFile(door32, "2\n0\n38400\nWWIV 5.9.0\n7\nJo Caller\njo\n100\n3600\n1\n3\n"));
+    // Newer for certain, whatever the clock's grain.
+    timespec times[2] = {{before.st_mtim.tv_sec + 10, 0}, {before.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, door32.c_str(), times, 0), 0);
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\nREADBACK=no\n"));
+    const std::string keys = work + "/keys";
+    ASSERT_TRUE(writeFile(keys, "nnx"));
+    const std::string out = work + "/out";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", node + "/", "--board", board.path(), "zunk"},
+                   {}, out, work + "/err", kStep, keys);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_NE(readFile(out).find("call you back now?"), std::string::npos) << readFile(out);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("took " + door32 + ", newer than " + dropFile), std::string::npos) << log;
+    EXPECT_NE(log.find("door32.sys:9: the time left \"3600\" is taken as seconds (60 minutes)"),
+              std::string::npos)
+        << log;
+    // Neither drop file is written.
+    EXPECT_EQ(readFile(dropFile), original);
+}
+
+// A DOOR32.SYS door that cannot be served: one bbs.log line, the caller the
+// one short line, exit status 2, and every file as it was.
+struct UnusableDoor32 {
+    const char* what;
+    std::string door32;          // node3/door32.sys
+    std::string doorSys;         // node3/DOOR.SYS, written first (older); empty: none
+    std::string hostSet;         // [bbs-host]
+    std::string usersIni;        // empty: none
+    const char* logged;          // in the one bbs.log line
+    bool modUserFolder = false;  // a folder stands at node3/MODUSER.DAT
+};
+
+void PrintTo(const UnusableDoor32& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class UnusableDoor32Setups : public DoorCallback,
+                             public ::testing::WithParamInterface<UnusableDoor32> {};
+
+TEST_P(UnusableDoor32Setups, AreRefusedWithOneLine) {
+    const UnusableDoor32& c = GetParam();
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    if (!c.doorSys.empty()) {
+        ASSERT_TRUE(writeFile(dropFile, c.doorSys));
+    }
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(writeFile(door32, c.door32));
+    if (!c.usersIni.empty()) {
+        ASSERT_TRUE(writeFile(board.file("users.ini"), c.usersIni));
+    }
+    if (c.modUserFolder) {
+        ASSERT_TRUE(board.dir().makeFolder("node3/MODUSER.DAT"));
+    }
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\n" + c.hostSet));
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", node + "/", "--board", board.path(), "zunk"},
+                   {}, out, err, kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(readFile(err), "The call-back is not available now. Please tell the sysop.\n");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    EXPECT_EQ(log.find(kSamplePassword), std::string::npos) << log;
+    EXPECT_EQ(readFile(door32), c.door32);
+    if (!c.doorSys.empty()) {
+        EXPECT_EQ(readFile(dropFile), c.doorSys);
+    }
+    EXPECT_EQ(exists(node + "/MODUSER.DAT"), c.modUserFolder);
+    EXPECT_EQ(board.read("users.ini"), c.usersIni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableDoor32Setups,
+    ::testing::Values(
+        // an earlier caller's DOOR.SYS (user 7, Jo Caller) left in the folder
+        UnusableDoor32{"another caller's DOOR.SYS",
+                       "2\n0\n38400\nMystic 1.10 A38\n8\nMax Other\nmax\n20\n60\n1\n3\n",
+                       joinDoorSys(sampleDoorSysLines()), "READBACK=no\n", "",
+                       "holds drop files of two different callers"},
+        // no number anywhere
+        UnusableDoor32{"no number", kDoor32, "", "READBACK=no\n", "",
+                       "holds no telephone number, and users.ini keeps none in [user 7]"},
+        // DOOR32.SYS has no flags to write back
+        UnusableDoor32{"read-back", kDoor32, "", "", kKeptNumber,
+                       "READBACK=yes cannot be used with"},
+        // a comm type no package writes
+        UnusableDoor32{"comm type", "7\n0\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:1: the comm type \"7\" is not a whole number"},
+        // an enormous time left
+        UnusableDoor32{"time left", "2\n0\n38400\nX\n7\nJo Caller\njo\n20\n4294967296\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:9: the minutes left \"4294967296\" is not a whole number from 0 "
+                       "to 32767"},
+        // a handle that is no socket, with nobody on standard input
+        UnusableDoor32{"handle", "2\n250\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:2: the comm handle 250 is not open"},
+        // the grant could not go back to the package
+        UnusableDoor32{"moduser unwritable", kDoor32, "", "READBACK=moduser\n", kKeptNumber,
+                       "MODUSER.DAT: cannot be written", true}));
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "tests/support/fast_clock.h"
+
 namespace line_tests {
 
 namespace {
@@ -77,8 +79,15 @@ bool startExchange(test_support::ModemSim& exchange, const std::string& folder,
                    const std::string& bbsDevice) {
     // ModemSim names each modem's link and logs FOLDER/NAME; the BBS's link
     // must be mgetty's device, so it is made there and the name points at it.
-    if (!exchange.startExchange(folder, {{kBbsNumber, "bbs"}, {kCallerNumber, "caller"}},
-                                {"--ring-ms", "1500", "--no-answer-ms", "30000"})) {
+    // The BBS's modem reports the calling number, for mgetty's CALLER_ID.
+    // The modems ring and train on the fast clock; the caller answers the
+    // call-back by hand, through tmux, so an unanswered call still rings for
+    // 30 s of real time.  The dialer keeps the real clock: its DELAY is the
+    // caller's time to answer.
+    const std::string noAnswerMs = std::to_string(30'000 * test_support::kFastClock);
+    if (!exchange.startExchange(
+            folder, {{kBbsNumber, "bbs", {"--caller-id"}}, {kCallerNumber, "caller"}},
+            test_support::withFastClock({"--ring-ms", "1500", "--no-answer-ms", noAnswerMs}))) {
         return false;
     }
     char target[256] = {};
@@ -110,10 +119,11 @@ bool Mgetty::start(const std::string& folder, const std::string& deviceName,
               "debug 4\nlogin-conf-file " + loginConfig + "\nissue-file " + folder + "/issue\n");
     ::unlink(mgettyLogPath(deviceName).c_str());
     // unshare and sh exec in turn: the process stays one, first mgetty, then
-    // the login program, so its end is the session's.
+    // the login program, so its end is the session's. Two rings: the modem
+    // reports the caller ID after the first, as on a real line.
     const std::string script = "mount --bind " + folder +
                                "/mgetty.config /etc/mgetty/mgetty.config && exec " + kMgetty +
-                               " -x 4 -s 38400 -n 1 " + deviceName;
+                               " -x 4 -s 38400 -n 2 " + deviceName;
     pid_ = test_support::startProgram(
         {kUnshare, "--mount", "--propagation", "private", "/bin/sh", "-c", script}, {},
         folder + "/mgetty.out", folder + "/mgetty.err");
