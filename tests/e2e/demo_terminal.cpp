@@ -36,8 +36,16 @@ bool DemoTerminal::start(const std::string& command) {
                                  "set -g history-limit 20000\n")) {
         return false;
     }
+    // The exit status goes to a file of its own: tmux may mark the pane dead
+    // and never learn the status.  bash waits out a Ctrl-C that its command
+    // handles, so the status of a command that traps it is still written.
+    if (!test_support::writeFile(folder_ + "/run", command + "\necho $? >'" + folder_ +
+                                                       "/status.new' && mv '" + folder_ +
+                                                       "/status.new' '" + folder_ + "/status'\n")) {
+        return false;
+    }
     running_ = line_tests::runToEnd(tmux({"new-session", "-d", "-x", std::to_string(columns_), "-y",
-                                          std::to_string(rows_), command}),
+                                          std::to_string(rows_), "/bin/bash " + folder_ + "/run"}),
                                     nullptr) == 0;
     return running_;
 }
@@ -69,22 +77,13 @@ std::string DemoTerminal::query(const std::string& format) const {
     return text;
 }
 
-// tmux may see the pane's end of output before the command's exit: the
-// status (or the signal that ended it) is empty until then, and the end
-// counts once both are in.
 bool DemoTerminal::ended() const {
     return exitStatus() >= 0;
 }
 
 int DemoTerminal::exitStatus() const {
-    const std::string dead = query("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}");
-    const size_t second = dead.find(':', 2);
-    if (dead.rfind("1:", 0) != 0 || second == std::string::npos) {
-        return -1;
-    }
-    const std::string status = dead.substr(2, second - 2);
-    const std::string signal = dead.substr(second + 1);
-    return !status.empty() ? std::stoi(status) : !signal.empty() ? 128 + std::stoi(signal) : -1;
+    const std::string status = test_support::readFile(folder_ + "/status");
+    return status.empty() ? -1 : std::stoi(status);
 }
 
 std::string DemoTerminal::processes() const {

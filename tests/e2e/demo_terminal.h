@@ -17,7 +17,7 @@ class DemoTerminal {
     DemoTerminal(const DemoTerminal&) = delete;
     DemoTerminal& operator=(const DemoTerminal&) = delete;
 
-    // Runs `command` (a shell command line) in the terminal.
+    // Runs `command` (a bash command line) in the terminal.
     bool start(const std::string& command);
     // What the terminal shows now, one line a row; and all of it, what
     // scrolled away included.

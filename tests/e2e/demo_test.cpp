@@ -25,9 +25,7 @@ constexpr double kRun = 170;      // a whole unattended run
 constexpr double kLineRun = 220;  // the same on the line, four rings and two handshakes
 
 std::string demoCommand(const std::string& options) {
-    // exec: the terminal's own process is the demo, so Ctrl-C reaches no
-    // shell between them.
-    return "exec env RINGCHECK_BUILD_DIR=" RINGCHECK_BUILD_DIR " " RINGCHECK_SOURCE_DIR "/demo " +
+    return "env RINGCHECK_BUILD_DIR=" RINGCHECK_BUILD_DIR " " RINGCHECK_SOURCE_DIR "/demo " +
            options;
 }
 
