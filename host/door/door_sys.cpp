@@ -1,8 +1,8 @@
 #include "host/door/door_sys.h"
 
-#include "host/board/whole_number.h"
-
 #include <initializer_list>
+
+#include "host/board/whole_number.h"
 
 namespace bbshost::door {
 
@@ -16,18 +16,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     for (std::string_view piece : pieces) {
         out += piece;
     }
-    return out;
-}
-
-// A field's text for a message: quoted, and short enough for one line.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t kShown = 20;
-    std::string out = "\"";
-    out += text.substr(0, kShown);
-    if (text.size() > kShown) {
-        out += "...";
-    }
-    out += '"';
     return out;
 }
 
@@ -106,11 +94,11 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
         read.lines.push_back(std::move(line));
     }
     if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
-        return DropFileError{
-            fileName, static_cast<int>(read.lines.size()) + 1, DropFileProblem::kMissingLine, "",
-            joined({"(it has ", std::to_string(read.lines.size()),
-                    " lines; the door reads up to line ", std::to_string(kUserNumberLine),
-                    ", the user number)"})};
+        return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
+                             DropFileProblem::kMissingLine, "",
+                             joined({"(it has ", std::to_string(read.lines.size()),
+                                     " lines; the door reads up to line ",
+                                     std::to_string(kUserNumberLine), ", the user number)"})};
     }
     auto lineText = [&](int number) -> const std::string& { return read.lines[number - 1].text; };
 
@@ -144,9 +132,9 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
         const std::string& text = lineText(kNumbers[i].line);
         if (!parseWholeNumber(text, kMostDigits, kNumbers[i].high, values[i])) {
-            return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
-                                 joined({kNumbers[i].name, " ", quoted(text)}),
-                                 joined({"from 0 to ", std::to_string(kNumbers[i].high)})};
+            return lineFault(fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
+                             kNumbers[i].name,
+                             joined({"from 0 to ", std::to_string(kNumbers[i].high)}));
         }
     }
     taken.voiceNumber = numberOfField(taken.voiceNumber);

@@ -824,9 +824,9 @@ TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UnusableDropFiles,
     ::testing::Values(
-        // the level the BBS wrote is no number
-        UnusableDropFile{"level", joinDoorSys(withLine(15, "sysop")),
-                         "15: the security level \"sysop\" is not a whole number from 0 to 65535"},
+        // the level the BBS wrote is no number; the line's bytes are never shown
+        UnusableDropFile{"level", joinDoorSys(withLine(15, "hunter2pw")),
+                         "15: the security level is not a whole number from 0 to 65535"},
         // cut before the user number
         UnusableDropFile{"cut", joinDoorSys(sampleDoorSysLines(20)),
                          "21: the file ends before this line (it has 20 lines; the door reads up "
