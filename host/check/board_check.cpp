@@ -4,6 +4,10 @@
 #include <iterator>
 #include <optional>
 
+#include "host/board/ini_text.h"
+#include "host/board/settings_file.h"
+#include "host/board/users_file.h"
+#include "host/board/whole_number.h"
 #include "host/check/caller_check.h"
 #include "host/check/dial_delay_check.h"
 #include "host/check/every_parse_error.h"
@@ -12,11 +16,8 @@
 #include "host/check/setting_sense_check.h"
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
-#include "host/board/users_file.h"
-#include "host/board/whole_number.h"
 #include "host/door/dial_out.h"
+#include "host/door/record_keeping.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -88,6 +89,9 @@ std::optional<std::string> checkTextDataFile(const fs::path& board, const std::s
 struct SettingsRead {
     ringcheck::ModuleSettings effective;
     int setLevelLine = 0;
+    // READBACK=no: the door keeps its own records and dials the drop
+    // file's numbers, so a kept record without one is no fault.
+    bool numbersFromDropFile = false;
 };
 
 // The speed a call-back trains at: the command line's, else the dial-out
@@ -138,6 +142,9 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     }
     SettingsRead read{checkSettings(settings, lines, fileName, findings),
                       lineOfSetting(lines, "SETLEVEL")};
+    bbshost::door::RecordKeeping keeping;
+    read.numbersFromDropFile =
+        !bbshost::door::chooseRecordKeeping(settings, keeping) && !keeping.readBack;
     checkSettingSense(&settings, lines, read.effective, fileName, findings);
     checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
     return read;
@@ -255,7 +262,8 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     // The dialer command findings come first, then the callers', as one
     // list of each.
     Findings callerFindings;
-    CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine);
+    CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine,
+                         settingsRead.numbersFromDropFile);
     forEachRecord(users, [&](const bbshost::UsersFile::Section& section, const RecordLines& lines) {
         Caller caller{section.recordNo, lines.voice, lines.data, lines.level, {}};
         if (!bbshost::findUser(users, section.recordNo, caller.record)) {
