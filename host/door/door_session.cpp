@@ -274,7 +274,12 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
     if (verified_ && !settings_.grantCommand.empty()) {
         runGrant(caller);
     }
-    if (exitStatus == kExitHungUp) {
+    // A node the package gave to the next caller is theirs: a hangup.now
+    // there would end their session.
+    if (exitStatus == kExitHungUp && parts_.records.nodeMovedOn()) {
+        hostLog("the node has moved on to another caller: " + settings_.nodeFolder + "/" +
+                kHangupFileName + " is not created");
+    } else if (exitStatus == kExitHungUp) {
         if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
             hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
                     std::strerror(error));

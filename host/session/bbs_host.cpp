@@ -396,7 +396,6 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
-    appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
@@ -404,19 +403,25 @@ void BbsHost::runProgram(const char* data) {
     // with none nothing is dialled), then the record on disk, then the run.
     if (parts_.events != nullptr) {
         if (std::optional<std::string> why = parts_.events->programStarting(current_)) {
-            refuseProgram(*path, *why);
+            refuseProgram(*path, asRun, *why);
             return;
         }
     }
     if (!recordOnDiskBeforeProgram(*path)) {
         lastErrorLevel_ = kErrorLevelCannotStart;
         appendToFile(session_.programsLogPath,
-                     stamp + " not run: the caller's record could not be written first\n");
+                     formatLocalTime(parts_.clock.wallTime()) +
+                         " not run: the caller's record could not be written first (" + asRun +
+                         ")\n");
         if (parts_.events != nullptr) {
             parts_.events->programEnded(kErrorLevelCannotStart);
         }
         return;
     }
+    // Only a launch that really runs has its "run:" line: the wait for a
+    // dial-out line may end without one.
+    appendToFile(session_.programsLogPath,
+                 formatLocalTime(parts_.clock.wallTime()) + " run: " + asRun + "\n");
     const long outputStart = fileSizeOf(session_.programsLogPath);
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome =
@@ -462,12 +467,13 @@ bool BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
     return true;
 }
 
-void BbsHost::refuseProgram(const std::string& path, const std::string& why) {
+void BbsHost::refuseProgram(const std::string& path, const std::string& asRun,
+                            const std::string& why) {
     lastErrorLevel_ = kErrorLevelCannotStart;
     // The attempt flags mark dials that happened; this one did not.
     current_.flags = flagsBeforeLaunch_;
-    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) +
-                                               " not run: " + harmlessText(why) + "\n");
+    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) + " not run: " +
+                                               harmlessText(why) + " (" + asRun + ")\n");
     hostLog(path + " not run: " + why + "; the caller's flags are back as before (" +
             formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
 }

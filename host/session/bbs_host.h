@@ -23,18 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "host/session/clock.h"
-#include "host/session/event_log.h"
-#include "host/session/key_reader.h"
+#include "host/board/settings_file.h"
+#include "host/board/user_store.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
 #include "host/programs/program_runner.h"
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
+#include "host/session/key_reader.h"
 #include "host/session/screen.h"
 #include "host/session/session_events.h"
-#include "host/board/settings_file.h"
 #include "host/session/shown_text.h"
 #include "host/session/time_keeper.h"
-#include "host/board/user_store.h"
 #include "module/host_services.h"
 
 namespace bbshost {
@@ -75,7 +75,7 @@ struct HostParts {
     ProgramRunner& runner;
     FileProbe& probe;
     ProcessExit& exit;
-    std::ostream& console;  // the sysop's messages (standard error)
+    std::ostream& console;            // the sysop's messages (standard error)
     SessionEvents* events = nullptr;  // what the door adds; none for the host on its own
 };
 
@@ -155,8 +155,9 @@ class BbsHost : public ringcheck::HostServices {
     // Writes this session's change since its last write (see
     // host/board/record_change.h) into the caller's record as it stands.
     std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted);
-    // A program the session events kept from running (`why`).
-    void refuseProgram(const std::string& path, const std::string& why);
+    // A program the session events kept from running (`why`); `asRun` is
+    // its command line as programs.log shows it.
+    void refuseProgram(const std::string& path, const std::string& asRun, const std::string& why);
     void leaveNote(const char* data);
     void hostLog(const std::string& text);
     std::string callerName() const;

@@ -186,8 +186,9 @@ TEST_F(BbsHostTest, ARecordThatCannotBeWrittenFirstKeepsTheProgramFromRunning) {
         << log();
     EXPECT_NE(folder.read("programs.log")
                   .find(" not run: the caller's record could not be "
-                        "written first\n"),
+                        "written first (/host/zunkx "),
               std::string::npos);
+    EXPECT_EQ(folder.read("programs.log").find(" run: /"), std::string::npos);
     EXPECT_EQ(folder.read("users.ini"), before);
 }
 
@@ -452,8 +453,12 @@ TEST_F(BbsHostTest, ARefusedLaunchRunsNothingAndPutsTheFlagsBack) {
     EXPECT_EQ(line.lineEvents, "");  // never lent
     EXPECT_EQ(host().lastErrorLevel(), kErrorLevelCannotStart);
     EXPECT_EQ(host().currentUser().flags, 1u << 31);
-    EXPECT_NE(folder.read("programs.log").find(" not run: no dial-out line came free\n"),
+    EXPECT_NE(folder.read("programs.log")
+                  .find(" not run: no dial-out line came free (/host/zunkx 2 2400 555-0101)\n"),
               std::string::npos)
+        << folder.read("programs.log");
+    // A launch that did not run has no "run:" line.
+    EXPECT_EQ(folder.read("programs.log").find(" run: /"), std::string::npos)
         << folder.read("programs.log");
     EXPECT_NE(log().find("/host/zunkx not run: no dial-out line came free; the caller's flags are "
                          "back as before (A); error level 126"),

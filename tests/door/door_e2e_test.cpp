@@ -205,8 +205,8 @@ class DoorCallback : public ::testing::Test {
     void startAgain(PtyProgram& next) { ASSERT_TRUE(next.start(argv, env)) << next.error(); }
     int runs(const std::string& programsLog) {
         int count = 0;
-        for (std::size_t at = programsLog.find(" run: "); at != std::string::npos;
-             at = programsLog.find(" run: ", at + 1)) {
+        for (std::size_t at = programsLog.find(" run: /"); at != std::string::npos;
+             at = programsLog.find(" run: /", at + 1)) {
             ++count;
         }
         return count;
@@ -499,7 +499,7 @@ TEST_F(DoorCallback, ANodeFolderTheDoorCannotWriteMeansNoDial) {
     EXPECT_NE(log.find("; it is not run, error level 126"), std::string::npos) << log;
     EXPECT_NE(board.read("programs.log")
                   .find(" not run: the caller's record could not be "
-                        "written first\n"),
+                        "written first ("),
               std::string::npos);
     // The dial-out modem never saw a command.
     EXPECT_EQ(readFile(work + "/dialout.events").find("ATD"), std::string::npos);
@@ -521,6 +521,8 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
     answerOnModem("Press any key", {"x"});
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_EQ(readFile(dropFile), nextCallers);
+    // The next caller's node is not touched: no hangup.now ends their session.
+    EXPECT_FALSE(hangupNow());
     EXPECT_NE(board.read("bbs.log").find("cannot write user 7 back: DOOR.SYS: is no longer the "
                                          "file this session read and wrote, so nothing was "
                                          "written there (another file stands at its path)"),
