@@ -33,11 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read.  Read at its size in
-// one piece: a large users.ini is not held twice while it grows.
-std::optional<std::string> readFile(const fs::path& path) {
+// The whole file, or nothing when it cannot be read (`why` says why).
+// Read at its size in one piece: a large users.ini is not held twice while
+// it grows.
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, std::string& why) {
     std::string text;
-    if (bbshost::readWholeFile(path.string(), text) != 0) {
+    if (int error = bbshost::readWholeFile(path.string(), text, bbshost::ReadLimits{maxBytes});
+        error != 0) {
+        why = bbshost::fileErrorText(error, maxBytes);
         return std::nullopt;
     }
     return text;
@@ -122,9 +125,10 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         checkDialDelay({}, read.effective, boardSpeed(speed, nullptr), fileName, findings);
         return read;
     }
-    std::optional<std::string> text = readFile(board / fileName);
+    std::string why;
+    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxSettingsBytes, why);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read"});
+        findings.push_back({fileName, 0, "cannot be read: " + why});
         return {defaultSettings()};
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
@@ -227,9 +231,10 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
         return longest;
     }
-    std::optional<std::string> text = readFile(board / fileName);
+    std::string why;
+    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read"});
+        findings.push_back({fileName, 0, "cannot be read: " + why});
         return longest;
     }
     // A clean file, the usual case, is parsed in place: held once.
@@ -238,9 +243,9 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         // Every faulty line, each as the host refuses it; the other records
         // are checked as well, from the last parse: the file with its faulty
         // lines blanked.  The parser took the text, so it is read again.
-        text = readFile(board / fileName);
+        text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
         if (!text) {
-            findings.push_back({fileName, 0, "cannot be read"});
+            findings.push_back({fileName, 0, "cannot be read: " + why});
             return longest;
         }
         bool parsed = false;

@@ -1,5 +1,6 @@
 #include "host/check/door_check.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -8,13 +9,14 @@
 
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
+#include "host/board/users_file.h"
 #include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
 #include "host/door/record_keeping.h"
-#include "host/board/users_file.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -47,11 +49,10 @@ struct SettingsText {
 // board check reports those).
 SettingsText readSettings(const fs::path& board) {
     SettingsText read;
-    std::ifstream in(board / kSettingsFile, std::ios::binary);
-    if (!in) {
-        return read;
+    if (bbshost::readWholeFile((board / kSettingsFile).string(), read.text,
+                               bbshost::ReadLimits{bbshost::kMaxSettingsBytes}) != 0) {
+        return SettingsText{};
     }
-    read.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (bbshost::parseSettings(read.text, kSettingsFile, read.settings) ||
         bbshost::splitIniLines(read.text, kSettingsFile, read.lines)) {
         return SettingsText{};
@@ -255,14 +256,22 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 // With READBACK=no: the kept records in users.ini, which the door would
 // refuse to start on when they do not parse.
 void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std::string>& notes) {
-    std::ifstream in(board / "users.ini", std::ios::binary);
-    if (!in) {
+    std::string text;
+    const int error = bbshost::readWholeFile((board / "users.ini").string(), text,
+                                             bbshost::ReadLimits{bbshost::kMaxUsersBytes});
+    if (error == ENOENT) {
         notes.push_back(
             "READBACK=no: the door keeps its own record of each caller in users.ini; none kept "
             "yet");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (error != 0) {
+        findings.push_back({"users.ini", 0,
+                            bbshost::fileErrorText(error, bbshost::kMaxUsersBytes) +
+                                ": the door keeps its records of callers here (READBACK=no) and "
+                                "would refuse to start"});
+        return;
+    }
     bbshost::UsersFile users;
     if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
         findings.push_back({error->file, error->line,

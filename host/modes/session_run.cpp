@@ -82,9 +82,9 @@ std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) 
     }
     board.path = boardPath;
     std::string text;
-    int readError = readWholeFile("settings.ini", text);
+    int readError = readWholeFile("settings.ini", text, ReadLimits{kMaxSettingsBytes});
     if (readError != 0 && readError != ENOENT) {
-        const std::string why = std::strerror(readError);
+        const std::string why = fileErrorText(readError, kMaxSettingsBytes);
         return Refusal{board.path + "/settings.ini: " + why, "settings.ini: " + why};
     }
     if (readError == 0) {
