@@ -5,18 +5,15 @@
 #include <iostream>
 
 #include "host/command_line.h"
+#include "host/modes/fault_guard.h"
 #include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
 #include "host/process/standard_descriptors.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runChosenMode(const bbshost::Options& options) {
     using namespace bbshost;
-    keepStandardDescriptorsOpen();
-    Options options;
-    std::string error;
-    if (!parseCommandLine(argc, argv, options, error)) {
-        return refuse(error + " (see bbs-host --help)");
-    }
     if (options.help) {
         std::cout << usageText();
         return 0;
@@ -34,4 +31,28 @@ int main(int argc, char** argv) {
         return runOnModemLine(options);
     }
     return runAtTerminal(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace bbshost;
+    keepStandardDescriptorsOpen();
+    Options options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        return refuse(error + " (see bbs-host --help)");
+    }
+    // The door and line modes guard their own runs (host/modes/fault_guard.h)
+    // and say it where their messages go; what escapes elsewhere (--check,
+    // --clear-attempt, the terminal) is the sysop's at this terminal.
+    try {
+        return runChosenMode(options);
+    } catch (...) {
+        const std::string why = currentFaultText();
+        if (!options.door.empty() || options.line) {
+            return boardLogMessages()->refuse("cannot go on: " + why, "cannot go on: " + why);
+        }
+        return refuse("cannot go on: " + why);
+    }
 }

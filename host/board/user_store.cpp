@@ -117,7 +117,7 @@ std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& loc
     lock.emplace(path_ + ".lock");
     if (lock->errorCode() != 0) {
         return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          std::strerror(lock->errorCode())};
+                          fileErrorText(lock->errorCode())};
     }
     return refreshUnderLock();
 }

@@ -240,6 +240,7 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
         hostLog("grant program " + argv[0] + " cannot start: " + outcome.failure);
         return;
     }
+    const std::string leftBehind = leftBehindText(outcome);
     if (outcome.timedOut) {
         const std::string how = outcome.killed
                                     ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
@@ -250,12 +251,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
                                                     std::to_string(outcome.exitCode) + "\n");
         hostLog("grant program " + joinWords(argv) + " ran past its " +
                 std::to_string(settings_.grantSeconds) + " s (" + kGrantSecondsKey + "): " + how +
-                "; exit code " + std::to_string(outcome.exitCode));
+                "; exit code " + std::to_string(outcome.exitCode) + leftBehind);
         return;
     }
     appendToFile(settings_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
-    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode));
+    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode) +
+            leftBehind);
 }
 
 void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {

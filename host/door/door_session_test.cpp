@@ -310,7 +310,9 @@ TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().recordWritten();
-    runner.outcome = {true, 128 + 9, "", true, true};
+    runner.outcome = {true, 128 + 9, ""};
+    runner.outcome.timedOut = true;
+    runner.outcome.killed = true;
     session().sessionEnding(callerWith(50, kA | kC | kV), 10);
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].limit.runFor, std::chrono::milliseconds(5000));

@@ -1,5 +1,6 @@
 #include "host/modes/session_run.h"
 
+#include <sys/stat.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -81,6 +82,16 @@ std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) 
                        "the board folder cannot be opened: " + why};
     }
     board.path = boardPath;
+    // The files a session appends to, when they are there already, must be
+    // files: one that is a FIFO or a device would take the session's lines
+    // nowhere, or hold it.  Refused at once, before anything is said.
+    for (const char* name : {"bbs.log", "programs.log", "messages.txt"}) {
+        struct stat info {};
+        if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+            const std::string why = fileErrorText(kNotRegularFile);
+            return Refusal{board.path + "/" + name + ": " + why, std::string(name) + ": " + why};
+        }
+    }
     std::string text;
     int readError = readWholeFile("settings.ini", text, ReadLimits{kMaxSettingsBytes});
     if (readError != 0 && readError != ENOENT) {

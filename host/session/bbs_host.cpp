@@ -8,7 +8,6 @@
 #include "host/board/users_file.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
-#include "host/programs/program_output.h"
 #include "host/session/message_base.h"
 
 namespace bbshost {
@@ -422,7 +421,6 @@ void BbsHost::runProgram(const char* data) {
     // dial-out line may end without one.
     appendToFile(session_.programsLogPath,
                  formatLocalTime(parts_.clock.wallTime()) + " run: " + asRun + "\n");
-    const long outputStart = fileSizeOf(session_.programsLogPath);
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome =
         parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
@@ -448,13 +446,13 @@ void BbsHost::runProgram(const char* data) {
     // The outcome in bbs.log too, with the program's last word (a dialer
     // that cannot open its device says why there), so the sysop can tell
     // from bbs.log alone what happened.
-    const std::string lastWord = lastLineSince(session_.programsLogPath, outputStart);
+    const std::string& lastWord = outcome.lastLine;
     appendToFile(session_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
     hostLog(*path + " ended with exit code " + std::to_string(outcome.exitCode) +
             (lastWord.empty() ? std::string("; it wrote nothing")
                               : "; its last line: \"" + lastWord + "\"") +
-            " (all of it in " + session_.programsLogPath + ")");
+            " (all of it in " + session_.programsLogPath + ")" + leftBehindText(outcome));
 }
 
 bool BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
