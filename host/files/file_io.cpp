@@ -233,11 +233,21 @@ FileLock::FileLock(const std::string& lockPath) {
     if (fd_ < 0) {
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        // A termination signal ends the wait: the session ends rather than
-        // wait on for another session's lock.
-        if (errno != EINTR || pendingTerminationSignal() != 0) {
-            error_ = errno;
+    // A termination signal ends the wait, also one that came before it:
+    // the session ends rather than wait on for another session's lock.
+    for (;;) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            return;
+        }
+        int error = errno;
+        if (error == EWOULDBLOCK) {
+            error = pendingTerminationSignal() != 0 ? EINTR : flock(fd_, LOCK_EX) == 0 ? 0 : errno;
+            if (error == 0) {
+                return;
+            }
+        }
+        if (error != EINTR || pendingTerminationSignal() != 0) {
+            error_ = error;
             close(fd_);
             fd_ = -1;
             return;

@@ -1,14 +1,22 @@
 #include "host/files/file_io.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
+#include "host/process/termination_signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
@@ -198,6 +206,38 @@ TEST(WriteFileAtomically, ARenameThatFailsLeavesNoTemporaryFileBehind) {
     }
     closedir(folder);
     EXPECT_EQ(names, std::vector<std::string>{"f"});
+}
+
+// Another session holds the lock and never lets go: a termination signal
+// ends the wait, so the package can free the node.  The signal is sent
+// until the wait has ended, since it may come before the wait begins.
+TEST(FileLock, ATerminationSignalEndsTheWait) {
+    TempDir dir;
+    const std::string path = dir.file("users.ini.lock");
+    const int holder = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    installTerminationHandlers();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sigset_t mine;
+        sigemptyset(&mine);
+        sigaddset(&mine, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &mine, nullptr);  // it is for the waiting thread
+        while (!done) {
+            kill(getpid(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    int error = 0;
+    {
+        FileLock lock(path);
+        error = lock.errorCode();
+    }
+    done = true;
+    sender.join();
+    close(holder);
+    EXPECT_EQ(error, EINTR);
 }
 
 }  // namespace
