@@ -260,7 +260,8 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
             leftBehind);
 }
 
-void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitStatus*/,
+                                bool dropped) {
     if (calledBack_ && hangupsCounted() > 0) {
         noteTelnetSideGone();
     } else if (!calledBack_ && pendingTerminationSignal() == SIGHUP) {
@@ -278,10 +279,10 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
     }
     // A node the package gave to the next caller is theirs: a hangup.now
     // there would end their session.
-    if (exitStatus == kExitHungUp && parts_.records.nodeMovedOn()) {
+    if (dropped && parts_.records.nodeMovedOn()) {
         hostLog("the node has moved on to another caller: " + settings_.nodeFolder + "/" +
                 kHangupFileName + " is not created");
-    } else if (exitStatus == kExitHungUp) {
+    } else if (dropped) {
         if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
             hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
                     std::strerror(error));

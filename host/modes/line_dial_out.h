@@ -34,7 +34,7 @@ class LineDialOut : public SessionEvents {
     LineDialOut(const Parts& parts, std::string lineDevice, int port, int waitSeconds);
 
     std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
-    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
+    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
   private:
     Parts parts_;

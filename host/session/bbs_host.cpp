@@ -246,6 +246,7 @@ void BbsHost::logVLine(int level, const char* format, va_list args) {
 
 void BbsHost::hangUp() {
     if (!hungUp_) {
+        tellUnsavedGrant();
         parts_.screen.reset();
         parts_.line.flush();  // the last screen reaches the caller before the line drops
         parts_.line.hangUp();
@@ -315,7 +316,11 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
         ringcheck::UserRecord wanted = record;
         wanted.level = current_.level;
         wanted.flags = current_.flags;
+        const ringcheck::UserRecord before = written_;
         error = writeOwnRecord(wanted);
+        if (error) {
+            unsavedGrant_ = UnsavedGrant{recordNo, wanted, before, describeBoardError(*error)};
+        }
     } else {
         error = parts_.users.store(recordNo, record);
     }
@@ -476,6 +481,47 @@ void BbsHost::refuseProgram(const std::string& path, const std::string& asRun,
             formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
 }
 
+void BbsHost::tellUnsavedGrant() {
+    if (!unsavedGrant_ || grantTold_) {
+        return;
+    }
+    if (auto error = writeOwnRecord(liveRecord())) {
+        unsavedGrant_->why = describeBoardError(*error);
+        grantTold_ = true;
+        parts_.screen.setColor(7);
+        parts_.screen.text(std::string("\n") + kGrantNotSavedLine + "\n");
+        parts_.line.flush();
+        return;
+    }
+    grantStored();
+}
+
+void BbsHost::grantStored() {
+    hostLog("user " + std::to_string(session_.recordNo) +
+            "'s record is written now, with what the module granted");
+    unsavedGrant_.reset();
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
+    }
+}
+
+void BbsHost::noteUnsavedGrant() {
+    const std::string note =
+        formatNote(unsavedGrantAddress(), "bbs-host", formatLocalTime(parts_.clock.wallTime()),
+                   unsavedGrantNote(*unsavedGrant_));
+    if (int error = appendToFile(session_.messagesPath, note); error != 0) {
+        hostLog("cannot leave the sysop a note in " + session_.messagesPath + ": " +
+                fileErrorText(error) + "; the grant that could not be saved is in this log");
+    }
+    std::string told;
+    for (const std::string& line : unsavedGrantNote(*unsavedGrant_)) {
+        told += (told.empty() ? "" : " ") + line;
+    }
+    hostLog("the grant could not be saved; the caller was " +
+            std::string(grantTold_ ? "told so" : "gone before they could be told") +
+            ", and the sysop has a note in " + session_.messagesPath + ": " + told);
+}
+
 void BbsHost::leaveNote(const char* data) {
     NoteAddress address = parseNoteData(data);
     std::string date = formatLocalTime(parts_.clock.wallTime());
@@ -545,6 +591,9 @@ int BbsHost::finishSession() {
     if (gone_ == Gone::kNone && pendingTerminationSignal() != 0) {
         gone_ = Gone::kSignal;
     }
+    if (!hungUp_ && gone_ == Gone::kNone) {
+        tellUnsavedGrant();  // the caller is still there to read it
+    }
     bool recordLost = false;
     if (auto error = writeOwnRecord(liveRecord())) {
         std::string text = "cannot write user " + std::to_string(session_.recordNo) +
@@ -552,6 +601,14 @@ int BbsHost::finishSession() {
         hostLog(text);
         summary_ += "bbs-host: " + text + "\n";
         recordLost = true;
+    } else if (unsavedGrant_) {
+        grantStored();
+    }
+    // Nothing promised goes unstored without a word: the sysop gets a note,
+    // and the status is a failed final write's even after a hang-up.
+    const bool grantLost = recordLost && unsavedGrant_;
+    if (grantLost) {
+        noteUnsavedGrant();
     }
     std::string how;
     switch (gone_) {
@@ -569,11 +626,13 @@ int BbsHost::finishSession() {
             how = hungUp_ ? "the module hung up" : "the module ended, caller online";
             break;
     }
-    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp
-                  : recordLost                      ? kExitRecordNotWritten
-                                                    : kExitModuleEnded;
+    const bool dropped = hungUp_ || gone_ != Gone::kNone;
+    exitStatus_ = grantLost    ? kExitRecordNotWritten
+                  : dropped    ? kExitHungUp
+                  : recordLost ? kExitRecordNotWritten
+                               : kExitModuleEnded;
     if (parts_.events != nullptr) {
-        parts_.events->sessionEnding(current_, exitStatus_);
+        parts_.events->sessionEnding(current_, exitStatus_, dropped);
     }
     // A module says why it ends on the caller's screen; the log keeps it.
     std::string seen;

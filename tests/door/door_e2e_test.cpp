@@ -519,7 +519,13 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
     // The right code: the grant would go into the next caller's file.
     ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
     answerOnModem("Press any key", {"x"});
-    EXPECT_EQ(exitStatus(), 10);
+    // The grant was promised and not stored: the caller is told, and the
+    // status is a failed final write's.
+    answerOnModem("your new access could not be saved", {});
+    EXPECT_EQ(exitStatus(), 3);
+    EXPECT_NE(board.read("messages.txt").find("It should hold level 50 and flags ACV;"),
+              std::string::npos)
+        << board.read("messages.txt");
     EXPECT_EQ(readFile(dropFile), nextCallers);
     // The next caller's node is not touched: no hangup.now ends their session.
     EXPECT_FALSE(hangupNow());
