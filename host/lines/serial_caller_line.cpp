@@ -56,6 +56,18 @@ bool isRaw(const termios& t) {
            (t.c_oflag & OPOST) == 0;
 }
 
+// The settings the line is left with, however the session ends: as found,
+// but with echo off. The modem's words after the session (its "NO CARRIER"
+// after a carrier loss or our hang-up) would otherwise be echoed into it
+// while anyone still holds the line, and a modem takes them as a command
+// and answers "ERROR", which is echoed again. mgetty sets its own modes
+// when it opens the line anew, so it finds nothing amiss.
+termios givenBack(const termios& found) {
+    termios back = found;
+    back.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    return back;
+}
+
 }  // namespace
 
 SerialLineSettings processSerialLineSettings() {
@@ -168,7 +180,7 @@ bool SerialCallerLine::makeRaw(SerialLineError& error) {
     raw.c_cflag |= CS8 | CREAD;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    restoreTerminalOnCrash(fd_, found_);
+    restoreTerminalOnCrash(fd_, givenBack(found_));
     // tcsetattr succeeds when any part was taken: read it back.
     termios taken{};
     int e = 0;
@@ -193,8 +205,11 @@ long SerialCallerLine::bitRate() const {
 
 void SerialCallerLine::restore() {
     if (foundValid_) {
-        ::tcsetattr(fd_, TCSANOW, &found_);
-        restoreTerminalOnCrash(-1, found_);
+        const termios back = givenBack(found_);
+        ::tcsetattr(fd_, TCSANOW, &back);
+        // What the modem said during the session is for nobody after it.
+        ::tcflush(fd_, TCIFLUSH);
+        restoreTerminalOnCrash(-1, back);
         foundValid_ = false;
     }
     releaseLocks();

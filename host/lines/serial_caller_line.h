@@ -17,8 +17,9 @@
 //   takeBackFromProgram()       after it: settings back, chatter discarded.
 //   hangUp()                    DTR low about a second, then the caller
 //                               counts as gone.
-//   restore() / destruction     the settings back as open() found them, the
-//                               lock released, the descriptor closed.
+//   restore() / destruction     the settings back as open() found them but
+//                               with echo off, input discarded, the lock
+//                               released, the descriptor closed.
 // Nothing here prints: failures come back as a SerialLineError with a
 // message line that names the device.
 
@@ -142,8 +143,10 @@ class SerialCallerLine : public CallerLine {
     // carrier is gone.
     const char* goneReason() const override { return "the carrier dropped"; }
 
-    // The settings back as found by open(), the locks released; safe to
-    // call more than once. The descriptor stays open until destruction.
+    // The settings back as found by open() but with echo off, so nothing
+    // the modem says after the session is echoed into it; the input not
+    // read discarded; the locks released. Safe to call more than once. The
+    // descriptor stays open until destruction.
     void restore();
 
   private:

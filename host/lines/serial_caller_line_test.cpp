@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -90,7 +91,8 @@ TEST_F(SerialLineTest, RawAtItsSpeedKeepingFlowControlAndCarrier) {
     EXPECT_EQ(line->device(), device);
     line->restore();
     termios back = lineSettings();
-    EXPECT_EQ(back.c_lflag, found.c_lflag);
+    // Echo stays off (SerialLineEnding below); the rest is as found.
+    EXPECT_EQ(back.c_lflag, found.c_lflag & ~static_cast<tcflag_t>(ECHO | ECHONL));
     EXPECT_EQ(back.c_iflag, found.c_iflag);
     EXPECT_EQ(back.c_cflag, found.c_cflag);
 }
@@ -288,6 +290,96 @@ TEST_F(SerialLineTest, LockIsHeldExceptWhileAProgramRuns) {
     EXPECT_NE(::access(lockFile.c_str(), F_OK), 0) << "no lock is left behind";
     ::unlink(link.c_str());
 }
+
+// However a session on the line ends, what the modem says after it (its
+// late "NO CARRIER", say) is never echoed back into it, where it would be
+// taken as a command, and nothing it said before is left for the line's
+// next holder (the keeper plays that one: a shell between mgetty and the
+// host, or mgetty again).
+enum class Ending {
+    kEnded,      // the session ended: carrier lost, idle caller, a signal
+    kHungUp,     // the host hung up first
+    kWhileLent,  // it ended while a program had the line
+    kCrashed,    // the crash handler put the settings back
+};
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SerialLineEnding : public SerialLineTest, public ::testing::WithParamInterface<EndingCase> {
+  protected:
+    void end(Ending ending) {
+        switch (ending) {
+            case Ending::kEnded:
+                line.reset();
+                break;
+            case Ending::kHungUp:
+                line->hangUp();
+                line.reset();
+                break;
+            case Ending::kWhileLent:
+                line->lendToProgram();
+                line.reset();
+                break;
+            case Ending::kCrashed: {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    const rlimit noCore{0, 0};
+                    ::setrlimit(RLIMIT_CORE, &noCore);
+                    installTerminationHandlers();
+                    ::abort();
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+                break;  // this process's copy of the line stays open, unrestored
+            }
+        }
+    }
+};
+
+TEST_P(SerialLineEnding, LeavesNothingTheModemSaysEchoedOrWaiting) {
+    // As mgetty hands it over: cooked, with echo.
+    setLine([](termios& t) {
+        t.c_lflag |= ICANON | ECHO | ECHONL | ISIG;
+        t.c_iflag |= ICRNL;
+        t.c_oflag |= OPOST;
+    });
+    open();
+    modemSends("RING\r\n");
+    ASSERT_TRUE(pty.arrived(kBoundMs / 1000.0));
+    end(GetParam().ending);
+    const termios after = lineSettings();
+    EXPECT_EQ(after.c_lflag & (ECHO | ECHONL), 0u) << "echo stays off";
+    EXPECT_EQ(after.c_lflag & (ICANON | ISIG), static_cast<tcflag_t>(ICANON | ISIG))
+        << "the rest as found";
+    modemSends("\r\nNO CARRIER\r\n");
+    const std::string heard =
+        test_support::readUntil(pty.keeper(), "NO CARRIER", kBoundMs / 1000.0);
+    EXPECT_NE(heard.find("NO CARRIER"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("RING"), std::string::npos) << "what came before is discarded";
+    // An echo reaches the modem before anything the next holder writes.
+    ASSERT_EQ(::write(pty.keeper(), "#", 1), 1);
+    EXPECT_EQ(test_support::readUntil(pty.master(), "#", kBoundMs / 1000.0), "#");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SerialLineEnding,
+                         ::testing::Values(
+                             // Carrier lost, an idle caller, a signal: the line object ends.
+                             EndingCase{"SessionEnded", Ending::kEnded},
+                             // The host's own hang-up (DTR dropped) before the end.
+                             EndingCase{"HostHungUp", Ending::kHungUp},
+                             // The session ended while the dialer had the line.
+                             EndingCase{"EndedWhileLent", Ending::kWhileLent},
+                             // The host died of a crash signal.
+                             EndingCase{"Crashed", Ending::kCrashed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SerialLineRefusal : public SerialLineTest,
                           public ::testing::WithParamInterface<test_support::RefusedLine> {};

@@ -28,6 +28,9 @@ void onCountedHangup(int) {
 void onCrash(int signal) {
     if (gCrashFd >= 0) {
         tcsetattr(gCrashFd, TCSANOW, &gCrashTermios);
+        // Keys or modem words not yet read were meant for us, not for
+        // whoever reads the terminal next.
+        tcflush(gCrashFd, TCIFLUSH);
     }
     // Die of the same signal, with the default action (a core dump, say).
     struct sigaction action {};
