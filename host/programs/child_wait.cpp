@@ -35,8 +35,10 @@ bool hasEnded(pid_t child) {
 // Blocks until `child` can be reaped or `deadline` has passed; true when it
 // can be reaped.  Without a pidfd (a kernel before 5.3) it looks every
 // tenth of a second, the only polling left.
+// A termination signal passed on leaves the child `grace` to end: the
+// deadline then comes no later than that.
 bool readyBy(pid_t child, int pidfd, std::optional<Clock::time_point> deadline, bool& passedOn,
-             ChildOutput& output) {
+             ChildOutput& output, std::chrono::milliseconds grace) {
     for (;;) {
         int wait = millisUntil(deadline);
         if (pidfd < 0) {
@@ -59,6 +61,10 @@ bool readyBy(pid_t child, int pidfd, std::optional<Clock::time_point> deadline, 
             if (pendingTerminationSignal() != 0 && !passedOn) {
                 kill(child, SIGTERM);
                 passedOn = true;
+                const Clock::time_point last = Clock::now() + grace;
+                if (!deadline || *deadline > last) {
+                    deadline = last;
+                }
             }
             continue;
         }
@@ -106,12 +112,19 @@ ChildEnd waitForChild(pid_t child, const RunLimit& limit, ChildOutput& output) {
     if (limit.runFor.count() > 0) {
         deadline = Clock::now() + limit.runFor;
     }
-    if (!readyBy(child, pidfd, deadline, passedOn, output)) {
-        end.timedOut = true;
-        kill(child, SIGTERM);
-        if (!readyBy(child, pidfd, Clock::now() + limit.killAfter, passedOn, output)) {
+    if (!readyBy(child, pidfd, deadline, passedOn, output, limit.killAfter)) {
+        if (passedOn) {
+            // The host's own end was passed on and not heeded in time.
             end.killed = true;
             kill(child, SIGKILL);
+        } else {
+            end.timedOut = true;
+            kill(child, SIGTERM);
+            if (!readyBy(child, pidfd, Clock::now() + limit.killAfter, passedOn, output,
+                         limit.killAfter)) {
+                end.killed = true;
+                kill(child, SIGKILL);
+            }
         }
     }
     if (pidfd >= 0) {

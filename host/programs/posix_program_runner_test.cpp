@@ -2,13 +2,17 @@
 // and output that ends without a line end.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "host/process/termination_signals.h"
 #include "host/programs/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,6 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
         // a plain background sleep, which SIGTERM ends
         Leftover{"background", "{ sh -c 'echo $$; exec sleep 300' & } | { read p; echo $p; }",
                  false}));
+
+// A termination signal for the host is passed on; a program deaf to it is
+// killed after the grace time, also one run without a time limit (the
+// dialer), so the host's own end is never held up for good.  The signal is
+// sent until the run has ended, since it may come before the wait begins.
+TEST_F(PosixRunner, AProgramDeafToTheHostsEndIsKilledAfterTheGraceTime) {
+    installTerminationHandlers();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sigset_t mine;
+        sigemptyset(&mine);
+        sigaddset(&mine, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &mine, nullptr);  // it is for the waiting thread
+        while (!done) {
+            kill(getpid(), SIGTERM);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    auto outcome =
+        run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"}, RunLimit{0ms, 200ms});
+    done = true;
+    sender.join();
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    EXPECT_TRUE(outcome.killed);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGKILL);
+}
 
 TEST_F(PosixRunner, ProgramsLogThatIsNoFileRunsNothing) {
     ASSERT_EQ(::mkfifo(folder.file("programs.log").c_str(), 0600), 0);
