@@ -5,7 +5,10 @@
 // grew to gigabytes and showed std::bad_alloc there, or blocked for ever.
 // Each run has its time limit: a blocked run fails by it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "host/door/testing/sample_door_sys.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
+#include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace faults {
@@ -147,6 +151,49 @@ std::vector<OddFile> everyFile() {
 
 INSTANTIATE_TEST_SUITE_P(Table, OddCheckedFiles, ::testing::ValuesIn(kReadFiles));
 INSTANTIATE_TEST_SUITE_P(Table, OddBoardFiles, ::testing::ValuesIn(everyFile()));
+
+// Another session holds the records' lock and never lets go (a hung
+// process): the door waiting for it ends on SIGTERM, so the package can
+// free the node.  The door keeps the number the caller gives at once,
+// under the lock (READBACK=no, ASKNUMBER=yes).
+TEST(HeldRecordsLock, ATerminationSignalEndsTheDoorWaitingForIt) {
+    DemoBoard board;
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") +
+                              "\n[bbs-host]\nREADBACK=no\nASKNUMBER=yes\nDIALOUTPORT=1\n"
+                              "DIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/null\n"));
+    const std::string dropFile = board.dir().file("DOOR.SYS");
+    ASSERT_TRUE(writeFile(dropFile, bbshost::door::testing::joinDoorSys(
+                                        bbshost::door::testing::sampleDoorSysLines())));
+    const int holder =
+        ::open(board.file("users.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    PtyProgram door;
+    ASSERT_TRUE(door.start(
+        {programPath("bbs-host"), "--door", dropFile, "--board", board.path(), "zunk"}, {}))
+        << door.error();
+    ASSERT_TRUE(door.expect("Your telephone number for the call-back: ", kBound))
+        << door.transcript();
+    ASSERT_TRUE(door.send("5550101\r"));
+    // Waits until the door is in the lock's wait, as the kernel tells.
+    bool waiting = false;
+    for (int i = 0; i < 3000 && !waiting; ++i) {
+        waiting =
+            readFile("/proc/" + std::to_string(door.pid()) + "/wchan") == "locks_lock_inode_wait";
+        if (!waiting) {
+            ::usleep(10000);
+        }
+    }
+    ASSERT_TRUE(waiting) << door.transcript();
+    ASSERT_EQ(::kill(door.pid(), SIGTERM), 0);
+    const Ended ended = door.wait(kBound);
+    ::close(holder);
+    ASSERT_TRUE(ended.finished) << "the door did not end on SIGTERM";
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_NE(board.read("bbs.log").find("cannot keep the number given"), std::string::npos)
+        << board.read("bbs.log");
+}
 
 }  // namespace
 }  // namespace faults
