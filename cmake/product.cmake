@@ -66,8 +66,7 @@ install(FILES docs/door.md
 # The licence (LICENSE, MIT) as Debian's machine-readable copyright file
 # (packaging/copyright.in), and the changelog (packaging/changelog, whose
 # first entry is the package's version), compressed as Debian has it.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission .*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE: no \"Copyright (c) YEAR NAME\" line before the permission notice")
@@ -78,11 +77,7 @@ set(RINGCHECK_COPYRIGHT "${CMAKE_MATCH_1}")
 string(REPLACE "\n\n" "\n.\n" RINGCHECK_LICENSE_TEXT " ${CMAKE_MATCH_2}")
 string(REPLACE "\n" "\n " RINGCHECK_LICENSE_TEXT "${RINGCHECK_LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_head LIMIT_COUNT 1)
-if(NOT changelog_head MATCHES "^ringcheck \\(([^)]+)\\) ")
-  message(FATAL_ERROR "packaging/changelog: the first line is not \"ringcheck (VERSION) ...\"")
-endif()
-set(RINGCHECK_PACKAGE_VERSION "${CMAKE_MATCH_1}")
+# RINGCHECK_PACKAGE_VERSION: cmake/package_version.cmake.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz

@@ -1,13 +1,20 @@
 // zunkx: calls a BBS caller back through a Hayes modem and reports the result
-// by its exit code (see dialer/dialer_main.h).
+// by its exit code (see dialer/dialer_main.h); --help and --version alone
+// answer those (dialer/help_and_version.h).
 
 #include <cstdio>
 
 #include "dialer/dialer_main.h"
+#include "dialer/help_and_version.h"
 #include "dialer/platform/posix/posix_platform.h"
 #include "dialer/stdio_trace_output.h"
 
 int main(int argc, char** argv) {
+    // Before the platform: asking for the usage touches no port.
+    if (const auto answer = zunkx::helpOrVersion(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     zunkx::PosixPlatform platform;
     zunkx::StdioTraceOutput trace(stdout);
     zunkx::StdioTraceOutput diagnostics(stderr);

@@ -67,6 +67,28 @@ class HostOnALine : public ::testing::Test {
     test_support::PtyProgram host;
 };
 
+// The dialer's port named with a rate that is no rate (a letter O for a
+// zero): the dialer would look for a device of that name after the
+// attempt mark; the call-back's program is not run at all, the caller
+// reads the short line, and bbs.log says why.
+TEST_F(HostOnALine, ARateThatIsNoRateRunsNoDialer) {
+    board.write("script.txt", "menu 7 dialer\nerrorlevel\ninput 10\nhangup\n");
+    ASSERT_TRUE(host.start(
+        {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", "-", "scriptmod"},
+        {"FOSSIL_PORT0=/dev/ttyS0@11520O"}))
+        << host.error();
+    ASSERT_TRUE(host.expect("The call-back is not available now. Please tell the sysop.", kBound))
+        << host.transcript();
+    ASSERT_TRUE(host.expect("[errorlevel=126]", kBound)) << host.transcript();
+    host.send("\r");
+    host.wait(kBound);
+    EXPECT_NE(::access(board.file("port.txt").c_str(), F_OK), 0) << "the dialer ran";
+    EXPECT_NE(board.read("bbs.log").find("FOSSIL_PORT0 names \"/dev/ttyS0@11520O\": \"11520O\" "
+                                         "after \"@\" is no rate"),
+              std::string::npos)
+        << board.read("bbs.log");
+}
+
 TEST_F(HostOnALine, ACallBackInTheMiddleReachesTheModuleAsNothingButTheCallersKeys) {
     start("print hello\\n\nmenu 7 dialer\nerrorlevel\ninput 10\nhangup\n");
     ASSERT_TRUE(host.expect("hello", kBound));

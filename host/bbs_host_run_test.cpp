@@ -395,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --check reads the board and calls nobody: findings with file and line
 // give 1, a clean board 0, and no session is started either way.
 TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
-    board.write("settings.ini", "[zunk]\nBBSNAME=Test Board\nTESTFLAGS=V\nATMPTFLAGS=W\n");
+    board.write("settings.ini",
+                "[zunk]\nBBSNAME=Test Board\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
     // The sysop holds the test flag, so the module leaves them alone.
     board.write("users.ini",
                 "[user 0]\nname=Sysop\nlevel=255\nflags=V\n\n[user 1]\nname=Jane\n"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/session/module_loader.h"
+#include "package_version.h"
 
 namespace bbshost {
 
@@ -57,7 +58,7 @@ const char* usageText() {
            "  --door FILE    run as a BBS package's door: the caller's record is the\n"
            "                 DOOR.SYS FILE (written back at the end), --port and\n"
            "                 --speed name the dial-out modem for the call-back\n"
-           "                 (see docs/door.md)\n"
+           "                 (see /usr/share/doc/ringcheck/docs/door.md)\n"
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
            "                 to zunk); exit 0 clean, 1 with findings\n"
@@ -65,8 +66,19 @@ const char* usageText() {
            "                 clear the attempt flags (ATMPTFLAGS) of record USER in\n"
            "                 users.ini, so the caller may try the call-back again\n"
            "  --help         this text\n"
-           "Exit status: 0 the module ended with the caller online, 10 hang-up,\n"
-           "2 a board or command line that cannot be used.\n";
+           "  --version      the program's name and version (alone)\n"
+           "Exit status: 0 the module ended with the caller online; 10 the caller was\n"
+           "hung up or is gone; 3 the module ended with the caller online, but the\n"
+           "caller's record could not be written back (bbs.log says why); 2 a board or\n"
+           "command line that cannot be used.  With --check: 0 no findings, 1 findings.\n"
+           "With --clear-attempt: 0 done, 1 the board sets no attempt flags, 2 the board\n"
+           "cannot be read or written.\n"
+           "See bbs-host(1).\n";
+}
+
+std::string versionText() {
+    return std::string("bbs-host (") + ringcheck::kPackageName + ") " + ringcheck::kPackageVersion +
+           "\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {

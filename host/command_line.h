@@ -49,4 +49,7 @@ std::optional<long> givenValue(const Options& options, const char* name, long va
 // The text of --help.
 const char* usageText();
 
+// "bbs-host (ringcheck) VERSION" and a newline, for a lone --version.
+std::string versionText();
+
 }  // namespace bbshost

@@ -38,6 +38,11 @@ int runChosenMode(const bbshost::Options& options) {
 int main(int argc, char** argv) {
     using namespace bbshost;
     keepStandardDescriptorsOpen();
+    // Alone only: with other options it is no option bbs-host knows.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << versionText();
+        return 0;
+    }
     Options options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The man pages against the programs: each renders without a warning, and
+# The man pages against the programs: each renders without a warning;
 # every option a program's --help lists is in its page, and the other way
-# round, so neither can drift from the other.
+# round; and the exit statuses its --help lists are those of its page's
+# EXIT STATUS, so neither can drift from the other.
 #   man_pages_test.sh MAN_DIR BIN_DIR
 set -u
 man_dir="$1"
@@ -19,7 +20,10 @@ done
 # The --options of a text, one a line, sorted.
 options() { grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u; }
 
-for program in bbs-host modemsim; do
+# The numbers of a text, one a line, sorted.
+numbers() { grep -oE '(^|[^0-9A-Za-z.])[0-9]+([^0-9A-Za-z.]|$)' | grep -oE '[0-9]+' | sort -un; }
+
+for program in bbs-host modemsim zunkx; do
   help="$("$bin_dir/$program" --help)" || { echo "$program --help failed"; status=1; continue; }
   from_help="$(printf '%s\n' "$help" | options)"
   from_page="$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$man_dir/$program.1" | options)"
@@ -31,6 +35,14 @@ for program in bbs-host modemsim; do
   fi
   if [ -n "$extra" ]; then
     echo "$program --help lacks what $program.1 lists: $extra"
+    status=1
+  fi
+  statuses_help="$(printf '%s\n' "$help" | sed -n '/^Exit status/,/^See /p' | sed '/^See /d' |
+    numbers)"
+  statuses_page="$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$man_dir/$program.1" | sed '/^\.SH/d' |
+    sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' | numbers)"
+  if [ -z "$statuses_help" ] || [ "$statuses_help" != "$statuses_page" ]; then
+    echo "$program: --help lists the exit statuses" $statuses_help "but $program.1" $statuses_page
     status=1
   fi
 done

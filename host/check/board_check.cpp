@@ -11,6 +11,7 @@
 #include "host/check/caller_check.h"
 #include "host/check/dial_delay_check.h"
 #include "host/check/every_parse_error.h"
+#include "host/check/long_distance_check.h"
 #include "host/check/module_file_check.h"
 #include "host/check/screen_width_check.h"
 #include "host/check/setting_sense_check.h"
@@ -114,8 +115,14 @@ long boardSpeed(std::optional<long> given, const bbshost::SettingsFile* settings
     return speed;
 }
 
-SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
-                               Findings& findings) {
+// "DELAY 45 s at 2400 bps", as it was judged.
+std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
+    return std::string("DELAY ") + printable(settings.delay) + " s judged at " +
+           (speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the speed is not known)");
+}
+
+SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed, Findings& findings,
+                               std::vector<std::string>& checked) {
     const std::string fileName = "settings.ini";
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
@@ -123,6 +130,8 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         SettingsRead read{defaultSettings()};
         checkSettingSense(nullptr, {}, read.effective, fileName, findings);
         checkDialDelay({}, read.effective, boardSpeed(speed, nullptr), fileName, findings);
+        checked.push_back("no settings.ini: every setting's default, " +
+                          judgedDelay(read.effective, boardSpeed(speed, nullptr)));
         return read;
     }
     std::string why;
@@ -151,6 +160,9 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         !bbshost::door::chooseRecordKeeping(settings, keeping) && !keeping.readBack;
     checkSettingSense(&settings, lines, read.effective, fileName, findings);
     checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
+    checkLongDistanceForms(lines, read.effective, fileName, findings);
+    checked.push_back("settings.ini: set [zunk] as the module reads it, " +
+                      judgedDelay(read.effective, boardSpeed(speed, &settings)));
     return read;
 }
 
@@ -222,7 +234,8 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
 
 // Gives the longest values of the callers as read, for the screen widths.
 LongestValues checkUsersFile(const fs::path& board, const std::string& module,
-                             const SettingsRead& settingsRead, Findings& findings) {
+                             const SettingsRead& settingsRead, Findings& findings,
+                             std::vector<std::string>& checked) {
     const ringcheck::ModuleSettings& settings = settingsRead.effective;
     const std::string fileName = "users.ini";
     LongestValues longest;
@@ -282,6 +295,10 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         longest.add(caller);
     });
     callers.finish(callerFindings);
+    const std::size_t count = users.sections.size();
+    checked.push_back("users.ini: " + std::to_string(count) +
+                      (count == 1 ? " caller" : " callers") +
+                      ", each number screened and measured as the module would dial it");
     findings.insert(findings.end(), std::make_move_iterator(callerFindings.begin()),
                     std::make_move_iterator(callerFindings.end()));
     return longest;
@@ -291,8 +308,11 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door, const std::vector<std::string>* moduleFolders,
-                           std::vector<std::string>* notes, std::optional<long> speed) {
+                           std::vector<std::string>* notes, std::optional<long> speed,
+                           std::vector<std::string>* checkedOut) {
     Findings findings;
+    std::vector<std::string> ignored;
+    std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
     const fs::path board = boardDir.empty() ? fs::path(".") : fs::path(boardDir);
     std::error_code error;
     if (!fs::is_directory(board, error)) {
@@ -301,17 +321,26 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     }
     const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;
     if (moduleFolders != nullptr) {
-        checkModuleFile(moduleName, *moduleFolders, findings);
+        const std::string loaded = checkModuleFile(moduleName, *moduleFolders, findings);
+        if (!loaded.empty()) {
+            checked.push_back("the module " + printable(loaded) +
+                              ": it loads as bbs-host loads it");
+        }
     }
     const std::optional<std::string> textFile =
         checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
+    if (textFile) {
+        checked.push_back("the text data file " +
+                          printable(fs::path(*textFile).filename().string()) +
+                          ": every message block as the module looks it up");
+    }
     const SettingsRead settings =
-        checkSettingsFile(board, door != nullptr ? door->speed : speed, findings);
+        checkSettingsFile(board, door != nullptr ? door->speed : speed, findings, checked);
     if (door != nullptr) {
-        checkDoor(board, *door, settings.effective, findings, notes);
+        checkDoor(board, *door, settings.effective, findings, notes, &checked);
         return findings;
     }
-    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings);
+    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked);
     ringcheck::TextFile file;
     if (textFile && file.open(ringcheck::platformFileAccess(), textFile->c_str())) {
         checkScreenWidths(file, fs::path(*textFile).filename().string(), longest, findings);
@@ -324,13 +353,18 @@ int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
                const std::vector<std::string>* moduleFolders, std::optional<long> speed) {
     std::vector<std::string> notes;
+    std::vector<std::string> checked;
     const Findings findings =
-        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes, speed);
+        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes, speed, &checked);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }
     for (const std::string& note : notes) {
         report << "note: " << note << "\n";
+    }
+    // So that a clean result reads as one: what was read to find nothing.
+    for (const std::string& line : checked) {
+        report << "checked: " << line << "\n";
     }
     if (findings.empty()) {
         report << "board " << boardDir << ": no findings\n";

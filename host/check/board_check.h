@@ -34,15 +34,20 @@ namespace boardcheck {
 // (module_file_check.h); without, the module file is left alone.
 // `notes`, when given, receives lines that are no finding (door_check.h).
 // `speed` (--speed) is the speed DELAY is judged at (dial_delay_check.h);
-// without it, [bbs-host] DIALOUTSPEED's.
+// without it, [bbs-host] DIALOUTSPEED's.  `checked`, when given, receives
+// one line for each thing that was read and checked (the module, the text
+// data file, the settings, the users; the drop file and the dial-out modem
+// of a door).
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door = nullptr,
                            const std::vector<std::string>* moduleFolders = nullptr,
                            std::vector<std::string>* notes = nullptr,
-                           std::optional<long> speed = std::nullopt);
+                           std::optional<long> speed = std::nullopt,
+                           std::vector<std::string>* checked = nullptr);
 
 // Writes each finding on its own line to `report`, then the notes ("note:
-// ..."), then a last line with their count (or that the board is clean).  Gives 0 when clean, 1
+// ..."), then what was checked ("checked: ..."), then a last line with the
+// findings' count (or that the board is clean).  Gives 0 when clean, 1
 // with findings.
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,

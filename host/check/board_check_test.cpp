@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/check/test_board.h"
+#include "host/door/testing/sample_door_sys.h"
 
 namespace boardcheck {
 namespace {
@@ -33,10 +34,43 @@ class BoardCheck : public ::testing::Test {
     TestBoard board;
 };
 
-TEST_F(BoardCheck, CleanBoardGivesZeroAndSaysSo) {
+// What the fixture's board has checked: a clean result says what it read.
+const std::string kCheckedTextFile =
+    "checked: the text data file zunk.dat: every message block as the module looks it up\n";
+const std::string kCheckedUsers =
+    "checked: users.ini: 1 caller, each number screened and measured as the module would dial "
+    "it\n";
+std::string checkedSettings(int delay) {
+    return "checked: settings.ini: set [zunk] as the module reads it, DELAY " +
+           std::to_string(delay) + " s judged at 2400 bps (the speed is not known)\n";
+}
+
+TEST_F(BoardCheck, CleanBoardGivesZeroAndSaysWhatWasChecked) {
     std::string report;
     EXPECT_EQ(check(report), 0) << report;
-    EXPECT_EQ(report, "board " + board.path() + ": no findings\n");
+    EXPECT_EQ(report, kCheckedTextFile + checkedSettings(20) + kCheckedUsers + "board " +
+                          board.path() + ": no findings\n");
+}
+
+// With the module's folders and a door's drop file, those are named too.
+TEST_F(BoardCheck, ADoorsCheckNamesTheModuleTheDropFileAndTheModem) {
+    board.write("settings.ini",
+                "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nDIALOUTSPEED=2400\n"
+                "DIALOUTDEVICE=/dev/null\n");
+    board.write("DOOR.SYS",
+                bbshost::door::testing::joinDoorSys(bbshost::door::testing::sampleDoorSysLines()));
+    const DoorOptions door{board.path() + "/DOOR.SYS", std::nullopt, std::nullopt};
+    const std::vector<std::string> folders = {ZUNK_MODULE_DIR};
+    std::ostringstream out;
+    EXPECT_EQ(checkBoard(board.path(), nullptr, nullptr, out, &door, &folders), 1);
+    const std::string report = out.str();
+    for (const std::string& line :
+         {std::string("checked: the module ") + ZUNK_MODULE_DIR + "/zunk.so: it loads",
+          "checked: the drop file " + board.path() + "/DOOR.SYS, the caller's numbers screened",
+          std::string("checked: the dial-out modem on FOSSIL port 1 at 2400 bps: /dev/null\n"),
+          checkedSettings(20).substr(0, 50)}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\nin:\n" << report;
+    }
 }
 
 TEST_F(BoardCheck, FindsTheTextFileInAnyCaseAndByItsArgument) {
@@ -69,9 +103,9 @@ TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
               "zunk.dat:64: MSG03 again (first at line 7): the module shows only the first, never "
               "this one\n"
               "settings.ini:3: TESTFLAGS holds \"9\", which is no flag character (names no flag: "
-              "the module counts it as never held); flags are A to Z and 1 to 6\n"
-              "board " +
-                  board.path() + ": 2 findings\n");
+              "the module counts it as never held); flags are A to Z and 1 to 6\n" +
+                  kCheckedTextFile + checkedSettings(20) + kCheckedUsers + "board " + board.path() +
+                  ": 2 findings\n");
 }
 
 TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
@@ -87,7 +121,7 @@ TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
 TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
     // longer but loses its NETNUMBER prefix first.
-    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\n");
+    board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
     board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
                                  "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
                                  "\ndata=00-" + std::string(23, '3') + "\n");
@@ -95,8 +129,11 @@ TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     EXPECT_EQ(check(report), 1);
     EXPECT_EQ(report,
               "users.ini:5: user 4: the dialer command for the voice number would be 80 "
-              "characters; the module has room for 79 and would not dial\n"
-              "board " +
+              "characters; the module has room for 79 and would not dial\n" +
+                  kCheckedTextFile + checkedSettings(20) +
+                  "checked: users.ini: 2 callers, each number screened and measured as the module "
+                  "would dial it\n"
+                  "board " +
                   board.path() + ": 1 finding\n");
     // A longer module name makes the command longer.
     EXPECT_EQ(check(report, "zunkzunk"), 1);

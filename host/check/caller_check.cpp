@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -41,6 +42,8 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
                                 "\" " + undiallableReason(number) +
                                 ": the module cannot dial it, and the caller who chooses it "
                                 "is sent back (MSG05)"});
+    } else if (auto hidden = hiddenForbiddenPrefix(text, settings)) {
+        findings.push_back({file, line, who(caller) + ": the " + which + " number " + *hidden});
     }
 }
 

@@ -4,42 +4,30 @@
 
 #include "host/check/setting_sense_check.h"
 #include "module/decimal_value.h"
+#include "tools/modemsim/handshake.h"
 
 namespace boardcheck {
 
-namespace {
-
-// Measured training times of real modems, slowest first.
-struct Handshake {
-    long speed;
-    int seconds;
-};
-constexpr Handshake kHandshakes[] = {{0, 3}, {2400, 3}, {14400, 6}, {33600, 12}, {56000, 20}};
-
-}  // namespace
-
 int handshakeSeconds(long bitsPerSecond) {
-    int seconds = kHandshakes[0].seconds;
-    for (const Handshake& row : kHandshakes) {
-        if (row.speed <= bitsPerSecond) {
-            seconds = row.seconds;
-        }
-    }
-    return seconds;
+    // Rounded up: a DELAY that ends within the last second still gives up.
+    return (modemsim::handshakeMsForSpeed(bitsPerSecond) + 999) / 1000;
+}
+
+long leastDialDelay(long speed) {
+    return kRingCycles * kRingCycleSeconds + kAnswerSeconds + handshakeSeconds(speed);
 }
 
 std::optional<std::string> dialDelayShortfall(long delay, long speed) {
-    const int rings = kRingCycles * kRingCycleSeconds;
-    const int handshake = handshakeSeconds(speed);
-    const long needed = rings + handshake;
+    const long needed = leastDialDelay(speed);
     if (delay <= 0 || delay >= needed) {
         return std::nullopt;
     }
     const std::string at =
         speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the board's speed is not known)";
-    return "DELAY is " + std::to_string(delay) +
-           " s, less than a call-back takes to connect: " + std::to_string(rings) +
-           " s of rings for a caller who answers on the third, and " + std::to_string(handshake) +
+    return "DELAY is " + std::to_string(delay) + " s, less than a call-back takes to connect: " +
+           std::to_string(kRingCycles * kRingCycleSeconds) +
+           " s of rings for a caller who answers on the third, " + std::to_string(kAnswerSeconds) +
+           " s to type ATA and Enter, and " + std::to_string(handshakeSeconds(speed)) +
            " s for the modems to train at " + at +
            "; the dialer gives up on a caller who is answering (set DELAY to " +
            std::to_string(needed) + " or more)";

@@ -1,16 +1,19 @@
 #pragma once
 // DELAY (the dialer's seconds to wait for "CONNECT", per dial attempt)
-// against the time a call-back takes to connect: the caller lets the
-// phone ring before answering, then the two modems train.  Too short a
-// DELAY gives up on a caller who is answering, and the second attempt
-// rings while they type at their modem.
+// against the time a call-back takes to connect when a person answers it:
+// the phone rings, the caller answers at their modem by typing ATA and
+// Enter, then the two modems train.  Too short a DELAY gives up on a
+// caller who is answering, and the second attempt rings while they type.
 //
-// The rule: DELAY must leave kRingCycles ring cycles of 6 s (North
-// America's cadence: the caller answers on the third ring, 12 s after the
-// first) plus the handshake at the board's speed, taken from the table
-// below for the fastest speed in it at or below the board's (one that is
-// unknown counts as the slowest).  A DELAY of 0 (no time-out) or one that
-// is no number (reported by setting_sense_check.h) is not judged.
+// The rule, the demo's own story (./demo --line, whose caller answers at
+// this pace): kRingCycles ring cycles of kRingCycleSeconds (North
+// America's cadence, the exchange's --ring-ms 6000: the caller answers on
+// the third ring, 12 s after the first), kAnswerSeconds to type ATA and
+// Enter, and the handshake at the board's speed, by the training times the
+// modem simulator gives real modems (tools/modemsim/handshake.h), in whole
+// seconds.  A speed that is unknown counts as the slowest.  A DELAY of 0 (no
+// time-out) or one that is no number (reported by setting_sense_check.h)
+// is not judged.
 
 #include <optional>
 #include <string>
@@ -24,9 +27,15 @@ namespace boardcheck {
 
 inline constexpr int kRingCycles = 2;
 inline constexpr int kRingCycleSeconds = 6;
+// From the third ring to the Enter after ATA: a second to turn to the
+// terminal, about a second a key.
+inline constexpr int kAnswerSeconds = 5;
 
-// Seconds two modems take to train at `bitsPerSecond` (0: unknown).
+// Whole seconds two modems take to train at `bitsPerSecond` (0: unknown).
 int handshakeSeconds(long bitsPerSecond);
+
+// The least DELAY at `speed` (0 when unknown).
+long leastDialDelay(long speed);
 
 // The finding's text when `delay` seconds are too few at `speed` (0 when
 // unknown), else nothing.

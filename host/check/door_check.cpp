@@ -1,8 +1,14 @@
 #include "host/check/door_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -10,6 +16,7 @@
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
 #include "host/board/users_file.h"
+#include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
 #include "host/door/door_sys.h"
@@ -107,7 +114,51 @@ void checkGrantBack(const ringcheck::ModuleSettings& settings, const SettingsTex
                             read, findings);
 }
 
-void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings) {
+// Why the door could not use `device` as its dial-out line, when it could
+// not: the device is only looked at and read, never set up, so a call on
+// it goes on undisturbed.
+std::optional<std::string> dialOutDeviceProblem(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        return std::string("not a terminal");
+    }
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string("cannot be opened: ") + std::strerror(errno);
+    }
+    std::optional<std::string> problem;
+    termios settings{};
+    if (!::isatty(fd)) {
+        problem = "not a terminal";
+    } else if (::tcgetattr(fd, &settings) != 0) {
+        problem = std::string("cannot be set up: ") + std::strerror(errno);
+    }
+    ::close(fd);
+    return problem;
+}
+
+void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsText& read,
+                         Findings& findings) {
+    const int at =
+        line.fromSetting ? lineOf(read.lines, bbshost::door::kHostSettings, "DIALOUTDEVICE") : 0;
+    for (const std::string& entry : line.devices) {
+        const std::string device = bbshost::door::deviceWithoutRate(entry);
+        if (auto problem = dialOutDeviceProblem(device)) {
+            findings.push_back(
+                {kSettingsFile, at,
+                 "the dial-out device " + printable(device) + ": " + *problem +
+                     (line.devices.size() > 1 ? ": the door passes it over"
+                                              : ": the door would tell every caller that the "
+                                                "call-back is not available")});
+        }
+    }
+}
+
+void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings,
+                  std::vector<std::string>& checked) {
     bbshost::door::DialOutLine line;
     if (auto error = bbshost::door::chooseDialOutLine(
             door.port, door.speed, read.settings,
@@ -121,6 +172,13 @@ void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& f
                             "module would tell every caller \"Local operation not possible\""});
         return;
     }
+    checkDialOutDevices(line, read, findings);
+    std::string devices;
+    for (const std::string& entry : line.devices) {
+        devices += (devices.empty() ? "" : ", ") + printable(entry);
+    }
+    checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(line.port) + " at " +
+                      std::to_string(line.speed) + " bps: " + devices);
     bool known = false;
     for (long speed : kDialerSpeeds) {
         known = known || speed == line.speed;
@@ -173,6 +231,10 @@ void checkCallerNumber(const std::string& file, int line, const char* which,
     ringcheck::copyText(number, sizeof number, stored.c_str());
     switch (ringcheck::judgeNumber(number, settings)) {
         case ringcheck::NumberVerdict::kDial:
+            if (auto hidden = hiddenForbiddenPrefix(stored, settings)) {
+                findings.push_back(
+                    {file, line, std::string("the caller's ") + which + " number " + *hidden});
+            }
             return;
         case ringcheck::NumberVerdict::kForbidden:
             findings.push_back({file, line,
@@ -287,7 +349,8 @@ void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std
 }
 
 void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& settings,
-                   const bbshost::door::RecordKeeping& keeping, Findings& findings) {
+                   const bbshost::door::RecordKeeping& keeping, Findings& findings,
+                   std::vector<std::string>& checked) {
     std::string found;
     std::string bytes;
     bbshost::door::DoorSys file;
@@ -312,6 +375,9 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
+    checked.push_back(
+        "the drop file " + printable(found) +
+        (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!keeping.askNumber) {
         checkNumbers(found, file, caller, settings, findings);
@@ -331,14 +397,16 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
 
 void checkDoor(const fs::path& board, const DoorOptions& door,
                const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes) {
+               std::vector<std::string>* notes, std::vector<std::string>* checkedOut) {
+    std::vector<std::string> ignored;
+    std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
     const SettingsText read = readSettings(board);
     bbshost::door::RecordKeeping keeping;
     if (auto error = bbshost::door::chooseRecordKeeping(read.settings, keeping)) {
         findings.push_back(
             {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
     }
-    checkDropFile(door, settings, keeping, findings);
+    checkDropFile(door, settings, keeping, findings, checked);
     std::vector<std::string> kept;
     if (bbshost::door::leavesDropFileAsWritten(keeping)) {
         checkKeptRecords(board, findings, kept);
@@ -349,7 +417,7 @@ void checkDoor(const fs::path& board, const DoorOptions& door,
             "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no "
             "records of callers");
     }
-    checkDialOut(door, read, findings);
+    checkDialOut(door, read, findings, checked);
     checkGrantCommand(read, findings);
     if (notes != nullptr) {
         notes->insert(notes->end(), kept.begin(), kept.end());

@@ -13,7 +13,9 @@
 //   settings.ini  SETLEVEL of 90 or more (the BBS takes a level back only
 //                 below 90, its sysop level); SETFLAGS or ATMPTFLAGS naming
 //                 flags 1-6 (line 23 holds A-Z only); no dial-out line, or
-//                 one the door would refuse; a dial-out speed the dialer
+//                 one the door would refuse (a rate that is no rate among
+//                 them); each dial-out device that is missing, no terminal
+//                 or cannot be opened; a dial-out speed the dialer
 //                 does not know; a GRANT command the door would refuse; a
 //                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
 //                 (the first two only matter with READBACK=yes)
@@ -40,8 +42,11 @@ struct DoorOptions {
 // Adds the door's findings for the board in `board`, whose [zunk] set the
 // module would read as `settings`; lines that are no finding (how the
 // caller's records are kept) go to `notes` when given.
+// `checked`, when given, receives a line for the drop file and one for the
+// dial-out modem, when each could be read.
 void checkDoor(const std::filesystem::path& board, const DoorOptions& door,
                const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes = nullptr);
+               std::vector<std::string>* notes = nullptr,
+               std::vector<std::string>* checked = nullptr);
 
 }  // namespace boardcheck

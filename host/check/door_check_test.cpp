@@ -1,6 +1,9 @@
 #include "host/check/door_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
@@ -30,6 +33,28 @@ void PrintTo(const DoorCase& c, std::ostream* out) {
 }
 
 const char* const kDialOut = "DIALOUTPORT=1\nDIALOUTSPEED=2400\n";
+
+// The dial-out modem of kDialOut (FOSSIL_PORT0) for every test here: a
+// pty, a terminal the checker finds usable, whoever runs the tests.
+class DialOutPty : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        ASSERT_EQ(::setenv("FOSSIL_PORT0", ::ptsname(master_), 1), 0);
+    }
+    void TearDown() override {
+        ::unsetenv("FOSSIL_PORT0");
+        ::close(master_);
+    }
+
+  private:
+    int master_ = -1;
+};
+[[maybe_unused]] ::testing::Environment* const kDialOutPty =
+    ::testing::AddGlobalTestEnvironment(new DialOutPty);
 // The gates of a board that does something: a test flag and an attempt flag.
 const std::string kGates = "TESTFLAGS=V\nATMPTFLAGS=W\n";
 
@@ -45,7 +70,9 @@ TEST_P(DoorFindings, SayWhatTheBbsWouldNotTakeBack) {
     const DoorCase& c = GetParam();
     TestBoard board;
     board.write("zunk.dat", allBlocks());
-    board.write("settings.ini", "[zunk]\n" + c.zunkSet + "[bbs-host]\n" + c.hostSet);
+    // Long enough for a person to answer, unless the case is about DELAY.
+    const std::string delay = c.zunkSet.find("DELAY=") == std::string::npos ? "DELAY=45\n" : "";
+    board.write("settings.ini", "[zunk]\n" + c.zunkSet + delay + "[bbs-host]\n" + c.hostSet);
     board.write("DOOR.SYS", joinDoorSys(c.doorSys));
     DoorOptions door{board.path() + "/DOOR.SYS", std::nullopt, c.speed};
     std::vector<std::string> texts;
@@ -108,6 +135,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "the module would tell every caller \"Local operation not possible\""}},
         // the command line's speed counts
         DoorCase{"speed on the command line", kGates, "", sampleDoorSysLines(), 2400, {}},
+        // a modem that is not plugged in, and a device that is no terminal:
+        // each would be passed over, and with no other the caller is told
+        // the call-back is not available
+        DoorCase{"dial-out devices that cannot be used",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyNoSuchLine, /dev/null\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:8: the dial-out device /dev/ttyNoSuchLine: No such file or "
+                  "directory: the door passes it over",
+                  "settings.ini:8: the dial-out device /dev/null: not a terminal: the door "
+                  "passes it over"}},
+        DoorCase{"the one dial-out device is missing",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyUSB0\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini:8: the dial-out device /dev/ttyUSB0: No such file or directory: "
+                  "the door would tell every caller that the call-back is not available"}},
+        // a rate typed with a letter O: the door would not start
+        DoorCase{"a rate that is no rate",
+                 kGates,
+                 std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyS0@11520O\n",
+                 sampleDoorSysLines(),
+                 {},
+                 {"settings.ini: settings.ini: [bbs-host] DIALOUTDEVICE names "
+                  "\"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate (digits only, as in "
+                  "@115200): the door would not start"}},
         // half a line
         DoorCase{"port without speed",
                  kGates,
@@ -117,17 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"settings.ini: the dial-out modem on port 2 has no speed: give --speed BPS or "
                   "[bbs-host] DIALOUTSPEED: the door would not start"}},
         // a speed the dialer sets as 2400; a modem that trains at 14400
-        // also needs more than the default DELAY of 15 s
+        // also needs more DELAY than one at 2400
         DoorCase{"unknown speed",
-                 kGates,
+                 "DELAY=20\n" + kGates,
                  "DIALOUTSPEED=14400\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini: DELAY is 15 s, less than a call-back takes to connect: 12 s of "
-                  "rings for a caller who answers on the third, and 6 s for the modems to train "
-                  "at 14400 bps; the dialer gives up on a caller who is answering (set DELAY to "
-                  "18 or more)",
-                  "settings.ini:5: the dial-out speed 14400 is none the dialer knows (300, 1200, "
+                 {"settings.ini:2: DELAY is 20 s, less than a call-back takes to connect: 12 s of "
+                  "rings for a caller who answers on the third, 5 s to type ATA and Enter, and 6 s "
+                  "for the modems to train at 14400 bps; the dialer gives up on a caller who is "
+                  "answering (set DELAY to 23 or more)",
+                  "settings.ini:6: the dial-out speed 14400 is none the dialer knows (300, 1200, "
                   "2400, 4800, 9600, 19200): it would set 2400"}},
         // a grant command the door would refuse
         DoorCase{"grant without a path",
@@ -135,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kDialOut) + "GRANT=grant-access %U\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:7: GRANT program \"grant-access\" is not a path from \"/\" (the "
+                 {"settings.ini:8: GRANT program \"grant-access\" is not a path from \"/\" (the "
                   "door does not search PATH): the door would not start"}},
         // a caller's name would choose the program
         DoorCase{"placeholder in the grant program",
@@ -143,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kDialOut) + "GRANT=/srv/%A --grant\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:7: GRANT program \"/srv/%A\" holds a placeholder: a caller's name "
+                 {"settings.ini:8: GRANT program \"/srv/%A\" holds a placeholder: a caller's name "
                   "or number would choose the program (placeholders belong in the arguments): "
                   "the door would not start"}},
         // a time limit that is no number of seconds
@@ -152,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kDialOut) + "GRANT=/bin/true\nGRANTSECONDS=0\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:8: GRANTSECONDS is \"0\", not a whole number of seconds from 1 "
+                 {"settings.ini:9: GRANTSECONDS is \"0\", not a whole number of seconds from 1 "
                   "to 3600: the door would not start"}},
         // a caller the module cannot call back
         DoorCase{"no voice number",
@@ -163,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {":12: the caller has no voice number: choosing it, the module would say it "
                   "cannot be dialled"}},
         DoorCase{"forbidden data number",
-                 "NONUMBERS=900\n" + kGates,
+                 "NONUMBERS=900 1900\n" + kGates,
                  kDialOut,
                  withLine(13, "900-1234"),
                  {},
@@ -179,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "digit or separator: the module cannot dial it and would say so (MSG05)"}},
         // the prefix is matched on digits, past the separators
         DoorCase{"forbidden prefix behind a parenthesis",
-                 "NONUMBERS=900\n" + kGates,
+                 "NONUMBERS=900 1900\n" + kGates,
                  kDialOut,
                  withLine(13, "(900)555-0101"),
                  {},
@@ -238,8 +293,8 @@ TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
     const PackageCase& c = GetParam();
     TestBoard board;
     board.write("zunk.dat", allBlocks());
-    board.write("settings.ini", "[zunk]\nSETLEVEL=20\nSETFLAGS=V\n" + kGates + "[bbs-host]\n" +
-                                    kDialOut + c.hostSet);
+    board.write("settings.ini", "[zunk]\nSETLEVEL=20\nSETFLAGS=V\nDELAY=45\n" + kGates +
+                                    "[bbs-host]\n" + kDialOut + c.hostSet);
     if (!c.usersIni.empty()) {
         board.write("users.ini", c.usersIni);
     }

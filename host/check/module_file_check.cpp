@@ -4,14 +4,16 @@
 
 namespace boardcheck {
 
-void checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
-                     Findings& findings) {
+std::string checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
+                            Findings& findings) {
     const std::string name = bbshost::moduleNameOf(module);
     bbshost::LoadedModule loaded(name, folders);
     if (loaded.entry() == nullptr) {
         findings.push_back(
             {name + ".so", 0, loaded.error() + ": bbs-host would stop before every session"});
+        return {};
     }
+    return loaded.path();
 }
 
 }  // namespace boardcheck

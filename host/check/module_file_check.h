@@ -11,8 +11,9 @@
 namespace boardcheck {
 
 // Loads `module` (a MODULE argument, ".so" allowed) from `folders` as
-// bbs-host does (host/module_loader.h) and reports why it could not.
-void checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
-                     Findings& findings);
+// bbs-host does (host/module_loader.h) and reports why it could not; gives
+// the path it loaded, empty when it could not.
+std::string checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
+                            Findings& findings);
 
 }  // namespace boardcheck

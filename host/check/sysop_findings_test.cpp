@@ -20,7 +20,14 @@ namespace {
 using testing::allBlocks;
 using testing::TestBoard;
 
-const char* const kGoodSettings = "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\n";
+// DELAY: long enough for a person to answer (dial_delay_check.h).
+const char* const kGoodSettings = "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n";
+// The default DELAY of 15 s at a speed not known.
+const char* const kDefaultDelayTooShort =
+    "settings.ini: DELAY is 15 s, less than a call-back takes to connect: 12 s of rings for a "
+    "caller who answers on the third, 5 s to type ATA and Enter, and 3 s for the modems to train "
+    "at 2400 bps (the board's speed is not known); the dialer gives up on a caller who is "
+    "answering (set DELAY to 20 or more)";
 const char* const kGoodUsers = "[user 1]\nname=Jane Doe\nlevel=100\nflags=A\nvoice=555-0101\n";
 
 struct SysopCase {
@@ -73,10 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "verified caller gets (SETFLAGS)",
                    "settings.ini: ATMPTFLAGS is not set: every caller holds an empty list, so "
                    "the attempt gate stops every caller who asks for the call-back; set a flag "
-                   "no caller holds, such as W"}},
+                   "no caller holds, such as W",
+                   kDefaultDelayTooShort}},
         // a misspelt key, with the key it was meant to be
         SysopCase{"UnknownKey",
-                  "[zunk]\nTESTFLAG=V\nTESTFLAGS=V\nATMPTFLAGS=W\nsetlevl=5\n",
+                  "[zunk]\nTESTFLAG=V\nTESTFLAGS=V\nATMPTFLAGS=W\nsetlevl=5\nDELAY=20\n",
                   kGoodUsers,
                   allBlocks(),
                   {"settings.ini:2: TESTFLAG is no key the module reads, so it has no effect "
@@ -85,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "nearest key is SETLEVEL)"}},
         // the two empty flag lists: held by every caller
         SysopCase{"EmptyFlagLists",
-                  "[zunk]\nTESTFLAGS=\nATMPTFLAGS=\n",
+                  "[zunk]\nTESTFLAGS=\nATMPTFLAGS=\nDELAY=20\n",
                   kGoodUsers,
                   allBlocks(),
                   {"settings.ini:2: TESTFLAGS is empty: every caller holds an empty list, so the "
@@ -107,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "digits it begins with, or 0 without any (0 leaves the level alone)"}},
         // no dial attempt at all
         SysopCase{"NoAttempts",
-                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nATTEMPTS=0\n",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nATTEMPTS=0\nDELAY=20\n",
                   kGoodUsers,
                   allBlocks(),
                   {"settings.ini:4: ATTEMPTS is 0: the dialer never dials, and every caller who "
@@ -133,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         // READBACK=no: the door dials the drop file's number, so a kept caller
         // who never gave one is no finding; a number kept is still checked
         SysopCase{"KeptCallersWithoutNumbers",
-                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\n[bbs-host]\nREADBACK=no\n",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nREADBACK=no\n",
                   "[user 2]\nname=B\nlevel=9\n[user 3]\nname=C\nlevel=9\nvoice=555 0103\n",
                   allBlocks(),
                   {"users.ini:7: user 3 (C): the voice number \"555 0103\" holds a blank: the "
@@ -141,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // SETLEVEL only lowers: callers at or below it keep their level; one
         // holding the test flags never meets the module
         SysopCase{"SetLevelNotBelow",
-                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nSETLEVEL=50\n",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nSETLEVEL=50\nDELAY=20\n",
                   "[user 1]\nname=Low\nlevel=20\nvoice=1\n[user 2]\nname=Same\nlevel=50\n"
                   "voice=2\n[user 3]\nname=High\nlevel=100\nvoice=3\n"
                   "[user 4]\nname=Done\nlevel=10\nflags=V\nvoice=4\n",
@@ -170,7 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "set the flag a verified caller gets (SETFLAGS)",
                    "settings.ini: ATMPTFLAGS is not set (no settings.ini): every caller holds an "
                    "empty list, so the attempt gate stops every caller who asks for the "
-                   "call-back; set a flag no caller holds, such as W"}},
+                   "call-back; set a flag no caller holds, such as W",
+                   kDefaultDelayTooShort}},
+        // a premium prefix listed in its short form only, and a caller whose
+        // number is that prefix dialled long distance
+        SysopCase{"ForbiddenPrefixDialledLongDistance",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\nNONUMBERS=900\n",
+                  "[user 1]\nname=A\nlevel=9\nvoice=1-900-555-0101\n",
+                  allBlocks(),
+                  {"settings.ini:5: NONUMBERS lists 900 but not its long-distance form: the module "
+                   "compares a number from its first digit, so 1900... (or 0900... where long "
+                   "distance begins with 0) would be called; list every form a number may be "
+                   "dialled in (900 1900)",
+                   "users.ini:4: user 1 (A): the voice number \"1-900-555-0101\" is NONUMBERS' "
+                   "900 dialled with a leading 1: the module compares the number from its first "
+                   "digit and would call it; list 1900 in NONUMBERS too"}},
         // every fault of users.ini, not only the first; the good records
         // are still checked
         SysopCase{"EveryUsersFault",
@@ -186,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         // both files as Windows Notepad saves them: the byte-order marks are
         // no fault, and the lines after them keep their numbers
         SysopCase{"ByteOrderMarks",
-                  "\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\nATMPTFLAGS=W\r\n",
+                  "\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\nATMPTFLAGS=W\r\nDELAY=20\r\n",
                   "\xEF\xBB\xBF[user 1]\r\nname=A\r\nvoice=1\r\n[user 3]\r\nname=D\r\n"
                   "voice=555 3\r\n",
                   allBlocks(),

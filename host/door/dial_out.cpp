@@ -1,5 +1,6 @@
 #include "host/door/dial_out.h"
 
+#include "dialer/platform/posix/port_name.h"
 #include "host/board/whole_number.h"
 
 namespace bbshost::door {
@@ -57,8 +58,14 @@ std::string fossilVariable(int port) {
 }
 
 std::string deviceWithoutRate(const std::string& value) {
-    std::size_t at = value.rfind('@');
-    return at == std::string::npos ? value : value.substr(0, at);
+    return zunkx::parsePortName(value).device;
+}
+
+std::optional<std::string> deviceRateProblem(const std::string& origin, const std::string& entry) {
+    if (auto problem = zunkx::portRateProblem(entry)) {
+        return origin + " names \"" + entry + "\": " + *problem;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> chooseDialOutWait(const SettingsFile& settings, int& seconds) {
@@ -103,8 +110,18 @@ std::optional<std::string> chooseDialOutLine(
                        "] DIALOUTDEVICE has an empty name in its list \"" + *device + "\"";
             }
             chosen.fromSetting = true;
+            for (const std::string& entry : chosen.devices) {
+                if (auto problem = deviceRateProblem(
+                        std::string("settings.ini: [") + kHostSettings + "] DIALOUTDEVICE",
+                        entry)) {
+                    return problem;
+                }
+            }
         } else if (const char* value = environment(fossilVariable(chosen.port).c_str());
                    value != nullptr && value[0] != '\0') {
+            if (auto problem = deviceRateProblem(fossilVariable(chosen.port), value)) {
+                return problem;
+            }
             chosen.devices = {value};
         } else {
             chosen.devices = {"/dev/ttyS" + std::to_string(chosen.port - 1)};

@@ -56,7 +56,8 @@ struct DialOutLine {
 // given.  `environment` looks a variable up (getenv in the door).  A port
 // without a speed, or a value that is no number in range (port 1-255, speed
 // 0-32767, the dialer's 16-bit speed, a wait of 0-3600 s), or a device list
-// with an empty name in it, gives a one-line refusal.
+// with an empty name in it, or a device whose "@RATE" is no rate
+// (deviceRateProblem), gives a one-line refusal.
 std::optional<std::string> chooseDialOutLine(
     std::optional<long> port, std::optional<long> speed, const SettingsFile& settings,
     const std::function<const char*(const char*)>& environment, DialOutLine& line);
@@ -70,5 +71,9 @@ std::string fossilVariable(int port);
 
 // A device name as the dialer takes it, without a locked rate ("@115200").
 std::string deviceWithoutRate(const std::string& value);
+
+// One line naming `origin` (where `entry` was written: "FOSSIL_PORT0")
+// when `entry`'s "@RATE" is no rate, by the dialer's rule for its ports.
+std::optional<std::string> deviceRateProblem(const std::string& origin, const std::string& entry);
 
 }  // namespace bbshost::door

@@ -1,6 +1,7 @@
 #include "host/door/dial_out_claim.h"
 
 #include "host/door/dial_out.h"
+#include "host/session/not_available_line.h"
 
 namespace bbshost::door {
 
@@ -60,13 +61,14 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
         claim.device = first.device;
         return claim;
     }
-    auto none = [&](const std::string& why) {
-        parts.tellCaller(kNoLineFree);
+    // Busy lines free up; a missing or broken one waits for the sysop.
+    auto none = [&](const std::string& why, const char* told = kNoLineFree) {
+        parts.tellCaller(told);
         claim.why = why;
         return std::move(claim);
     };
     if (!first.anyBusy) {
-        return none("no dial-out line can be used: " + joined(first.unusable));
+        return none("no dial-out line can be used: " + joined(first.unusable), kNotAvailableLine);
     }
     if (waitSeconds <= 0) {
         return none("every dial-out line is busy (" + joined(first.busy) +
@@ -95,7 +97,8 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
             return claim;
         }
         if (!again.anyBusy) {
-            return none("no dial-out line can be used: " + joined(again.unusable));
+            return none("no dial-out line can be used: " + joined(again.unusable),
+                        kNotAvailableLine);
         }
         lastBusy = again.busy;
         if (end == WaitEnd::kTimeUp || parts.clock.monotonicMillis() >= deadline) {

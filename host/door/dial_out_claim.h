@@ -37,7 +37,9 @@ struct DialOutClaimParts {
 
 // `devices` as DialOutLine::devices has them; `waitSeconds` DIALOUTWAIT.
 // A device that cannot be used at all (missing, no lock folder) is logged
-// and passed over; with none busy there is nothing to wait for.
+// and passed over; with none busy there is nothing to wait for, and the
+// caller is told the call-back is not available (kNotAvailableLine): the
+// sysop must see to it, and trying again later would not help.
 DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
                               const DialOutClaimParts& parts);
 

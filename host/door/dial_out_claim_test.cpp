@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/door/dial_out.h"
+#include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"
 
 namespace bbshost::door {
@@ -35,6 +36,7 @@ void PrintTo(const ClaimCase& c, std::ostream* out) {
 
 const std::string kBusy = kAllLinesBusy;
 const std::string kLater = kNoLineFree;
+const std::string kTellTheSysop = kNotAvailableLine;
 
 class DialOutClaims : public ::testing::TestWithParam<ClaimCase> {};
 
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   0,
                   "DIALOUTWAIT is 0"},
-        // no device can be used at all: nothing to wait for
+        // no device can be used at all (missing, say): nothing to wait for,
+        // and no "try again later" for what only the sysop can mend
         ClaimCase{"all unusable",
                   {"/dev/ttyUSB0"},
                   {{"/dev/ttyUSB0", ClaimFailure::kUnusable}},
@@ -172,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   60,
                   "",
-                  {kLater},
+                  {kTellTheSysop},
                   0,
                   0,
                   "no dial-out line can be used: /dev/ttyUSB0: held"},

@@ -9,11 +9,14 @@
 
 namespace bbshost::door {
 
-// Claims `device` as a serial caller line (host/serial_caller_line.h: its
-// UUCP lock and flock, raw 8N1, never waiting for carrier, never our
+// Claims `entry`'s device ("DEVICE" or "DEVICE@RATE", as the dialer is
+// given it) as a serial caller line (host/serial_caller_line.h: its UUCP
+// lock and flock, raw 8N1, never waiting for carrier, never our
 // controlling terminal; loss of carrier is the caller gone, hangUp() drops
-// DTR).  Null, with a one-line `error` naming the device, when it cannot.
-// The door lends it to the dialer right away and takes it back after.
-std::unique_ptr<CallerLine> openDialOutLine(const std::string& device, std::string& error);
+// DTR), at the locked rate when there is one, as the dialer will set it
+// up.  Null, with a one-line `error` naming the device, when it cannot.
+// The door opens it before the caller's record is written and lends it to
+// the dialer right away, taking it back after.
+std::unique_ptr<CallerLine> openDialOutLine(const std::string& entry, std::string& error);
 
 }  // namespace bbshost::door

@@ -128,6 +128,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "settings.ini: [bbs-host] DIALOUTDEVICE has an empty name in its list "
                     "\"/dev/ttyUSB0,,/dev/ttyUSB1\""},
+        // a letter O typed for a zero in a locked rate: refused at start, not
+        // passed to the dialer as a device of that name
+        DialOutCase{"rate typo in the list",
+                    1,
+                    2400,
+                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB1, /dev/ttyS0@11520O\n",
+                    {},
+                    0,
+                    0,
+                    "",
+                    "settings.ini: [bbs-host] DIALOUTDEVICE names \"/dev/ttyS0@11520O\": "
+                    "\"11520O\" after \"@\" is no rate (digits only, as in @115200)"},
+        // the dialer's own variable with a rate no line runs at
+        DialOutCase{"unknown rate in FOSSIL_PORT0",
+                    1,
+                    2400,
+                    "",
+                    {{"FOSSIL_PORT0", "/dev/ttyUSB0@12345"}},
+                    0,
+                    0,
+                    "",
+                    "FOSSIL_PORT0 names \"/dev/ttyUSB0@12345\": \"12345\" after \"@\" is no "
+                    "rate a serial line runs at (50 to 4000000)"},
         DialOutCase{"wait beyond an hour",
                     1,
                     2400,

@@ -12,6 +12,7 @@
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
 #include "host/session/bbs_host.h"
+#include "host/session/not_available_line.h"
 #include "module/flag_list.h"
 
 namespace bbshost::door {
@@ -106,6 +107,7 @@ bool DoorSession::claimLine(std::string& why) {
         return false;
     }
     held_ = std::move(claim.held);
+    entry_ = claim.device;
     device_ = deviceWithoutRate(claim.device);
     // The dialer is told exactly the line this session holds.
     if (settings_.dialOut.fromSetting) {
@@ -173,9 +175,13 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     // turn (on a pty, the last close would end the call).
     if (held_ && !calledBack_ && !modem_) {
         std::string error;
-        modem_ = parts_.openModem(device_, error);
+        modem_ = parts_.openModem(entry_, error);
         if (!modem_) {
-            hostLog("cannot open the dial-out line: " + error);
+            // The dialer would fail on it the same way, after the attempt
+            // mark went on disk.
+            held_.reset();
+            tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
+            return "cannot open the dial-out line: " + error;
         }
     }
     // The dialer takes the line over while it runs: the door lets go of its

@@ -8,11 +8,14 @@
 //   - the host itself then writes the record (DOOR.SYS, or the kept record
 //     with READBACK=no) before the dialer runs, and runs no dialer when it
 //     cannot;
-//   - the door opens the dial-out line before the dialer
-//     runs and holds it; when the program ends with 0 the caller has been
-//     called back, and the dialogue goes on over that line.  A line that
-//     could not be opened then counts as a caller who is gone: the code is
-//     never asked for on the telnet session, which was not called back;
+//   - the door opens and sets up the dial-out line as the dialer will (a
+//     terminal, at its locked rate) before the record is written, and holds
+//     it; a line that cannot be opened so is let go of, nothing is dialled
+//     (the host puts the flags back), the caller reads the one short line
+//     and bbs.log says why.  When the program ends with 0 the caller has
+//     been called back, and the dialogue goes on over that line; one that
+//     is not open then counts as a caller who is gone: the code is never
+//     asked for on the telnet session, which was not called back;
 //   - once the call-back has connected, the dialogue belongs to the modem
 //     line: SIGHUP from the package's side (the telnet session ended) is
 //     only noted in bbs.log and changes nothing there;
@@ -101,6 +104,7 @@ class DoorSession : public SessionEvents {
     DoorSettings settings_;
     std::unique_ptr<HeldLine> held_;     // the dial-out line, from before the dialer to the end
     std::string device_;                 // its device, without a rate
+    std::string entry_;                  // the list's entry taken, its rate kept
     std::unique_ptr<CallerLine> modem_;  // open from the dialer's start to the call-back
     bool calledBack_ = false;
     bool verified_ = false;

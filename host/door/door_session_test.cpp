@@ -11,6 +11,7 @@
 #include "host/door/dial_out_claim.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
+#include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -259,18 +260,32 @@ TEST_F(DoorSessionTest, AFailedDialLeavesTheCallerOnTheTelnetSide) {
     EXPECT_EQ(modemHistory, "lend;take back;closed;");
 }
 
+// A line that cannot be opened as the dialer would open it is never
+// dialled: the dialer would only fail on it after the attempt mark.
+TEST_F(DoorSessionTest, ADialOutLineThatCannotBeOpenedIsNeverDialled) {
+    withDialOut();
+    settings.dialOut.devices = {"/dev/ttyS0@115200"};
+    modemOpens = false;
+    const std::optional<std::string> why = session().programStarting(callerWith(100, kA | kC | kW));
+    ASSERT_TRUE(why);
+    EXPECT_EQ(*why, "cannot open the dial-out line: /dev/ttyS0@115200: No such file or directory");
+    // Opened with its rate, as the dialer is to set it up.
+    EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyS0@115200"});
+    EXPECT_EQ(telnet.sent, std::string("\r\n") + kNotAvailableLine + "\r\n");
+    // Let go of at once: another session may find it mended.
+    EXPECT_EQ(locks.heldBy.count("/dev/ttyS0"), 0u);
+}
+
+// The dialer reporting a connect on a line the door does not hold open
+// (it cannot, as above, but a connect is never trusted blindly): the code
+// is never asked for on the telnet side.
 TEST_F(DoorSessionTest, ACallBackWithoutItsLineEndsTheSessionNeverAskingOnTelnet) {
     withDialOut();
-    modemOpens = false;
-    session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     EXPECT_FALSE(line.write("Please type the code"));
     EXPECT_EQ(line.read(1000).status, CallerLine::ReadStatus::kGone);
     EXPECT_EQ(telnet.sent, "");
     const std::string logged = folder.read("bbs.log");
-    EXPECT_NE(logged.find("cannot open the dial-out line: /dev/ttyS0: No such file or directory"),
-              std::string::npos)
-        << logged;
     EXPECT_NE(logged.find("the caller counts as gone"), std::string::npos) << logged;
 }
 
@@ -412,7 +427,8 @@ TEST_F(DoorSessionTest, TheFirstFreeDeviceIsTheDialersUntilTheSessionEnds) {
     seenByDialer = std::getenv("FOSSIL_PORT0");
     ::unsetenv("FOSSIL_PORT0");
     EXPECT_EQ(seenByDialer, "/dev/ttyUSB1@115200");
-    EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyUSB1"});
+    // Opened with its rate, as the dialer sets it up.
+    EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyUSB1@115200"});
     EXPECT_EQ(telnet.sent, "");  // no wait, nothing to say
     // (The attempt mark goes to disk after this, by the host:
     // DoorHostTest.TheAttemptMarkIsOnDiskBeforeTheDialerRuns.)

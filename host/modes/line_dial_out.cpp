@@ -3,6 +3,7 @@
 #include "host/door/dial_out.h"
 #include "host/door/dial_out_claim.h"
 #include "host/lines/line_claim.h"
+#include "host/session/not_available_line.h"
 
 namespace bbshost {
 
@@ -14,6 +15,13 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
         return std::nullopt;
     }
     const char* value = parts_.environment(door::fossilVariable(port_).c_str());
+    if (value != nullptr) {
+        // The dialer would take a rate typo for part of the device's name.
+        if (auto problem = door::deviceRateProblem(door::fossilVariable(port_), value)) {
+            door::tellCallerOnLine(parts_.line, kNotAvailableLine, parts_.cp437);
+            return problem;
+        }
+    }
     const std::string device = value != nullptr && value[0] != '\0'
                                    ? door::deviceWithoutRate(value)
                                    : "/dev/ttyS" + std::to_string(port_ - 1);

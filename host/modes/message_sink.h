@@ -22,11 +22,9 @@
 #include <ostream>
 #include <string>
 
-namespace bbshost {
+#include "host/session/not_available_line.h"
 
-// What the caller sees of a refusal in door and line mode.
-inline constexpr const char* kNotAvailableLine =
-    "The call-back is not available now. Please tell the sysop.";
+namespace bbshost {
 
 class MessageSink {
   public:

@@ -30,6 +30,7 @@
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/pty_program.h"
+#include "tests/support/refused_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -755,8 +756,58 @@ INSTANTIATE_TEST_SUITE_P(
         // a module that is not there: its search path in bbs.log only
         UnservableBoard{"NoModule", nullptr, false, "nomodule",
                         "The call-back is not available now. Please tell the sysop.\n",
-                        "bbs-host: module nomodule.so not found"}),
+                        "bbs-host: module nomodule.so not found"},
+        // a letter O for the zero of a locked rate
+        UnservableBoard{
+            "RateWithALetter", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@11520O",
+            false, "zunk", "The call-back is not available now. Please tell the sysop.\n",
+            "DIALOUTDEVICE names \"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate"},
+        // an "@" with nothing after it
+        UnservableBoard{"RateMissing", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@",
+                        false, "zunk",
+                        "The call-back is not available now. Please tell the sysop.\n",
+                        "DIALOUTDEVICE names \"/dev/ttyS0@\": \"@\" has no rate after it"},
+        // a sign
+        UnservableBoard{"RateNegative",
+                        "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@-1", false, "zunk",
+                        "The call-back is not available now. Please tell the sysop.\n",
+                        "DIALOUTDEVICE names \"/dev/ttyS0@-1\": \"-1\" after \"@\" is no rate"},
+        // more digits than a rate has
+        UnservableBoard{
+            "RateTooLong", "[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTDEVICE=/dev/ttyS0@99999999999",
+            false, "zunk", "The call-back is not available now. Please tell the sysop.\n",
+            "\"99999999999\" after \"@\" is no rate"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A dial-out device the door cannot use as the dialer would: nothing is
+// dialled (the dialer never starts), DOOR.SYS keeps no attempt mark, the
+// caller reads the one short line (or, for a line another program holds,
+// that none is free), and bbs.log says why.
+class UnusableDialOutLines : public DoorCallback,
+                             public ::testing::WithParamInterface<RefusedLine> {};
+
+TEST_P(UnusableDialOutLines, DialNothingAndKeepNoAttemptMark) {
+    const std::string device = prepareRefusedLine(GetParam(), work, locks);
+    addHostSetting("DIALOUTDEVICE=" + device);
+    addHostSetting("DIALOUTWAIT=0");
+    startDoor();
+    upToTheDialer();
+    const bool held = GetParam().lock != nullptr;
+    ASSERT_TRUE(session.expect(held ? "No call-back line is free now; please try again later."
+                                    : "The call-back is not available now. Please tell the sysop.",
+                               kStep))
+        << session.transcript();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(readFile(dropFile), original) << "no attempt mark for a dial that did not happen";
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find(device + GetParam().message), std::string::npos) << log;
+    EXPECT_NE(log.find("the caller's flags are back as before"), std::string::npos) << log;
+    EXPECT_EQ(board.read("programs.log").find("Ringcheck 1.00"), std::string::npos)
+        << "the dialer ran: " << board.read("programs.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableDialOutLines, ::testing::ValuesIn(refusedLines()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With bbs.log unwritable (here a folder; a full disk alike) the log lines
 // are lost, and not one reaches the caller's screen instead; the session

@@ -166,11 +166,16 @@ code="$(screen | grep -E '^ *[0-9]{1,5} *$' | tail -1 | tr -d ' ')"
 echo "== the caller noted the code $code"
 type x
 see "NO CARRIER"
-# A person lets it ring a few times before answering: a board whose DELAY
-# is too short for that gives this dial up and dials again (the demo checks
-# that the first dial was the one answered).
-see_rings 4
-type ATA Enter
+# A person answers at the third ring and types ATA and Enter at about a
+# second a key, the pace bbs-host --check allows for (kAnswerSeconds in
+# host/check/dial_delay_check.h): a board whose DELAY is too short for that
+# gives this dial up and dials again (the demo checks that the first dial
+# was the one answered).
+see_rings 3
+for key in A T A Enter; do
+  sleep 1
+  type "$key"
+done
 see "CONNECT 2400" 2
 see "Please type the code"
 type "$code" Enter

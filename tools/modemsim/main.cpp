@@ -208,6 +208,10 @@ int main(int argc, char** argv) {
         std::fputs(modemsim::usageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(modemsim::versionText().c_str(), stdout);
+        return 0;
+    }
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigaction(SIGTERM, &sa, nullptr);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "package_version.h"
+
 namespace modemsim {
 
 namespace {
@@ -74,11 +76,23 @@ const char* usageText() {
            "                         56000), or N ms for every call (0: at once)\n"
            "  --guard-ms N           the escape's guard time (default 1000)\n"
            "  --help                 this text\n"
+           "  --version              the program's name and version (alone)\n"
            "Exit status: 0 stopped or a scripted end, 2 a wrong command line or a pty\n"
-           "or log that cannot be opened.\n";
+           "or log that cannot be opened.\n"
+           "See modemsim(1).\n";
+}
+
+std::string versionText() {
+    return std::string("modemsim (") + ringcheck::kPackageName + ") " + ringcheck::kPackageVersion +
+           "\n";
 }
 
 bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
+    // Alone only: beside other options it is no option modemsim knows.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        o->version = true;
+        return true;
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
             o->help = true;

@@ -30,6 +30,7 @@ struct Options {
     ModemScript script;
 
     bool help = false;      // --help: show usageText() and do nothing else
+    bool version = false;   // --version alone: show versionText() and do nothing else
     bool exchange = false;  // --exchange: several switched modems, below
     std::vector<ExchangeLine> lines;
     ExchangeTiming timing;
@@ -41,5 +42,8 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error);
 
 // The text of --help.
 const char* usageText();
+
+// "modemsim (ringcheck) VERSION" and a newline.
+std::string versionText();
 
 }  // namespace modemsim

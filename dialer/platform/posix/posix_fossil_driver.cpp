@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialer/platform/posix/port_name.h"
 #include "dialer/platform/posix/serial_line.h"
 
 namespace zunkx {
@@ -36,28 +37,6 @@ std::string groupName(gid_t gid) {
         return {};
     }
     return found->gr_name;
-}
-
-// FOSSIL_PORTn's value: "DEVICE", or "DEVICE@RATE" for a locked rate. An
-// "@" not followed by digits alone belongs to the device's name.
-struct PortName {
-    std::string device;
-    long lockedRate = 0;  // 0: not locked
-};
-
-PortName parsePortName(const std::string& value) {
-    const std::size_t at = value.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 == value.size() || value.size() - at > 9) {
-        return {value, 0};
-    }
-    long rate = 0;
-    for (std::size_t i = at + 1; i < value.size(); ++i) {
-        if (value[i] < '0' || value[i] > '9') {
-            return {value, 0};
-        }
-        rate = rate * 10 + (value[i] - '0');
-    }
-    return {value.substr(0, at), rate};
 }
 
 }  // namespace
