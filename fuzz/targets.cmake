@@ -11,3 +11,6 @@ ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 
 # DOOR.SYS: the door's reading and write-back.
 ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)
+
+# DOOR32.SYS: the door's reading, and the MODUSER.DAT it writes.
+ringcheck_fuzz_target(door32_sys LIBS bbs_host_door_file)

@@ -46,12 +46,14 @@ class HostOnALine : public ::testing::Test {
                     "exit 0\n");
         ::chmod(board.file("dialer").c_str(), 0755);
     }
-    void start(const std::string& script, std::vector<std::string> extra = {}) {
+    void start(const std::string& script, std::vector<std::string> extra = {},
+               std::vector<std::string> env = {}) {
         board.write("script.txt", script);
         std::vector<std::string> args = {BBS_HOST_PATH, "--board", board.path(), "--user", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), {"--line", "-", "scriptmod"});
-        ASSERT_TRUE(host.start(args, {"FOSSIL_PORT0="})) << host.error();
+        env.push_back("FOSSIL_PORT0=");
+        ASSERT_TRUE(host.start(args, env)) << host.error();
     }
     bool waitForFile(const std::string& name) {
         for (int i = 0; i < kBound * 20; ++i) {
@@ -158,6 +160,23 @@ TEST_F(HostOnALine, LossOfCarrierIsTheCallerGone) {
     EXPECT_NE(board.read("users.ini").find("flags=B"), std::string::npos) << "record written";
 }
 
+// mgetty hands its login program the caller ID (CALLER_ID): bbs.log notes
+// it at the start and beside the number the call-back dials, and the
+// session goes on all the same when the two differ.
+TEST_F(HostOnALine, TheCallerIdIsNotedAndComparedWithTheNumberDialled) {
+    start("menu 7 true *P *B 555-0101\nerrorlevel\n", {}, {"CALLER_ID=5550199"});
+    ASSERT_TRUE(host.expect("[errorlevel=0]", kBound)) << host.transcript();
+    EXPECT_EQ(host.wait(kBound).exitCode, 0);
+    const std::string log = board.read("bbs.log");
+    const std::size_t start = log.find("bbs-host: session for user 1");
+    const std::size_t noted = log.find("bbs-host: caller ID: 5550199\n");
+    EXPECT_TRUE(start != std::string::npos && noted > start) << log;
+    EXPECT_NE(log.find("bbs-host: the call-back dials 555-0101, not the number that called in "
+                       "(caller ID 5550199); nothing is decided on it\n"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(HostOnALine, TheSpeedIsTheLinesUnlessGiven) {
     start("print [\\n\nend\n");
     ASSERT_TRUE(host.expect("[", kBound));
@@ -236,10 +255,9 @@ TEST(HostOnAHeldLine, IsRefusedWithOneLineAndTheLineUntouched) {
     // Standard error may be the caller's modem: one short line there, the
     // refusal with the device and the lock in bbs.log.
     EXPECT_EQ(board.read(".err"), "The call-back is not available now. Please tell the sysop.\n");
-    EXPECT_NE(board.read("bbs.log").find("bbs-host: " + link +
-                                         ": in use by another bbs-host session (lock " +
-                                         locks.path() + "/" + claimFileName(modem.device()) +
-                                         ")\n"),
+    EXPECT_NE(board.read("bbs.log").find(
+                  "bbs-host: " + link + ": in use by another bbs-host session (lock " +
+                  locks.path() + "/" + claimFileName(modem.device()) + ")\n"),
               std::string::npos)
         << board.read("bbs.log");
     EXPECT_EQ(test_support::readFor(modem.master(), 0.2), "") << "nothing reached the modem";

@@ -184,7 +184,8 @@ class BbsHostSignalDuringProgram : public BbsHostRun,
 // SIGTERM while a program runs reaches the program too, so the session ends
 // instead of waiting for it, with status 10 whatever the module does next.
 TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
-    board.write("sleeper", "#!/bin/sh\nexec sleep 300\n");
+    // It says when it runs: the signal must come while it does.
+    board.write("sleeper", "#!/bin/sh\n: > '" + board.file("started") + "'\nexec sleep 300\n");
     chmod(board.file("sleeper").c_str(), 0755);
     board.write("script.txt", std::string("menu 7 sleeper\nerrorlevel\n") + GetParam());
     int keys[2];
@@ -195,12 +196,11 @@ TEST_P(BbsHostSignalDuringProgram, IsPassedOnAndEndsTheSession) {
     const pid_t child = test_support::startProgram(hostArgs(), {}, stdio);
     ASSERT_GT(child, 0);
     close(keys[0]);
-    // Wait (bounded) until the program has been started.
-    for (int i = 0; i < 3000 && board.read("programs.log").find(" run: ") == std::string::npos;
-         ++i) {
+    // Wait (bounded) until the program runs.
+    for (int i = 0; i < 3000 && access(board.file("started").c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(access(board.file("started").c_str(), F_OK), 0) << "the program never ran";
     const test_support::Ended ended = test_support::stopProgram(child, 60);
     close(keys[1]);
     if (!ended.finished) {

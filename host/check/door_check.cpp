@@ -15,13 +15,16 @@
 
 #include "host/board/ini_text.h"
 #include "host/board/settings_file.h"
+#include "host/board/user_store.h"
 #include "host/board/users_file.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/door/dial_out.h"
 #include "host/door/door_sys.h"
+#include "host/door/drop_file_choice.h"
 #include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
+#include "host/door/moduser_records.h"
 #include "host/door/record_keeping.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
@@ -81,37 +84,45 @@ int lineOf(const std::vector<bbshost::IniLine>& lines, const char* set, const ch
     return 0;
 }
 
+// Where the package reads the grant back: DOOR.SYS, or MODUSER.DAT.
+struct GrantBackFile {
+    const char* name;
+    const char* flagsLine;
+};
+constexpr GrantBackFile kDoorSysBack{"DOOR.SYS", "DOOR.SYS line 23 has columns for"};
+constexpr GrantBackFile kModUserBack{"MODUSER.DAT", "MODUSER.DAT line 4 (flag set 1) holds"};
+
 void checkFlagsWithoutColumn(const char* key, const char* list, const char* consequence,
-                             const SettingsText& read, Findings& findings) {
+                             const GrantBackFile& back, const SettingsText& read,
+                             Findings& findings) {
     for (const char* c = list; *c != '\0'; ++c) {
         if ((ringcheck::flagBit(*c) & ~bbshost::door::kLetterFlags) != 0) {
-            findings.push_back(
-                {kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, key),
-                 std::string(key) + " holds flag " + printable(std::string(1, *c)) +
-                     ": DOOR.SYS line 23 has columns for the flags A to Z only, so " +
-                     consequence});
+            findings.push_back({kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, key),
+                                std::string(key) + " holds flag " + printable(std::string(1, *c)) +
+                                    ": " + back.flagsLine + " the flags A to Z only, so " +
+                                    consequence});
         }
     }
 }
 
-void checkGrantBack(const ringcheck::ModuleSettings& settings, const SettingsText& read,
-                    Findings& findings) {
+void checkGrantBack(const ringcheck::ModuleSettings& settings, const GrantBackFile& back,
+                    const SettingsText& read, Findings& findings) {
     const std::uint16_t level = ringcheck::decimalValue16(settings.setLevel);
     if (level != 0 && level >= kSysopLevel) {
         findings.push_back({kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, "SETLEVEL"),
                             "SETLEVEL " + printable(settings.setLevel) + " is " +
                                 std::to_string(kSysopLevel) +
-                                " or more: the BBS takes a level back from DOOR.SYS only below " +
-                                std::to_string(kSysopLevel) +
+                                " or more: the BBS takes a level back from " + back.name +
+                                " only below " + std::to_string(kSysopLevel) +
                                 " (its sysop level), so it would keep the "
                                 "caller's old level"});
     }
-    checkFlagsWithoutColumn("SETFLAGS", settings.setFlags, "the BBS never sees it granted", read,
-                            findings);
+    checkFlagsWithoutColumn("SETFLAGS", settings.setFlags, "the BBS never sees it granted", back,
+                            read, findings);
     checkFlagsWithoutColumn("ATMPTFLAGS", settings.atmptFlags,
                             "the attempt mark is lost when the door ends and the attempt gate "
                             "never stops an unfinished call-back",
-                            read, findings);
+                            back, read, findings);
 }
 
 // Why the door could not use `device` as its dial-out line, when it could
@@ -317,21 +328,22 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 
 // With READBACK=no: the kept records in users.ini, which the door would
 // refuse to start on when they do not parse.
-void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std::string>& notes) {
+void checkKeptRecords(const fs::path& board, const std::string& readBack, Findings& findings,
+                      std::vector<std::string>& notes) {
     std::string text;
     const int error = bbshost::readWholeFile((board / "users.ini").string(), text,
                                              bbshost::ReadLimits{bbshost::kMaxUsersBytes});
     if (error == ENOENT) {
-        notes.push_back(
-            "READBACK=no: the door keeps its own record of each caller in users.ini; none kept "
-            "yet");
+        notes.push_back(readBack +
+                        ": the door keeps its own record of each caller in users.ini; none kept "
+                        "yet");
         return;
     }
     if (error != 0) {
         findings.push_back({"users.ini", 0,
                             bbshost::fileErrorText(error, bbshost::kMaxUsersBytes) +
-                                ": the door keeps its records of callers here (READBACK=no) and "
-                                "would refuse to start"});
+                                ": the door keeps its records of callers here (" + readBack +
+                                ") and would refuse to start"});
         return;
     }
     bbshost::UsersFile users;
@@ -339,27 +351,60 @@ void checkKeptRecords(const fs::path& board, Findings& findings, std::vector<std
         findings.push_back({error->file, error->line,
                             std::string(bbshost::boardProblemText(error->problem)) +
                                 (error->detail.empty() ? "" : " (" + error->detail + ")") +
-                                ": the door keeps its records of callers here (READBACK=no) and "
-                                "would refuse to start"});
+                                ": the door keeps its records of callers here (" + readBack +
+                                ") and would refuse to start"});
         return;
     }
     const std::size_t count = users.sections.size();
-    notes.push_back("READBACK=no: the door keeps its own record of each caller in users.ini; " +
+    notes.push_back(readBack + ": the door keeps its own record of each caller in users.ini; " +
                     std::to_string(count) + (count == 1 ? " caller" : " callers") + " kept");
 }
 
-void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& settings,
+// DOOR32.SYS holds no flags and no telephone number: the door's own record
+// must keep them, and the number comes from it or from the caller.
+void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
+                 const ringcheck::ModuleSettings& settings,
+                 const bbshost::door::RecordKeeping& keeping, Findings& findings) {
+    if (keeping.readBack) {
+        findings.push_back(
+            {kSettingsFile, 0,
+             "READBACK=yes cannot be used with " + dropFile.path +
+                 ": DOOR32.SYS holds no flags to write back; set READBACK=moduser (Synchronet "
+                 "with \"modify user data\") or READBACK=no in [bbs-host]: the door would not "
+                 "start"});
+        return;
+    }
+    if (keeping.askNumber) {
+        return;
+    }
+    const int user = static_cast<int>(dropFile.caller.userNumber);
+    const std::string section = "[user " + std::to_string(user) + "]";
+    std::string number;
+    // Read only: load() never writes.
+    const bbshost::UserStore users((board / "users.ini").string());
+    ringcheck::UserRecord kept;
+    if (!users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
+        number = kept.voiceNumber;
+    }
+    if (number.empty()) {
+        findings.push_back({dropFile.path, 0,
+                            "DOOR32.SYS holds no telephone number, and users.ini keeps none in " +
+                                section + " for \"" + printable(dropFile.caller.name) +
+                                "\": set ASKNUMBER=yes in [bbs-host] so that the door asks the "
+                                "caller, or give the number as voice= there: the door would "
+                                "not start"});
+        return;
+    }
+    checkCallerNumber("users.ini", 0, "kept", number, settings, findings);
+}
+
+void checkDropFile(const fs::path& board, const DoorOptions& door,
+                   const ringcheck::ModuleSettings& settings,
                    const bbshost::door::RecordKeeping& keeping, Findings& findings,
                    std::vector<std::string>& checked) {
-    std::string found;
-    std::string bytes;
-    bbshost::door::DoorSys file;
-    bbshost::door::DoorCaller caller;
+    bbshost::door::DropFile dropFile;
     std::optional<bbshost::door::DropFileError> error =
-        bbshost::door::readDropFile(door.dropFile, found, bytes);
-    if (!error) {
-        error = bbshost::door::parseDoorSys(bytes, found, file, caller);
-    }
+        bbshost::door::loadDropFileFrom(door.dropFile, dropFile);
     if (error) {
         const std::string described = bbshost::door::describeDropFileError(*error);
         // "FILE:LINE: " or "FILE: ", appended piece by piece (GCC 12 at -O3
@@ -375,12 +420,30 @@ void checkDropFile(const DoorOptions& door, const ringcheck::ModuleSettings& set
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
+    const std::string& found = dropFile.path;
+    const bbshost::door::DoorSys& file = dropFile.file;
+    if (keeping.modUser) {
+        if (auto unwritable = bbshost::door::checkModUserWritable(found)) {
+            findings.push_back({unwritable->file, 0,
+                                std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
+                                    unwritable->detail +
+                                    "): READBACK=moduser gives the grant back to the package "
+                                    "there; the door would not start"});
+        }
+    }
+    if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
+        checked.push_back(
+            "the drop file " + printable(found) +
+            (keeping.askNumber ? "" : ", the caller's kept number screened as the module would"));
+        checkDoor32(board, dropFile, settings, keeping, findings);
+        return;
+    }
     checked.push_back(
         "the drop file " + printable(found) +
         (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!keeping.askNumber) {
-        checkNumbers(found, file, caller, settings, findings);
+        checkNumbers(found, file, dropFile.caller, settings, findings);
     }
     if (keeping.readBack && isConferenceList(lineText(file, bbshost::door::kFlagsLine))) {
         findings.push_back(
@@ -406,13 +469,17 @@ void checkDoor(const fs::path& board, const DoorOptions& door,
         findings.push_back(
             {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
     }
-    checkDropFile(door, settings, keeping, findings, checked);
+    checkDropFile(board, door, settings, keeping, findings, checked);
     std::vector<std::string> kept;
     if (bbshost::door::leavesDropFileAsWritten(keeping)) {
-        checkKeptRecords(board, findings, kept);
+        checkKeptRecords(board, keeping.modUser ? "READBACK=moduser" : "READBACK=no", findings,
+                         kept);
+        if (keeping.modUser) {
+            checkGrantBack(settings, kModUserBack, read, findings);
+        }
     } else {
         // What the package reads back from DOOR.SYS matters only when it does.
-        checkGrantBack(settings, read, findings);
+        checkGrantBack(settings, kDoorSysBack, read, findings);
         kept.push_back(
             "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no "
             "records of callers");

@@ -10,8 +10,13 @@
 //                 writes for everyone (ENiGMA½'s 123-456-7890: ASKNUMBER=yes);
 //                 with READBACK=yes, a line 23 that is a conference list (the
 //                 package keeps no flags there: READBACK=no)
+//   DOOR32.SYS    the same reader's refusals; READBACK=yes (the file holds
+//                 no flags); no ASKNUMBER=yes and no number kept for the
+//                 caller in users.ini, or a kept number the module would
+//                 not dial
 //   settings.ini  SETLEVEL of 90 or more (the BBS takes a level back only
-//                 below 90, its sysop level); SETFLAGS or ATMPTFLAGS naming
+//                 below 90, its sysop level; from DOOR.SYS, or MODUSER.DAT
+//                 with READBACK=moduser); SETFLAGS or ATMPTFLAGS naming
 //                 flags 1-6 (line 23 holds A-Z only); no dial-out line, or
 //                 one the door would refuse (a rate that is no rate among
 //                 them); each dial-out device that is missing, no terminal
@@ -19,8 +24,8 @@
 //                 does not know; a GRANT command the door would refuse; a
 //                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
 //                 (the first two only matter with READBACK=yes)
-//   users.ini     only with READBACK=no, where the door keeps its records of
-//                 callers: a file that does not parse; the notes say how
+//   users.ini     only with READBACK=no or moduser, where the door keeps
+//                 its records of callers: a file that does not parse; the notes say how
 //                 many callers are kept (or that READBACK=yes keeps none)
 
 #include <filesystem>

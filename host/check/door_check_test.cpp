@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/check/board_check.h"
@@ -287,6 +288,9 @@ const char* const kPlaceholder =
     "it keeps none: the door would call it for everyone; set ASKNUMBER=yes (with READBACK=no) in "
     "[bbs-host] so that the door asks each caller for the number";
 
+const char* const kKeptNone =
+    "READBACK=no: the door keeps its own record of each caller in users.ini; none kept yet";
+
 class PackageFindings : public ::testing::TestWithParam<PackageCase> {};
 
 TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
@@ -351,6 +355,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"READBACK=no: the door keeps its own record of each caller in users.ini; "
                      "none kept yet"}},
+        // Mystic's DOOR32.SYS holds no flags: READBACK=yes cannot keep them
+        PackageCase{"Mystic DOOR32 as installed",
+                    "mystic-1.10.door32.sys",
+                    "",
+                    "",
+                    {std::string("settings.ini: READBACK=yes cannot be used with ") +
+                     bbshost::door::testing::samplePath("mystic-1.10.door32.sys") +
+                     ": DOOR32.SYS holds no flags to write back; set READBACK=moduser "
+                     "(Synchronet with \"modify user data\") or READBACK=no in [bbs-host]: the "
+                     "door would not start"},
+                    {kReadBackYes}},
+        // ...nor a telephone number: the kept record has none yet
+        PackageCase{"Mystic DOOR32 without a number",
+                    "mystic-1.10.door32.sys",
+                    "READBACK=no\n",
+                    "",
+                    {": DOOR32.SYS holds no telephone number, and users.ini keeps none in [user 1] "
+                     "for \"Test Caller\": set ASKNUMBER=yes in [bbs-host] so that the door asks "
+                     "the caller, or give the number as voice= there: the door would not start"},
+                    {kKeptNone}},
+        // a number kept for another caller under that user number is none
+        PackageCase{"Mystic DOOR32 with another's number",
+                    "mystic-1.10.door32.sys",
+                    "READBACK=no\n",
+                    "[user 1]\nname=Someone Else\nvoice=555-0101\n",
+                    {": DOOR32.SYS holds no telephone number, and users.ini keeps none in [user 1] "
+                     "for \"Test Caller\": set ASKNUMBER=yes in [bbs-host] so that the door asks "
+                     "the caller, or give the number as voice= there: the door would not start"},
+                    {"READBACK=no: the door keeps its own record of each caller in users.ini; 1 "
+                     "caller kept"}},
+        // the kept number is screened as the module would
+        PackageCase{"Mystic DOOR32 with a kept number",
+                    "mystic-1.10.door32.sys",
+                    "READBACK=no\n",
+                    "[user 1]\nname=Test Caller\nvoice=555 0101\n",
+                    {"users.ini: the caller's kept number \"555 0101\" holds a blank: the module "
+                     "cannot dial it and would say so (MSG05)"},
+                    {"READBACK=no: the door keeps its own record of each caller in users.ini; 1 "
+                     "caller kept"}},
+        // Synchronet's read-back for DOOR32.SYS, the caller asked
+        PackageCase{"DOOR32 with moduser",
+                    "mystic-1.10.door32.sys",
+                    "READBACK=moduser\nASKNUMBER=yes\n",
+                    "",
+                    {},
+                    {"READBACK=moduser: the door keeps its own record of each caller in "
+                     "users.ini; none kept yet"}},
         // the kept records must parse, or the door would not start
         PackageCase{"broken records",
                     "enigma-0.5.DOOR.SYS",
@@ -366,11 +417,32 @@ INSTANTIATE_TEST_SUITE_P(
             "enigma-0.5.DOOR.SYS",
             "ASKNUMBER=yes\n",
             "",
-            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
+            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
              "caller gives is kept in the door's own record of the caller: the door "
              "would not start",
              kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
             {kReadBackYes}}));
+
+// READBACK=moduser where MODUSER.DAT cannot go: the door would refuse.
+TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut +
+                                    "READBACK=moduser\nASKNUMBER=yes\n");
+    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
+                               board.path() + "/DOOR32.SYS");
+    ASSERT_EQ(mkdir((board.path() + "/MODUSER.DAT").c_str(), 0755), 0);
+    DoorOptions door{board.path() + "/DOOR32.SYS", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{board.path() +
+                                              "/MODUSER.DAT: cannot be written (something other "
+                                              "than a file stands at its name): READBACK=moduser "
+                                              "gives the grant back to the package there; the "
+                                              "door would not start"});
+}
 
 }  // namespace
 }  // namespace boardcheck

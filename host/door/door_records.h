@@ -40,6 +40,7 @@ class DoorRecords : public RecordStore {
 
     const std::string& path() const { return path_; }
     const DoorCaller& caller() const { return caller_; }
+    const DoorSys& file() const { return file_; }
 
   private:
     std::string path_;

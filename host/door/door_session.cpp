@@ -11,6 +11,7 @@
 #include "host/door/number_question.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
+#include "host/programs/program_command.h"
 #include "host/session/bbs_host.h"
 #include "host/session/not_available_line.h"
 #include "module/flag_list.h"
@@ -153,10 +154,9 @@ void DoorSession::moduleStarting(ringcheck::HostServices& host) {
 }
 
 void DoorSession::programCommand(const std::vector<std::string>& words) {
-    // The dialer's arguments: port, speed, then the number (see the module's
-    // dialer command).
-    if (parts_.kept != nullptr && words.size() > 3) {
-        parts_.kept->noteNumberCalled(words[3]);
+    const std::string* number = dialledNumber(words);
+    if (parts_.kept != nullptr && number != nullptr) {
+        parts_.kept->noteNumberCalled(*number);
     }
 }
 

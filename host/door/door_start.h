@@ -3,14 +3,18 @@
 // else, then the door's settings taken from the board.  Each step refuses
 // with one line (exit status 2 in bbs-host) and leaves every file as it is.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/board/settings_file.h"
 #include "host/door/door_records.h"
 #include "host/door/door_session.h"
+#include "host/door/drop_file_choice.h"
 #include "host/door/kept_records.h"
-#include "host/board/settings_file.h"
+#include "host/door/moduser_records.h"
 
 namespace bbshost::door {
 
@@ -19,10 +23,20 @@ struct DoorStart {
     // READBACK=no: the door's own record of the caller in users.ini.
     std::unique_ptr<KeptRecords> kept;
     DoorSettings settings;
+    // Which drop file was read (drop_file_choice.h), what DOOR32.SYS said
+    // beyond the caller, and lines for bbs.log about the choice.
+    DropFileKind kind = DropFileKind::kDoorSys;
+    Door32Facts facts;
+    std::vector<std::string> notes;
+    // READBACK=moduser: the kept record and MODUSER.DAT beside the drop file.
+    std::unique_ptr<ModUserRecords> modUser;
+    // Where the session's notes for the sysop go (bbs.log).
+    std::function<void(const std::string&)> note = [](const std::string&) {};
 };
 
 // Where the session's record is read and written: the kept record with
-// READBACK=no, else DOOR.SYS (see leavesDropFileAsWritten).
+// READBACK=no, it and MODUSER.DAT with READBACK=moduser, else DOOR.SYS (see
+// leavesDropFileAsWritten).
 const RecordStore& callerRecords(const DoorStart& start);
 
 // Reads and checks the drop file `given` (relative to the current folder:
@@ -34,6 +48,8 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
 // is found before the caller waits for it, the node folder, and how the
 // caller's record is kept (record_keeping.h; with READBACK=no the caller's
 // kept record is read from the board's users.ini now, the current folder).
+// DOOR32.SYS holds no flags and no telephone number: it needs READBACK=no
+// or moduser, and ASKNUMBER=yes or a number in the caller's kept record.
 // The dial-out device is chosen only when the dialer is about to run
 // (dial_out_claim.h).
 std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "host/board/whole_number.h"
+#include "host/door/drop_file_lines.h"
 
 namespace bbshost::door {
 
@@ -65,33 +66,9 @@ std::string doorSysBytes(const DoorSys& file) {
 
 std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
                                           DoorSys& file, DoorCaller& caller) {
-    if (bytes.size() > kMaxDropFileBytes) {
-        return DropFileError{fileName, 0, DropFileProblem::kTooLarge, "",
-                             joined({"(", std::to_string(bytes.size()), " bytes; at most ",
-                                     std::to_string(kMaxDropFileBytes), ")"})};
-    }
     DoorSys read;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t feed = bytes.find('\n', start);
-        DoorSys::Line line;
-        if (feed == std::string_view::npos) {
-            line.text = std::string(bytes.substr(start));
-            start = bytes.size();
-        } else {
-            std::size_t end = feed;
-            if (end > start && bytes[end - 1] == '\r') {
-                --end;
-            }
-            line.text = std::string(bytes.substr(start, end - start));
-            line.end = std::string(bytes.substr(end, feed + 1 - end));
-            start = feed + 1;
-        }
-        if (line.text.find('\0') != std::string::npos) {
-            return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
-                                 DropFileProblem::kNulByte, "this line", ""};
-        }
-        read.lines.push_back(std::move(line));
+    if (auto error = splitDropFileLines(bytes, fileName, read)) {
+        return error;
     }
     if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
         return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
@@ -109,17 +86,8 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     std::string* textTargets[] = {&taken.name, &taken.voiceNumber, &taken.dataNumber};
     for (std::size_t i = 0; i < std::size(kTexts); ++i) {
         const std::string& text = lineText(kTexts[i].line);
-        for (char c : text) {
-            unsigned char u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u == 0x7F) {
-                return DropFileError{fileName, kTexts[i].line, DropFileProblem::kControlCharacter,
-                                     kTexts[i].name, ""};
-            }
-        }
-        if (text.size() > kMaxTextField) {
-            return DropFileError{fileName, kTexts[i].line, DropFileProblem::kTooLong,
-                                 kTexts[i].name,
-                                 joined({"(", std::to_string(text.size()), " characters)"})};
+        if (auto error = checkTextField(text, fileName, kTexts[i].line, kTexts[i].name)) {
+            return error;
         }
         *textTargets[i] = text;
     }

@@ -26,6 +26,12 @@ const char* dropFileProblemText(DropFileProblem problem) {
             return "is longer than 79 characters";
         case DropFileProblem::kNotANumber:
             return "is not a whole number";
+        case DropFileProblem::kNoName:
+            return "holds no name";
+        case DropFileProblem::kMakesNoSense:
+            return "makes no sense";
+        case DropFileProblem::kTwoCallers:
+            return "holds drop files of two different callers";
         case DropFileProblem::kCannotWrite:
             return "cannot be written back";
     }

@@ -18,6 +18,9 @@ enum class DropFileProblem {
     kControlCharacter,  // a control character in a text field the door reads
     kTooLong,           // a text field longer than the caller's record holds
     kNotANumber,        // a numeric field that is no number in its range
+    kNoName,            // neither name line holds a name
+    kMakesNoSense,      // a value no package writes there
+    kTwoCallers,        // a folder's DOOR.SYS and DOOR32.SYS name different callers
     kCannotWrite,       // the write-back failed (detail: strerror)
 };
 

@@ -74,7 +74,7 @@ std::optional<BoardError> KeptRecords::load(int recordNo, ringcheck::UserRecord&
     ringcheck::UserRecord loaded = recordOf(caller_);
     loaded.level = level_;
     loaded.flags = (caller_.flags & ~keptFlags_) | flags_;
-    if (askNumber_) {
+    if (askNumber_ || numberFromRecord_) {
         // Both menu choices are the one number the caller gave.
         copyText(loaded.voiceNumber, number_);
         copyText(loaded.dataNumber, number_);

@@ -71,6 +71,9 @@ class KeptRecords : public RecordStore {
     // After a verified call-back the number no longer changes at the
     // caller's word (the sysop edits it in users.ini).
     bool numberFixed() const { return !verifiedNumber_.empty(); }
+    // The drop file holds no telephone number (DOOR32.SYS): the kept
+    // number is the one to call, as if the caller had given it.
+    void takeNumberFromRecord() { numberFromRecord_ = true; }
     // The number the caller gave (ASKNUMBER=yes); used from the next load on.
     void giveNumber(const std::string& number) { number_ = number; }
     // The number the dialer was given.
@@ -83,6 +86,7 @@ class KeptRecords : public RecordStore {
     DoorCaller caller_;
     std::uint32_t keptFlags_;
     bool askNumber_;
+    bool numberFromRecord_ = false;
     bool known_ = false;
     std::string replaced_;
     // As last read or written; store() is const to the session, as for

@@ -157,6 +157,7 @@ struct KeepingCase {
     std::optional<std::string> refusal;
     bool readBack = true;
     bool askNumber = false;
+    bool modUser = false;
 };
 
 void PrintTo(const KeepingCase& c, std::ostream* out) {
@@ -176,6 +177,7 @@ TEST_P(RecordKeepingSettings, AreTakenOrRefusedWithTheKey) {
     if (!c.refusal) {
         EXPECT_EQ(keeping.readBack, c.readBack);
         EXPECT_EQ(keeping.askNumber, c.askNumber);
+        EXPECT_EQ(keeping.modUser, c.modUser);
         EXPECT_EQ(leavesDropFileAsWritten(keeping), !c.readBack);
     }
 }
@@ -190,11 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeepingCase{"asked", "READBACK=no\nASKNUMBER=YES\n", std::nullopt, false, true},
         // a value that is neither
         KeepingCase{"maybe", "READBACK=maybe\n",
-                    "settings.ini: [bbs-host] READBACK is \"maybe\": it takes yes or no"},
+                    "settings.ini: [bbs-host] READBACK is \"maybe\": it takes yes, no or moduser"},
+        // Synchronet's DOOR32.SYS read-back: the door's own record too, and
+        // the number may be asked
+        KeepingCase{"moduser", "READBACK=ModUser\nASKNUMBER=yes\n", std::nullopt, false, true,
+                    true},
         // the asked number needs the door's own record to live in
-        KeepingCase{"asked with read-back", "ASKNUMBER=yes\n",
-                    "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no: the number the "
-                    "caller gives is kept in the door's own record of the caller"},
+        KeepingCase{
+            "asked with read-back", "ASKNUMBER=yes\n",
+            "settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
+            "caller gives is kept in the door's own record of the caller"},
         // the prompt and the answer share one line
         KeepingCase{"long prompt", "READBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
                     "settings.ini: [bbs-host] NUMBERPROMPT has 50 characters: it takes 1 to 49, "

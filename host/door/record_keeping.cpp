@@ -36,16 +36,22 @@ std::optional<std::string> yesOrNo(const SettingsFile& settings, const char* key
 std::optional<std::string> chooseRecordKeeping(const SettingsFile& settings,
                                                RecordKeeping& keeping) {
     RecordKeeping chosen;
-    if (auto error = yesOrNo(settings, kReadBackKey, chosen.readBack)) {
-        return error;
+    const std::string* readBack = findSetting(settings, kHostSettings, kReadBackKey);
+    if (readBack != nullptr && sameNameIgnoringCase(*readBack, kModUserValue)) {
+        chosen.readBack = false;
+        chosen.modUser = true;
+    } else if (readBack != nullptr && !yesOrNo(settings, kReadBackKey, chosen.readBack)) {
+        // yes or no, taken above
+    } else if (readBack != nullptr) {
+        return keyName(kReadBackKey) + " is \"" + *readBack + "\": it takes yes, no or moduser";
     }
     if (auto error = yesOrNo(settings, kAskNumberKey, chosen.askNumber)) {
         return error;
     }
     if (chosen.askNumber && chosen.readBack) {
         return keyName(kAskNumberKey) +
-               "=yes needs READBACK=no: the number the caller gives is kept in the door's own "
-               "record of the caller";
+               "=yes needs READBACK=no or moduser: the number the caller gives is kept in the "
+               "door's own record of the caller";
     }
     if (const std::string* prompt = findSetting(settings, kHostSettings, kNumberPromptKey)) {
         if (prompt->empty() || prompt->size() > kMaxNumberPrompt) {

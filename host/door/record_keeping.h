@@ -10,9 +10,15 @@
 //                    door keeps its own record of each caller in the
 //                    board's users.ini (kept_records.h) and leaves DOOR.SYS
 //                    as the package wrote it
+//   READBACK=moduser Synchronet with a DOOR32.SYS door and "modify user
+//                    data": the door keeps its own record as with no, and
+//                    writes the session's change of the level and flag set
+//                    1 into MODUSER.DAT beside the drop file
+//                    (moduser_records.h), leaving the drop file alone
 //   ASKNUMBER=yes    the drop file's numbers are not used: the door asks the
 //                    caller for the number to call and keeps it in its own
-//                    record, so it needs READBACK=no (default no)
+//                    record, so it needs READBACK=no or moduser (default
+//                    no)
 //   NUMBERPROMPT=... the question's one line (number_question.h)
 
 #include <cstdint>
@@ -24,6 +30,7 @@
 namespace bbshost::door {
 
 inline constexpr const char* kReadBackKey = "READBACK";
+inline constexpr const char* kModUserValue = "moduser";
 inline constexpr const char* kAskNumberKey = "ASKNUMBER";
 inline constexpr const char* kNumberPromptKey = "NUMBERPROMPT";
 
@@ -33,12 +40,13 @@ inline constexpr std::size_t kMaxNumberPrompt = 49;
 
 struct RecordKeeping {
     bool readBack = true;
+    bool modUser = false;  // READBACK=moduser (readBack is then false)
     bool askNumber = false;
     std::string numberPrompt = kDefaultNumberPrompt;
 };
 
 // The keys above from `settings`.  A value other than yes or no (either
-// case), ASKNUMBER=yes with READBACK=yes, or a prompt that is empty or too
+// case; READBACK also moduser), ASKNUMBER=yes with READBACK=yes, or a prompt that is empty or too
 // long gives a one-line refusal naming the key.
 std::optional<std::string> chooseRecordKeeping(const SettingsFile& settings,
                                                RecordKeeping& keeping);

@@ -1,10 +1,12 @@
 // Run by a BBS package as a door: the caller in the drop file and on
 // standard input and output, the call-back on the dial-out line.
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "host/door/caller_socket.h"
 #include "host/door/dial_out_line.h"
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
@@ -28,6 +30,91 @@ Options withDoorCodePage(const Options& options) {
     return chosen;
 }
 
+// The whole run; runAsDoor guards it (host/modes/fault_guard.h).
+int runDoorGuarded(const Options& options, MessageSink& messages) {
+    // The drop file is named from the BBS's folder, before the board's; a
+    // fault in it is told once bbs.log can take it.
+    door::DoorStart start;
+    const std::optional<std::string> dropError = door::loadDropFile(options.door, start);
+    OpenedBoard board;
+    std::optional<Refusal> boardError = openBoard(options.board, board);
+    if (!board.path.empty()) {
+        messages.boardKnown(
+            board.path + "/bbs.log",
+            dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
+    }
+    if (boardError && board.path.empty()) {
+        if (dropError) {
+            messages.note(*dropError);  // to the system log: the board is not known
+        }
+        return messages.refuse(boardError->text, boardError->brief);
+    }
+    if (dropError) {
+        return messages.refuse(*dropError, "the drop file cannot be used");
+    }
+    if (boardError) {
+        return messages.refuse(boardError->text, boardError->brief);
+    }
+    // The caller's line first, so that every refusal after it reaches them;
+    // bbs.log hears of it once the door starts, so a refusal stays one line.
+    std::string channelNote;
+    if (start.kind == door::DropFileKind::kDoor32Sys) {
+        door::CallerChannel channel;
+        if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
+                                                   door::standardInputNow(), channel)) {
+            return messages.refuse(*error, "the drop file cannot be used");
+        }
+        if (int error = door::useCallerChannel(channel); error != 0) {
+            return messages.refuse(channel.note + ": cannot be used (" + std::strerror(error) + ")",
+                                   "the caller's line cannot be used");
+        }
+        channelNote = channel.note;
+    }
+    start.note = [&messages](const std::string& text) { messages.note(text); };
+    if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
+                                             givenValue(options, "--speed", options.speed),
+                                             board.settings, start)) {
+        return messages.refuse(*doorError, "the door's settings cannot be used");
+    }
+    for (const std::string& note : start.notes) {
+        messages.note(note);
+    }
+    if (!channelNote.empty()) {
+        messages.note(channelNote);
+    }
+    const door::DoorRecords& records = *start.records;
+    const RecordStore& callerRecords = door::callerRecords(start);
+    start.settings.cp437Caller = options.cp437;
+    PosixLineLocks locks(processSerialLineSettings());
+    std::unique_ptr<TerminalCallerLine> terminal;
+    std::optional<DoorCallerLine> doorLine;
+    std::optional<door::DoorSession> doorSession;
+
+    SessionPlan plan{options, board, callerRecords, messages};
+    plan.recordNo = static_cast<int>(records.caller().userNumber);
+    plan.minutes = static_cast<int>(records.caller().minutesLeft);
+    plan.port = start.settings.dialOut.port;
+    plan.speed = start.settings.dialOut.speed;
+    plan.logLabel = "node " + std::to_string(records.caller().node);
+    plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
+        terminal = openTerminalLine(messages);
+        // The caller moves to the dial-out modem line after the call-back.
+        doorLine.emplace(*terminal);
+        opened.line = &*doorLine;
+        opened.restore = [&] { terminal->restore(); };
+        return std::nullopt;
+    };
+    plan.events = [&](SessionServices& services) -> SessionEvents* {
+        doorSession.emplace(
+            door::DoorSessionParts{records, *doorLine, services.log, services.runner,
+                                   services.clock, door::openDialOutLine, locks, start.kept.get()},
+            start.settings);
+        doorSession->removeStaleHangupFile();
+        return &*doorSession;
+    };
+    return runSession(plan);
+}
+
 }  // namespace
 
 int runAsDoor(const Options& given) {
@@ -35,68 +122,7 @@ int runAsDoor(const Options& given) {
     // Standard error is the caller's terminal (and the package's log): the
     // host's messages go to bbs.log.
     std::unique_ptr<MessageSink> messages = boardLogMessages();
-    return refusingFaults(*messages, [&]() -> int {
-        // The drop file is named from the BBS's folder, before the board's; a
-        // fault in it is told once bbs.log can take it.
-        door::DoorStart start;
-        const std::optional<std::string> dropError = door::loadDropFile(options.door, start);
-        OpenedBoard board;
-        std::optional<Refusal> boardError = openBoard(options.board, board);
-        if (!board.path.empty()) {
-            messages->boardKnown(
-                board.path + "/bbs.log",
-                dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
-        }
-        if (boardError && board.path.empty()) {
-            if (dropError) {
-                messages->note(*dropError);  // to the system log: the board is not known
-            }
-            return messages->refuse(boardError->text, boardError->brief);
-        }
-        if (dropError) {
-            return messages->refuse(*dropError, "the drop file cannot be used");
-        }
-        if (boardError) {
-            return messages->refuse(boardError->text, boardError->brief);
-        }
-        if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
-                                                 givenValue(options, "--speed", options.speed),
-                                                 board.settings, start)) {
-            return messages->refuse(*doorError, "the door's settings cannot be used");
-        }
-        const door::DoorRecords& records = *start.records;
-        const RecordStore& callerRecords = door::callerRecords(start);
-        start.settings.cp437Caller = options.cp437;
-        PosixLineLocks locks(processSerialLineSettings());
-        std::unique_ptr<TerminalCallerLine> terminal;
-        std::optional<DoorCallerLine> doorLine;
-        std::optional<door::DoorSession> doorSession;
-
-        SessionPlan plan{options, board, callerRecords, *messages};
-        plan.recordNo = static_cast<int>(records.caller().userNumber);
-        plan.minutes = static_cast<int>(records.caller().minutesLeft);
-        plan.port = start.settings.dialOut.port;
-        plan.speed = start.settings.dialOut.speed;
-        plan.logLabel = "node " + std::to_string(records.caller().node);
-        plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
-            terminal = openTerminalLine(*messages);
-            // The caller moves to the dial-out modem line after the call-back.
-            doorLine.emplace(*terminal);
-            opened.line = &*doorLine;
-            opened.restore = [&] { terminal->restore(); };
-            return std::nullopt;
-        };
-        plan.events = [&](SessionServices& services) -> SessionEvents* {
-            doorSession.emplace(
-                door::DoorSessionParts{records, *doorLine, services.log, services.runner,
-                                       services.clock, door::openDialOutLine, locks,
-                                       start.kept.get()},
-                start.settings);
-            doorSession->removeStaleHangupFile();
-            return &*doorSession;
-        };
-        return runSession(plan);
-    });
+    return refusingFaults(*messages, [&]() -> int { return runDoorGuarded(options, *messages); });
 }
 
 }  // namespace bbshost

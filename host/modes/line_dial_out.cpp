@@ -3,12 +3,28 @@
 #include "host/door/dial_out.h"
 #include "host/door/dial_out_claim.h"
 #include "host/lines/line_claim.h"
+#include "host/modes/line_caller_id.h"
+#include "host/programs/program_command.h"
 #include "host/session/not_available_line.h"
 
 namespace bbshost {
 
 LineDialOut::LineDialOut(const Parts& parts, std::string lineDevice, int port, int waitSeconds)
     : parts_(parts), lineDevice_(std::move(lineDevice)), port_(port), waitSeconds_(waitSeconds) {}
+
+void LineDialOut::moduleStarting(ringcheck::HostServices&) {
+    parts_.log.write(0, "bbs-host: " + callerIdStartNote(parts_.callerId));
+}
+
+void LineDialOut::programCommand(const std::vector<std::string>& words) {
+    const std::string* number = dialledNumber(words);
+    if (number == nullptr) {
+        return;
+    }
+    if (std::optional<std::string> note = callerIdDialNote(parts_.callerId, *number)) {
+        parts_.log.write(0, "bbs-host: " + *note);
+    }
+}
 
 std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRecord&) {
     if (held_ || port_ < 1) {

@@ -4,12 +4,15 @@
 // FOSSIL_PORTn name another device, the dialer would dial on that one: it
 // is then taken before the dialer runs, as a door takes its dial-out line
 // (door/dial_out_claim.h: the first free, a wait of DIALOUTWAIT seconds
-// while it is busy), and held until the session ends.
+// while it is busy), and held until the session ends.  The caller ID the
+// line was handed is noted at the start and beside the number dialled
+// (line_caller_id.h).
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
@@ -29,10 +32,13 @@ class LineDialOut : public SessionEvents {
         bool cp437;  // the caller's terminal takes code page 437 (--cp437)
         // Looks a variable up (getenv).
         std::function<const char*(const char*)> environment;
+        std::optional<std::string> callerId;  // as callerIdFrom() gave it
     };
     // `lineDevice` is the caller's line as opened; `port` --port.
     LineDialOut(const Parts& parts, std::string lineDevice, int port, int waitSeconds);
 
+    void moduleStarting(ringcheck::HostServices& host) override;
+    void programCommand(const std::vector<std::string>& words) override;
     std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 

@@ -133,13 +133,16 @@ TEST_F(PosixRunner, AProgramDeafToTheHostsEndIsKilledAfterTheGraceTime) {
         sigemptyset(&mine);
         sigaddset(&mine, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &mine, nullptr);  // it is for the waiting thread
+        // Only once the program is deaf to it: its trap is set.
         while (!done) {
-            kill(getpid(), SIGTERM);
+            if (folder.read("programs.log").find("deaf") != std::string::npos) {
+                kill(getpid(), SIGTERM);
+            }
             std::this_thread::sleep_for(5ms);
         }
     });
-    auto outcome =
-        run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"}, RunLimit{0ms, 200ms});
+    auto outcome = run({"/bin/sh", "-c", "trap '' TERM; echo deaf; exec /bin/sleep 3600"},
+                       RunLimit{0ms, 200ms});
     done = true;
     sender.join();
     ASSERT_TRUE(outcome.started) << outcome.failure;

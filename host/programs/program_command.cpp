@@ -85,6 +85,10 @@ PlaceResult tryPlace(const std::string& base, const std::string& name, FileProbe
 
 }  // namespace
 
+const std::string* dialledNumber(const std::vector<std::string>& words) {
+    return words.size() > 3 ? &words[3] : nullptr;
+}
+
 std::vector<std::string> splitMenuCommand(std::string_view data, int port, long speed,
                                           std::string* optionCodes) {
     size_t start = 0;

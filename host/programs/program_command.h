@@ -19,6 +19,11 @@ namespace bbshost {
 std::vector<std::string> splitMenuCommand(std::string_view data, int port, long speed,
                                           std::string* optionCodes = nullptr);
 
+// The number a dialer's command dials: its fourth word (the dialer, the
+// port, the speed, then the number, as the module composes it); nullptr
+// for a command too short to be one.
+const std::string* dialledNumber(const std::vector<std::string>& words);
+
 class FileProbe {
   public:
     virtual ~FileProbe() = default;

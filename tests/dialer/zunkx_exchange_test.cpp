@@ -76,8 +76,11 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     EXPECT_EQ(trace.substr(trace.rfind("\n", trace.size() - 2) + 1),
               std::string(c.lastTrace) + "\n")
         << trace;
-    // Whatever rang, the ringing is over once zunkx has ended.
-    const std::string farSaw = test_support::readFor(far, 0.5);
+    // Whatever rang, the ringing is over once zunkx has ended. A call it
+    // made reaches the far side's CONNECT, which may come a moment after
+    // the dialer's own on a busy machine: waited for, within the bound.
+    const std::string farSaw = c.exitCode == 0 ? test_support::readUntil(far, "CONNECT 2400", 10)
+                                               : test_support::readFor(far, 0.5);
     EXPECT_EQ(farSaw.find("\r\nRING\r\n") == 0, c.farRang) << farSaw;
     EXPECT_EQ(farSaw.find("CONNECT 2400") != std::string::npos, c.exitCode == 0) << farSaw;
     EXPECT_EQ(test_support::readFor(far, 1.5), "");

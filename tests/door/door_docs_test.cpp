@@ -299,4 +299,21 @@ TEST(DoorNotes, EveryGrantEntryIsOneTheDoorAccepts) {
     EXPECT_EQ(entries, 4);
 }
 
+// Synchronet's DOOR32.SYS entry: the command line with the node folder's
+// DOOR32.SYS, the settings the notes give, a caller asked for the number.
+TEST(DoorNotes, SynchronetsDoor32EntryStartsTheDoorWhichAsksForTheNumber) {
+    const std::vector<std::string> block = blockAfter("door-entry-door32");
+    const std::string commandLine = valueOf(block, "cmd");
+    ASSERT_FALSE(commandLine.empty()) << "no cmd= in the DOOR32.SYS block";
+    EXPECT_LE(commandLine.size(), kSynchronetCommandLine) << commandLine;
+    EXPECT_EQ(valueOf(block, "type"), "12");  // DOOR32.SYS
+    EXPECT_EQ(valueOf(block, "settings"), "0x400c");
+    PackageBoard package("mystic-1.10.door32.sys", "DOOR32.SYS", "door-settings-door32");
+    declineTheCallBack(asRun(words(commandLine), package), package.board.path(), package,
+                       "555-0101");
+    // A declined call-back changed nothing Synchronet would read back.
+    struct stat info {};
+    EXPECT_NE(stat((package.nodeFolder + "MODUSER.DAT").c_str(), &info), 0);
+}
+
 }  // namespace

@@ -10,8 +10,11 @@
 // Waits are bounded and generous; no duration is asserted.  Every test has
 // its own folder and its own exchange, so they run in parallel.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -896,5 +899,216 @@ INSTANTIATE_TEST_SUITE_P(
         // a control character in the name
         UnusableDropFile{"name", joinDoorSys(withLine(10, "Jo\x07")),
                          "10: the caller's name holds a control character"}));
+
+// DOOR32.SYS as Synchronet writes it for a door on standard I/O (0 and -1
+// on lines 1 and 2): Jo Caller, user 7 on node 3, level 100.  It holds no
+// telephone number: the door's own record in users.ini keeps it.
+const std::string kDoor32 = "0\n-1\n38400\nSynchronet 3.22a\n7\nJo Caller\njo\n100\n60\n1\n3\n";
+const std::string kKeptNumber = "[user 7]\nname=Jo Caller\nvoice=555-0101\n";
+
+// Synchronet's read-back for a DOOR32.SYS door: MODUSER.DAT beside it holds
+// the attempt flag while the dialer runs, the grant at the end, and the
+// drop file is never written.
+TEST_F(DoorCallback, Door32WithModUserWritesTheSessionsChangeBesideIt) {
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    const std::string door32 = node + "/DOOR32.SYS";
+    const std::string modUser = node + "/MODUSER.DAT";
+    ASSERT_TRUE(writeFile(door32, kDoor32));
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    addHostSetting("READBACK=moduser");
+    dropFile = node + "/";  // Synchronet's %n
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {});
+    // Written before the dialer ran.
+    EXPECT_EQ(readFile(modUser), "0\n\n\nW\n\n\n\n");
+    ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    // Level 50 (from 100), V granted, the attempt flag set and cleared.
+    EXPECT_EQ(readFile(modUser), "0\n50\n\nV\n\n\n\n");
+    EXPECT_EQ(readFile(door32), kDoor32);
+    EXPECT_NE(board.read("users.ini").find("flags=V"), std::string::npos)
+        << board.read("users.ini");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("node 3: bbs-host: the caller's line: standard input and output"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Ringcheck successful for user Jo Caller at number 555-0101"),
+              std::string::npos)
+        << log;
+}
+
+// Synchronet's DOOR32 door without standard I/O: standard input is
+// /dev/null, and the caller is the socket that line 2 names.  No dial-out
+// line: the module's local outcome ends the dialogue, all of it over the
+// socket.
+TEST_F(DoorCallback, Door32SocketIsTheCallersLineWithoutStandardIo) {
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    // Only the door's end goes to the door.
+    ASSERT_EQ(fcntl(sockets[0], F_SETFD, FD_CLOEXEC), 0);
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(
+        writeFile(door32, "2\n" + std::to_string(sockets[1]) +
+                              "\n38400\nSynchronet 3.22a\n7\nJo Caller\njo\n20\n60\n1\n3\n"));
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\nREADBACK=no\n"));
+    Stdio stdio;
+    stdio.outFile = work + "/out";
+    stdio.errFile = work + "/err";
+    pid_t pid = startProgram(
+        {programPath("bbs-host"), "--door", door32, "--board", board.path(), "zunk"}, {}, stdio);
+    close(sockets[1]);
+    ASSERT_GT(pid, 0);
+    // The caller answers as the screen asks: no call-back, no note, a key.
+    std::string seen;
+    auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 600 && seen.find(text) == std::string::npos; ++i) {
+            pollfd wait{sockets[0], POLLIN, 0};
+            if (poll(&wait, 1, 50) > 0) {
+                char buffer[512];
+                ssize_t got = read(sockets[0], buffer, sizeof buffer);
+                if (got <= 0) {
+                    break;
+                }
+                seen.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(waitFor("call you back now?")) << seen;
+    EXPECT_EQ(write(sockets[0], "nnx", 3), 3);
+    const Ended ended = waitProgram(pid, kStep);
+    close(sockets[0]);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    // Nothing on standard output: it is no caller's.
+    EXPECT_EQ(readFile(work + "/out"), "");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("the caller's line: the telnet socket " + std::to_string(sockets[1])),
+              std::string::npos)
+        << log;
+}
+
+// WWIV's DOOR32.SYS beside an older DOOR.SYS of the same caller: the newer
+// is taken, its time left read as the seconds WWIV writes, and bbs.log
+// says both.
+TEST_F(DoorCallback, Door32ChoiceAndSecondsAreLogged) {
+    struct stat before {};
+    ASSERT_EQ(stat(dropFile.c_str(), &before), 0);
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(writeFile(door32, "2\n0\n38400\nWWIV 5.9.0\n7\nJo Caller\njo\n100\n3600\n1\n3\n"));
+    // Newer for certain, whatever the clock's grain.
+    timespec times[2] = {{before.st_mtim.tv_sec + 10, 0}, {before.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, door32.c_str(), times, 0), 0);
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\nREADBACK=no\n"));
+    const std::string keys = work + "/keys";
+    ASSERT_TRUE(writeFile(keys, "nnx"));
+    const std::string out = work + "/out";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", node + "/", "--board", board.path(), "zunk"},
+                   {}, out, work + "/err", kStep, keys);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_NE(readFile(out).find("call you back now?"), std::string::npos) << readFile(out);
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find("took " + door32 + ", newer than " + dropFile), std::string::npos) << log;
+    EXPECT_NE(log.find("door32.sys:9: the time left \"3600\" is taken as seconds (60 minutes)"),
+              std::string::npos)
+        << log;
+    // Neither drop file is written.
+    EXPECT_EQ(readFile(dropFile), original);
+}
+
+// A DOOR32.SYS door that cannot be served: one bbs.log line, the caller the
+// one short line, exit status 2, and every file as it was.
+struct UnusableDoor32 {
+    const char* what;
+    std::string door32;          // node3/door32.sys
+    std::string doorSys;         // node3/DOOR.SYS, written first (older); empty: none
+    std::string hostSet;         // [bbs-host]
+    std::string usersIni;        // empty: none
+    const char* logged;          // in the one bbs.log line
+    bool modUserFolder = false;  // a folder stands at node3/MODUSER.DAT
+};
+
+void PrintTo(const UnusableDoor32& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class UnusableDoor32Setups : public DoorCallback,
+                             public ::testing::WithParamInterface<UnusableDoor32> {};
+
+TEST_P(UnusableDoor32Setups, AreRefusedWithOneLine) {
+    const UnusableDoor32& c = GetParam();
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    if (!c.doorSys.empty()) {
+        ASSERT_TRUE(writeFile(dropFile, c.doorSys));
+    }
+    const std::string door32 = node + "/door32.sys";
+    ASSERT_TRUE(writeFile(door32, c.door32));
+    if (!c.usersIni.empty()) {
+        ASSERT_TRUE(writeFile(board.file("users.ini"), c.usersIni));
+    }
+    if (c.modUserFolder) {
+        ASSERT_TRUE(board.dir().makeFolder("node3/MODUSER.DAT"));
+    }
+    ASSERT_TRUE(writeFile(board.file("settings.ini"),
+                          board.read("settings.ini") + "\n[bbs-host]\n" + c.hostSet));
+    const std::string out = work + "/out";
+    const std::string err = work + "/err";
+    Ended ended =
+        runProgram({programPath("bbs-host"), "--door", node + "/", "--board", board.path(), "zunk"},
+                   {}, out, err, kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(readFile(err), "The call-back is not available now. Please tell the sysop.\n");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    EXPECT_EQ(log.find(kSamplePassword), std::string::npos) << log;
+    EXPECT_EQ(readFile(door32), c.door32);
+    if (!c.doorSys.empty()) {
+        EXPECT_EQ(readFile(dropFile), c.doorSys);
+    }
+    EXPECT_EQ(exists(node + "/MODUSER.DAT"), c.modUserFolder);
+    EXPECT_EQ(board.read("users.ini"), c.usersIni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableDoor32Setups,
+    ::testing::Values(
+        // an earlier caller's DOOR.SYS (user 7, Jo Caller) left in the folder
+        UnusableDoor32{"another caller's DOOR.SYS",
+                       "2\n0\n38400\nMystic 1.10 A38\n8\nMax Other\nmax\n20\n60\n1\n3\n",
+                       joinDoorSys(sampleDoorSysLines()), "READBACK=no\n", "",
+                       "holds drop files of two different callers"},
+        // no number anywhere
+        UnusableDoor32{"no number", kDoor32, "", "READBACK=no\n", "",
+                       "holds no telephone number, and users.ini keeps none in [user 7]"},
+        // DOOR32.SYS has no flags to write back
+        UnusableDoor32{"read-back", kDoor32, "", "", kKeptNumber,
+                       "READBACK=yes cannot be used with"},
+        // a comm type no package writes
+        UnusableDoor32{"comm type", "7\n0\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:1: the comm type is not a whole number"},
+        // an enormous time left
+        UnusableDoor32{"time left", "2\n0\n38400\nX\n7\nJo Caller\njo\n20\n4294967296\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:9: the minutes left is not a whole number from 0 to 32767"},
+        // a handle that is no socket, with nobody on standard input
+        UnusableDoor32{"handle", "2\n250\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
+                       "READBACK=no\n", kKeptNumber,
+                       "door32.sys:2: the comm handle 250 is not open"},
+        // the grant could not go back to the package
+        UnusableDoor32{"moduser unwritable", kDoor32, "", "READBACK=moduser\n", kKeptNumber,
+                       "MODUSER.DAT: cannot be written", true}));
 
 }  // namespace

@@ -77,7 +77,9 @@ bool startExchange(test_support::ModemSim& exchange, const std::string& folder,
                    const std::string& bbsDevice) {
     // ModemSim names each modem's link and logs FOLDER/NAME; the BBS's link
     // must be mgetty's device, so it is made there and the name points at it.
-    if (!exchange.startExchange(folder, {{kBbsNumber, "bbs"}, {kCallerNumber, "caller"}},
+    // The BBS's modem reports the calling number, for mgetty's CALLER_ID.
+    if (!exchange.startExchange(folder,
+                                {{kBbsNumber, "bbs", {"--caller-id"}}, {kCallerNumber, "caller"}},
                                 {"--ring-ms", "1500", "--no-answer-ms", "30000"})) {
         return false;
     }
@@ -110,10 +112,11 @@ bool Mgetty::start(const std::string& folder, const std::string& deviceName,
               "debug 4\nlogin-conf-file " + loginConfig + "\nissue-file " + folder + "/issue\n");
     ::unlink(mgettyLogPath(deviceName).c_str());
     // unshare and sh exec in turn: the process stays one, first mgetty, then
-    // the login program, so its end is the session's.
+    // the login program, so its end is the session's. Two rings: the modem
+    // reports the caller ID after the first, as on a real line.
     const std::string script = "mount --bind " + folder +
                                "/mgetty.config /etc/mgetty/mgetty.config && exec " + kMgetty +
-                               " -x 4 -s 38400 -n 1 " + deviceName;
+                               " -x 4 -s 38400 -n 2 " + deviceName;
     pid_ = test_support::startProgram(
         {kUnshare, "--mount", "--propagation", "private", "/bin/sh", "-c", script}, {},
         folder + "/mgetty.out", folder + "/mgetty.err");

@@ -192,6 +192,13 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
         EXPECT_EQ(log.find("Ringcheck successful"), std::string::npos) << log;
     }
+    // mgetty handed over the caller ID its modem reported, and the host
+    // noted that the call-back dials the number that called in.
+    EXPECT_NE(log.find("bbs-host: caller ID: 5550101\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("bbs-host: the call-back dials 555-0101, the number that called in "
+                       "(caller ID 5550101)"),
+              std::string::npos)
+        << log;
     // The host's own hang-up ends the session as such: the carrier it drops
     // is never taken for the caller going.
     if (c.hangUpAtCode) {

@@ -232,6 +232,9 @@ void Exchange::tick(std::int64_t nowMs) {
         } else if (l.state == State::Ringing) {
             l.out += l.modem.ring();
             ++l.rings;
+            if (l.rings == 1 && l.peer != kNone) {
+                l.out += l.modem.callerNumber(lines_[l.peer].number);
+            }
             l.dueMs = nowMs + timing_.ringMs;
             event(i, "ring");
             const int s0 = l.modem.autoAnswerRings();

@@ -94,6 +94,32 @@ TEST_F(ExchangeTest, RingRepeatsUntilAnswered) {
     EXPECT_EQ(out(kCaller), "");  // the caller hears the ringing, no result yet
 }
 
+// A modem with caller ID delivery reports the calling number once, after
+// the first ring; one without it (the caller's here) reports nothing.
+TEST(ExchangeCallerId, TheCallingNumberFollowsTheFirstRing) {
+    ModemScript withId;
+    withId.echo = false;
+    withId.callerId = true;
+    ModemScript plain = withId;
+    plain.callerId = false;
+    Exchange exchange({{"555-0100", withId}, {"555-0101", plain}}, timing());
+    std::int64_t now = 1000;
+    for (std::size_t i = 0; i < 2; ++i) {
+        exchange.setOpen(i, true, now);
+    }
+    exchange.receive(1, "ATDT5550100\r", now);
+    exchange.tick(now += 10);
+    EXPECT_EQ(exchange.takeOutput(0), "\r\nRING\r\n\r\nNMBR = 5550101\r\n");
+    exchange.tick(now += kRingMs);
+    EXPECT_EQ(exchange.takeOutput(0), "\r\nRING\r\n");
+    // The BBS calls the caller back: the caller's modem says no number.
+    exchange.receive(1, "ATH\r", now);
+    exchange.takeOutput(1);
+    exchange.receive(0, "ATDT5550101\r", now);
+    exchange.tick(now += 10);
+    EXPECT_EQ(exchange.takeOutput(1), "\r\nRING\r\n");
+}
+
 TEST_F(ExchangeTest, S0AnswersByItselfAfterThatManyRings) {
     send(kBbs, "ATS0=2\r");
     EXPECT_EQ(out(kBbs), "\r\nOK\r\n");

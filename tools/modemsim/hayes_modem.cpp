@@ -44,6 +44,10 @@ std::string HayesModem::ring() {
     return result("RING");
 }
 
+std::string HayesModem::callerNumber(const std::string& number) const {
+    return script_.callerId ? result("NMBR = " + number) : std::string();
+}
+
 void HayesModem::answering() {
     mode_ = ModemMode::Waiting;
 }

@@ -27,6 +27,9 @@ struct ModemScript {
     // ATO act on the call. The scripted dial results are not used.
     bool switched = false;
     int guardMs = 1000;  // the escape's guard time (S12), in milliseconds
+    // On an exchange: the caller's number as "NMBR = NUMBER" after the first
+    // RING, as a modem with caller ID delivery on (AT+VCID=1) reports it.
+    bool callerId = false;
 };
 
 // Where the modem's DTE side stands.
@@ -71,7 +74,9 @@ class HayesModem {
 
     // What the exchange tells a switched modem; each returns the result to
     // send to the DTE.
-    std::string ring();                                     // a ring ("RING")
+    std::string ring();  // a ring ("RING")
+    // The calling number after the first ring; empty without caller ID.
+    std::string callerNumber(const std::string& number) const;
     std::string connected(long speed, std::int64_t nowMs);  // the call is up
     std::string callEnded(const std::string& text);         // "NO CARRIER", "BUSY", ...
     // Off hook by itself (S0): it waits for the call as after ATA.

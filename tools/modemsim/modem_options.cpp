@@ -75,6 +75,7 @@ const char* usageText() {
            "                         (auto, the default: 3 s at 2400 bps up to 20 s at\n"
            "                         56000), or N ms for every call (0: at once)\n"
            "  --guard-ms N           the escape's guard time (default 1000)\n"
+           "  --caller-id            report the caller's number after the first RING\n"
            "  --help                 this text\n"
            "  --version              the program's name and version (alone)\n"
            "Exit status: 0 stopped or a scripted end, 2 a wrong command line or a pty\n"
@@ -216,6 +217,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             target.script->echo = true;
         } else if (arg == "--no-echo") {
             target.script->echo = false;
+        } else if (arg == "--caller-id") {
+            target.script->callerId = true;
         } else if (arg == "--lf-only") {
             target.script->lfOnly = true;
         } else if (arg == "--close-on-dial") {
