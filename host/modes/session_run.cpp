@@ -1,8 +1,8 @@
 #include "host/modes/session_run.h"
 
-#include <sys/stat.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -15,11 +15,11 @@
 
 #include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
-#include "host/session/clock.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
 #include "host/programs/program_output.h"
 #include "host/programs/program_runner.h"
+#include "host/session/clock.h"
 #include "tests/support/reading_bound.h"
 
 namespace bbshost::testing {
