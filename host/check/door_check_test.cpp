@@ -421,7 +421,15 @@ INSTANTIATE_TEST_SUITE_P(
              "caller gives is kept in the door's own record of the caller: the door "
              "would not start",
              kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
-            {kReadBackYes}}));
+            {kReadBackYes}},
+        // Mystic set up: both numbers its caller's own, one caller kept
+        PackageCase{"Mystic set up",
+                    "mystic-1.10.DOOR.SYS",
+                    "READBACK=no\n",
+                    "[user 1]\nname=Test Caller\nflags=V\n",
+                    {},
+                    {"READBACK=no: the door keeps its own record of each caller in users.ini; 1 "
+                     "caller kept"}}));
 
 // READBACK=moduser where MODUSER.DAT cannot go: the door would refuse.
 TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         SampleReading{"wwiv-5.9.door.sys", "Carol Caller", "555-555-0101", "", 30, 0, 2, "\n"},
         // the number ENiGMA writes for everyone, CR LF, a longer conference list
         SampleReading{"enigma-0.5.DOOR.SYS", "Carol Caller", "123-456-7890", "123-456-7890", 30, 0,
-                      2, "\r\n"}));
+                      2, "\r\n"},
+        // both numbers the caller gave at sign-up, line 23 empty, the password on line 14
+        SampleReading{"mystic-1.10.DOOR.SYS", "Test Caller", "555-123-4567", "555-765-4321", 99, 0,
+                      1, "\n"}));
 
 }  // namespace
 }  // namespace bbshost::door

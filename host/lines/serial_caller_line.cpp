@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "dialer/platform/posix/serial_line.h"
+#include "host/lines/key_modes.h"
 #include "host/process/monotonic_time.h"
 #include "host/process/termination_signals.h"
 
@@ -51,9 +52,7 @@ std::string resolvedPath(const std::string& device) {
 // detection the line was handed over with stays.
 bool isRaw(const termios& t) {
     return (t.c_cflag & CSIZE) == CS8 && (t.c_cflag & (PARENB | CSTOPB)) == 0 &&
-           (t.c_cflag & CREAD) != 0 && (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
-           (t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP)) == 0 &&
-           (t.c_oflag & OPOST) == 0;
+           (t.c_cflag & CREAD) != 0 && inKeyModes(t, ControlKeys::kAreKeys);
 }
 
 // The settings the line is left with, however the session ends: as found,
@@ -171,15 +170,9 @@ bool SerialCallerLine::makeRaw(SerialLineError& error) {
         error = failed(device_, zunkx::LineError::kConfigureFailed, errno);
         return false;
     }
-    termios raw = found_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF | IXANY);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    termios raw = keyModes(found_, ControlKeys::kAreKeys);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
     raw.c_cflag |= CS8 | CREAD;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
     restoreTerminalOnCrash(fd_, givenBack(found_));
     // tcsetattr succeeds when any part was taken: read it back.
     termios taken{};

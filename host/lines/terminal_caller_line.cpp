@@ -10,7 +10,8 @@
 
 namespace bbshost {
 
-TerminalCallerLine::TerminalCallerLine(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+TerminalCallerLine::TerminalCallerLine(int inFd, int outFd, ControlKeys controls)
+    : in_(inFd), out_(outFd), controls_(controls) {}
 
 TerminalCallerLine::~TerminalCallerLine() {
     restore();
@@ -23,19 +24,26 @@ bool TerminalCallerLine::enterRawMode() {
     if (tcgetattr(in_, &saved_) != 0) {
         return false;
     }
-    termios raw = saved_;
-    // Keys one at a time, no echo, no CR translation; ISIG stays on so the
-    // sysop's Ctrl-C still ends the session (through our handler).
-    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
-    // The host sends CR LF itself, as a BBS line wants; no second CR.
-    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    const termios raw = keyModes(saved_, controls_);
     restoreTerminalOnCrash(in_, saved_);
-    if (tcsetattr(in_, TCSANOW, &raw) != 0) {
+    // tcsetattr succeeds when any part was taken: read it back.
+    termios taken{};
+    int why = 0;
+    if (tcsetattr(in_, TCSANOW, &raw) != 0 || tcgetattr(in_, &taken) != 0) {
+        why = errno;
+    } else if (!inKeyModes(taken, controls_)) {
+        why = EINVAL;
+    }
+    if (why != 0) {
+        tcsetattr(in_, TCSANOW, &saved_);
         restoreTerminalOnCrash(-1, saved_);
+        errno = why;
         return false;
+    }
+    if (controls_ == ControlKeys::kAreKeys) {
+        // What a caller typed before (the package's menu, in the package's
+        // cooked mode) would become readable now: it answers nothing here.
+        tcflush(in_, TCIFLUSH);
     }
     raw_ = true;
     return true;

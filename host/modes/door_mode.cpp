@@ -97,7 +97,9 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     plan.speed = start.settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
     plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
-        terminal = openTerminalLine(messages);
+        // The package's pty carries the telnet caller's bytes: a Ctrl-C or
+        // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.
+        terminal = openTerminalLine(messages, ControlKeys::kAreKeys);
         // The caller moves to the dial-out modem line after the call-back.
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;

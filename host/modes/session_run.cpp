@@ -65,8 +65,8 @@ std::vector<std::string> programFolders(const std::string& board, const std::str
 
 }  // namespace
 
-std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages) {
-    auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages, ControlKeys controls) {
+    auto terminal = std::make_unique<TerminalCallerLine>(STDIN_FILENO, STDOUT_FILENO, controls);
     if (!terminal->enterRawMode()) {
         messages.note(std::string("cannot put the terminal into raw mode: ") +
                       std::strerror(errno) + "; keys need Enter");

@@ -50,9 +50,9 @@ struct SessionLine {
 };
 
 // The host's standard input and output as the caller's line, in raw mode
-// (a terminal that refuses it is said so to `messages`, and keys then need
-// Enter).
-std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages);
+// with `controls` (a terminal that refuses it is said so to `messages`, and
+// keys then need Enter).
+std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages, ControlKeys controls);
 
 // The services a mode's session events are built on.
 struct SessionServices {

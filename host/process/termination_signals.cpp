@@ -59,7 +59,7 @@ void installTerminationHandlers() {
     crash.sa_handler = onCrash;
     sigemptyset(&crash.sa_mask);
     crash.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS}) {
         sigaction(signal, &crash, nullptr);
     }
 }

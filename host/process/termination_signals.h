@@ -26,8 +26,9 @@ void countHangupsOnly();
 int hangupsCounted();
 
 // Remembers the terminal settings to put back on `fd` if the host dies of a
-// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which would
-// otherwise leave the sysop's terminal raw.  Pass fd -1 to forget.
+// signal that dumps core (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
+// and SIGQUIT, which someone may send a door from outside), which would
+// otherwise leave the terminal raw.  Pass fd -1 to forget.
 void restoreTerminalOnCrash(int fd, const termios& saved);
 
 }  // namespace bbshost

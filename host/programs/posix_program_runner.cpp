@@ -57,6 +57,10 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    // Nothing else the host holds or was handed (a package's listening
+    // socket, the caller's connection) goes on to a program that may leave
+    // something running behind it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // The program gets default signal actions: the host ignores SIGPIPE and
     // catches the termination signals, and neither should be inherited.
     posix_spawnattr_t attributes;

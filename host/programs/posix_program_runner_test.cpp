@@ -1,15 +1,19 @@
 // The real runner on real programs: the time limit, SIGTERM then SIGKILL,
-// and output that ends without a line end.
+// output that ends without a line end, and no descriptor handed on but the
+// standard three.
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "host/process/termination_signals.h"
@@ -156,6 +160,20 @@ TEST_F(PosixRunner, ProgramsLogThatIsNoFileRunsNothing) {
     auto outcome = run({"/bin/true"});
     EXPECT_FALSE(outcome.started);
     EXPECT_NE(outcome.failure.find("not a regular file"), std::string::npos) << outcome.failure;
+}
+
+// A package starts its door holding descriptors of its own open (Mystic's
+// listening socket and the caller's TCP socket): a program the door runs
+// gets none of them, so none outlives the door in a program's leftover.
+TEST_F(PosixRunner, AProgramGetsOnlyTheStandardDescriptors) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);  // inherited: no close-on-exec
+    auto outcome = run({"/bin/sh", "-c", "ls /proc/self/fd/ > /dev/null; exec ls /proc/self/fd/"});
+    close(pair[0]);
+    close(pair[1]);
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    // ls's own: 0, 1, 2 and the folder it lists.
+    EXPECT_EQ(folder.read("programs.log"), "0\n1\n2\n3\n");
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ void BbsHost::startSession() {
                                  : std::to_string(session_.speed) + " bps") +
             ", level " + std::to_string(current_.level) + ", flags " +
             (flags.empty() ? std::string("none") : flags));
-    refreshStatus();
+    // Drawn with the first thing the module shows: a caller it lets through
+    // unseen gets not one byte.
+    parts_.screen.holdStatus(statusText());
 }
 
 // ---- terminal ----------------------------------------------------------
@@ -263,9 +265,12 @@ void BbsHost::adjustTimeLeft(int minutes) {
 }
 
 void BbsHost::refreshStatus() {
-    if (hungUp_) {
-        return;
+    if (!hungUp_) {
+        parts_.screen.drawStatus(statusText());
     }
+}
+
+std::string BbsHost::statusText() const {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
     // about a literal + a temporary string, a prepend into the temporary.
     std::string status = " ";
@@ -280,7 +285,7 @@ void BbsHost::refreshStatus() {
     status += "  |  Time left: ";
     status += std::to_string(parts_.time.minutesLeft());
     status += " min";
-    parts_.screen.drawStatus(status);
+    return status;
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {

@@ -170,6 +170,8 @@ class BbsHost : public ringcheck::HostServices {
     void noteUnsavedGrant();
     void hostLog(const std::string& text);
     std::string callerName() const;
+    // The status line's text: name, speed, minutes left.
+    std::string statusText() const;
 
     HostParts parts_;
     SessionInfo session_;

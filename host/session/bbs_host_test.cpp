@@ -473,12 +473,15 @@ TEST_F(BbsHostTest, TheSessionsEndLogsWhatTheCallerLastSaw) {
 }
 
 TEST_F(BbsHostTest, ASessionThatShowedNothingSaysSo) {
+    host().startSession();
     host().endModule();
     host().finishSession();
     EXPECT_NE(log().find("session ended: the module ended, caller online; nothing was shown to "
                          "the caller\n"),
               std::string::npos)
         << log();
+    // And the caller got not a byte: no status line drawn and erased again.
+    EXPECT_EQ(line.sent, "");
 }
 
 TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {

@@ -39,7 +39,17 @@ std::string ansiColor(int color) {
 Screen::Screen(CallerLine& line, bool passCp437) : line_(line), passCp437_(passCp437) {}
 
 void Screen::send(const std::string& bytes) {
-    if (reachable_ && !bytes.empty() && !line_.write(bytes)) {
+    if (bytes.empty()) {
+        return;
+    }
+    std::string out;
+    if (statusHeld_) {
+        statusHeld_ = false;
+        out = statusSequence();
+    }
+    out += bytes;
+    sentAny_ = true;
+    if (reachable_ && !line_.write(out)) {
         reachable_ = false;
     }
 }
@@ -108,11 +118,23 @@ void Screen::gotoXY(int column, int row) {
 
 void Screen::drawStatus(const std::string& status) {
     status_ = status;
+    statusHeld_ = false;
     send(statusSequence());
+}
+
+void Screen::holdStatus(const std::string& status) {
+    status_ = status;
+    statusHeld_ = !status_.empty();
 }
 
 void Screen::reset() {
     color_ = 7;
+    statusHeld_ = false;
+    if (!sentAny_) {
+        // The caller saw nothing, so there is nothing to take back.
+        status_.clear();
+        return;
+    }
     std::string sequence = "\x1b[0m";
     if (!status_.empty()) {
         // The status line belongs to the session; the terminal goes back without it.

@@ -31,8 +31,12 @@ class Screen {
     // unless the terminal takes code page 437), its control characters shown
     // as '?', and it is cut at 80 characters.
     void drawStatus(const std::string& status);
+    // The same, drawn only just before the first bytes that go to the
+    // caller: a session that ends without showing anything (a caller the
+    // module lets through unseen) sends not one byte.
+    void holdStatus(const std::string& status);
     // Plain colours again, the status line erased, and a fresh line, for
-    // handing the terminal back.
+    // handing the terminal back; nothing when nothing was ever sent.
     void reset();
 
     // False once a write to the caller has failed.
@@ -46,6 +50,8 @@ class Screen {
     CallerLine& line_;
     bool passCp437_;
     bool reachable_ = true;
+    bool statusHeld_ = false;
+    bool sentAny_ = false;
     int color_ = 7;
     std::string status_;
 };

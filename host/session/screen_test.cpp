@@ -131,6 +131,31 @@ TEST_F(ScreenTest, ResetErasesTheStatusLineAndKeepsNoneForLaterClears) {
     EXPECT_EQ(line.sent, "\x1b[2J\x1b[H");
 }
 
+// A session that ends before it sends anything (a caller the module lets
+// through unseen) sends not one byte: no status line drawn and erased.
+TEST_F(ScreenTest, AHeldStatusLineGoesOutWithTheFirstBytesOnly) {
+    Screen screen(line, false);
+    screen.holdStatus("status");
+    screen.reset();
+    EXPECT_EQ(line.sent, "");
+
+    Screen shown(line, false);
+    shown.holdStatus("status");
+    shown.gotoXY(1, 4);
+    EXPECT_EQ(line.sent,
+              "\x1b"
+              "7\x1b[25;1H\x1b[0;30;47mstatus" +
+                  std::string(74, ' ') +
+                  "\x1b"
+                  "8\x1b[0;37m\x1b[4;1H");
+    line.sent.clear();
+    shown.reset();
+    EXPECT_EQ(line.sent,
+              "\x1b[0m\x1b"
+              "7\x1b[25;1H\x1b[2K\x1b"
+              "8\r\n");
+}
+
 TEST_F(ScreenTest, AFailedWriteMarksTheCallerUnreachable) {
     Screen screen(line, false);
     line.broken = true;

@@ -4,12 +4,17 @@
 // with the settings the notes give that package; Synchronet's lines fit its
 // 100-character field; the installer file of the demo board does the same;
 // the dial-out set is read as the notes say, and every GRANT entry is one
-// the door accepts.
+// the door accepts.  Every path of bbs-host in the notes, the README, the
+// man pages and the installer file is the Debian package's /usr/bin, but
+// for the one note on cmake --install; the entries are run with this
+// build's program in its place, so a line the program refuses fails here.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +37,8 @@ using bbshost::door::testing::sampleBytes;
 using bbshost::door::testing::sampleDoorSysLines;
 
 constexpr double kStep = 30;
+// Where the Debian package installs the program; the entries name it.
+constexpr const char* kInstalled = "/usr/bin/bbs-host";
 // Synchronet's command-line field; a longer line is cut.
 constexpr std::size_t kSynchronetCommandLine = 100;
 
@@ -39,9 +46,10 @@ std::string notes() {
     return readFile(PROJECT_SOURCE_DIR "/docs/door.md");
 }
 
-// The indented block after the line holding `marker`, without its indent.
-std::vector<std::string> blockAfter(const std::string& marker) {
-    std::istringstream in(notes());
+// The indented block after the line of `text` holding `marker`, without
+// its indent.
+std::vector<std::string> blockIn(const std::string& text, const std::string& marker) {
+    std::istringstream in(text);
     std::vector<std::string> block;
     bool found = false;
     for (std::string line; std::getline(in, line);) {
@@ -56,6 +64,10 @@ std::vector<std::string> blockAfter(const std::string& marker) {
         }
     }
     return block;
+}
+
+std::vector<std::string> blockAfter(const std::string& marker) {
+    return blockIn(notes(), marker);
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -114,12 +126,17 @@ std::vector<std::string> asRun(const std::vector<std::string>& documented,
                                const PackageBoard& package) {
     std::vector<std::string> argv;
     for (const std::string& word : documented) {
-        argv.push_back(word == "/usr/local/bin/bbs-host" || word == "/usr/bin/bbs-host"
-                           ? programPath("bbs-host")
-                       : word == "%n" ? package.nodeFolder
-                       : word == "%f" || word == "%R" || word == "{dropFilePath}" ? package.dropFile
-                       : word == "/srv/ringcheck" ? package.board.path()
-                                                  : word);
+        std::string run = word == kInstalled ? programPath("bbs-host")
+                          : word == "%n"     ? package.nodeFolder
+                          : word == "%f" || word == "%R" || word == "{dropFilePath}"
+                              ? package.dropFile
+                          : word == "/srv/ringcheck" ? package.board.path()
+                                                     : word;
+        // Mystic's %P: the node's temporary folder, with its trailing slash.
+        if (std::size_t at = run.find("%P"); at != std::string::npos) {
+            run.replace(at, 2, package.nodeFolder);
+        }
+        argv.push_back(run);
     }
     return argv;
 }
@@ -237,6 +254,134 @@ TEST(DoorNotes, EnigmasMenuEntryStartsTheDoorWhichAsksForTheNumber) {
     // The number the caller gave, kept for the next call.
     EXPECT_NE(package.board.read("users.ini").find("voice=555-0199\n"), std::string::npos)
         << package.board.read("users.ini");
+}
+
+TEST(DoorNotes, MysticsMenuCommandStartsTheDoorOnItsDropFileBesideAnotherDoor32Sys) {
+    const std::vector<std::string> block = blockAfter("door-entry-mystic");
+    EXPECT_EQ(valueOf(block, "Action"), "DG");
+    const std::string data = valueOf(block, "Data");
+    ASSERT_FALSE(data.empty()) << "no Data row in the Mystic entry";
+    // Mystic's data field.
+    EXPECT_LE(data.size(), 160u) << data;
+    EXPECT_NE(notes().find("(the line above has " + std::to_string(data.size()) + ")"),
+              std::string::npos);
+    PackageBoard package("mystic-1.10.DOOR.SYS", "DOOR.SYS", "door-settings-mystic");
+    // An earlier caller's door32.sys, left by a D3 door of a node that
+    // ended abnormally: the entry names the file the DG command wrote.
+    std::string door32 = sampleBytes("mystic-1.10.door32.sys");
+    ASSERT_NE(door32.find("\n1\nTest Caller\nTest Caller\n"), std::string::npos);
+    door32.replace(door32.find("\n1\nTest Caller\nTest Caller\n"), 27,
+                   "\n9\nSomeone Else\nSomeone Else\n");
+    ASSERT_TRUE(writeFile(package.nodeFolder + "door32.sys", door32));
+    // Mystic starts the door in its own folder.
+    declineTheCallBack(asRun(words(data), package), "/", package);
+    EXPECT_NE(package.board.read("users.ini").find("[user 1]\nname=Test Caller\n"),
+              std::string::npos)
+        << package.board.read("users.ini");
+}
+
+// The README's line for mgetty's login.config, run as mgetty runs it: the
+// line is the program's controlling terminal and standard input.
+TEST(DoorNotes, TheReadmesLoginConfigLineServesTheCaller) {
+    const std::vector<std::string> block =
+        blockIn(readFile(PROJECT_SOURCE_DIR "/README.md"), "login-config-entry:");
+    ASSERT_EQ(block.size(), 1u) << "no login.config line in the README";
+    // login-name, Unix user, utmp entry, then the program and its words.
+    std::vector<std::string> fields = words(block[0]);
+    ASSERT_GT(fields.size(), 4u);
+    EXPECT_EQ(fields[3], kInstalled);
+    DemoBoard board;
+    // The caller the line names, as a board of the sysop's own keeps them.
+    const auto user = std::find(fields.begin(), fields.end(), "--user");
+    ASSERT_TRUE(user != fields.end() && user + 1 != fields.end());
+    ASSERT_TRUE(writeFile(board.file("users.ini"),
+                          board.read("users.ini") + "\n[user " + *(user + 1) +
+                              "]\nname=Jane Caller\nlevel=10\nflags=A\nvoice=555-0107\n"));
+    std::vector<std::string> argv;
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        argv.push_back(fields[i] == kInstalled   ? programPath("bbs-host")
+                       : fields[i] == "/srv/bbs" ? board.path()
+                                                 : fields[i]);
+    }
+    PtyProgram line;
+    ASSERT_TRUE(line.start(argv, {"ZUNKX_LOCK_DIR=" + board.dir().path()})) << line.error();
+    ASSERT_TRUE(line.expect("call you back now? [Y/N]", kStep))
+        << line.transcript() << board.read("bbs.log");
+    line.closeLine();  // the caller hangs up
+    const Ended ended = line.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_NE(board.read("bbs.log").find("session ended: the caller is gone"), std::string::npos)
+        << board.read("bbs.log");
+}
+
+// Each path of the program in a paragraph, with how it is written before it.
+struct PathSeen {
+    std::string file;
+    std::string path;
+    std::string paragraph;
+};
+
+std::vector<PathSeen> programPaths(const std::string& file) {
+    std::vector<PathSeen> seen;
+    std::istringstream in(readFile(file));
+    std::string paragraph;
+    auto scan = [&] {
+        for (std::size_t at = paragraph.find("bin/bbs-host"); at != std::string::npos;
+             at = paragraph.find("bin/bbs-host", at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && paragraph[start - 1] != ' ' && paragraph[start - 1] != '`' &&
+                   paragraph[start - 1] != '"' && paragraph[start - 1] != '=' &&
+                   paragraph[start - 1] != '(') {
+                --start;
+            }
+            seen.push_back({file, paragraph.substr(start, at + 12 - start), paragraph});
+        }
+        paragraph.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.find_first_not_of(" \t;") == std::string::npos) {
+            scan();
+            continue;
+        }
+        // One space for each run of blanks: a note may break across lines.
+        std::istringstream rest(line);
+        for (std::string word; rest >> word;) {
+            paragraph += (paragraph.empty() ? "" : " ") + word;
+        }
+    }
+    scan();
+    return seen;
+}
+
+TEST(DoorNotes, EveryPathOfTheProgramIsTheInstalledOne) {
+    std::vector<std::string> files = {PROJECT_SOURCE_DIR "/README.md",
+                                      PROJECT_SOURCE_DIR "/demo-board/install-xtrn.ini"};
+    for (const char* folder : {PROJECT_SOURCE_DIR "/docs", PROJECT_SOURCE_DIR "/man"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files.push_back(entry.path().string());
+        }
+    }
+    int installed = 0;
+    int notes = 0;
+    for (const std::string& file : files) {
+        for (const PathSeen& seen : programPaths(file)) {
+            if (seen.path == kInstalled) {
+                ++installed;
+            } else if (seen.path == "/usr/local/bin/bbs-host" &&
+                       seen.paragraph.find("cmake --install") != std::string::npos) {
+                ++notes;  // where cmake --install puts it
+            } else if (seen.path != "/bin/bbs-host" ||
+                       seen.paragraph.find("PREFIX /bin/bbs-host") == std::string::npos) {
+                // (the man page's PREFIX/bin/bbs-host is the general form)
+                ADD_FAILURE() << seen.file << ": " << seen.path << " in \"" << seen.paragraph
+                              << "\"";
+            }
+        }
+    }
+    // The entries of docs/door.md and the README, and the installer file.
+    EXPECT_GE(installed, 8);
+    EXPECT_GE(notes, 1);
 }
 
 TEST(DoorNotes, TheChecksCommandLineAddsTheDoorsFindings) {

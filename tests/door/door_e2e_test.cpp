@@ -17,9 +17,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -538,6 +541,221 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
                                          "written there (another file stands at its path)"),
               std::string::npos)
         << board.read("bbs.log");
+}
+
+// ---- Mystic ------------------------------------------------------------
+//
+// Mystic runs a door through /bin/sh -c, from its own folder, on a pty it
+// has put back into cooked mode with echo, and reads nothing back.  The
+// shell below does the same and keeps the modes it handed over, as
+// `stty -g` prints them, in `foundModes`.
+class UnderMystic : public DoorCallback {
+  protected:
+    void SetUp() override {
+        DoorCallback::SetUp();
+        foundModes = work + "/found-modes";
+        runUnder = {"/bin/sh", "-c",
+                    "stty sane icanon echo icrnl onlcr isig && stty -g > \"$0\" && cd / && "
+                    "exec \"$@\"",
+                    foundModes};
+    }
+    // The pty's modes now, in the form `stty -g` prints them.
+    std::string modesNow() {
+        termios modes{};
+        if (!session.terminalModes(modes)) {
+            return "(the pty is gone)";
+        }
+        char text[64];
+        std::snprintf(
+            text, sizeof text, "%lx:%lx:%lx:%lx", static_cast<unsigned long>(modes.c_iflag),
+            static_cast<unsigned long>(modes.c_oflag), static_cast<unsigned long>(modes.c_cflag),
+            static_cast<unsigned long>(modes.c_lflag));
+        std::string form = text;
+        for (cc_t c : modes.c_cc) {
+            std::snprintf(text, sizeof text, ":%lx", static_cast<unsigned long>(c));
+            form += text;
+        }
+        return form + "\n";
+    }
+    // Single keys, no echo, no translation the door did not ask for, and no
+    // key that signals.
+    void expectKeyModes() {
+        termios modes{};
+        ASSERT_TRUE(session.terminalModes(modes));
+        EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(modes.c_iflag & (ICRNL | INLCR | IGNCR | IXON | BRKINT), 0u);
+        EXPECT_EQ(modes.c_oflag & OPOST, 0u);
+    }
+    // Mystic's own drop file with a password of the kind Mystic writes there
+    // (upper-cased, in plain text).
+    void useMysticsDropFile() {
+        std::vector<std::string> lines;
+        std::istringstream in(bbshost::door::testing::sampleBytes("mystic-1.10.DOOR.SYS"));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 52u);
+        lines[13] = kMysticPassword;
+        original.clear();
+        for (const std::string& line : lines) {
+            original += line + "\n";
+        }
+        ASSERT_TRUE(writeFile(dropFile, original));
+        callerNumber = "555-123-4567";  // line 12, the home phone
+        addHostSetting("READBACK=no");
+    }
+    // Not one copy of the password anywhere the door writes or shows.
+    void expectNoPasswordCopied(const std::vector<std::string>& screens) {
+        for (const char* file : {"bbs.log", "users.ini", "messages.txt", "programs.log"}) {
+            EXPECT_EQ(board.read(file).find(kMysticPassword), std::string::npos) << file;
+        }
+        for (const std::string& screen : screens) {
+            EXPECT_EQ(screen.find(kMysticPassword), std::string::npos) << screen;
+        }
+    }
+
+    static constexpr const char* kMysticPassword = "HUNTER2PW";
+    std::string foundModes;
+};
+
+TEST_F(UnderMystic, TheCallerIsVerifiedAndTheirNextCallShowsNothingAtAll) {
+    useMysticsDropFile();
+    startDoor();
+    int code = upToTheDialer();
+    expectKeyModes();
+    answerOnModem("Please type the code we showed you", {std::to_string(code), "Enter"});
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(modesNow(), readFile(foundModes)) << "the pty as Mystic handed it over";
+    // Mystic reads nothing back: the drop file as it was, the grant kept.
+    EXPECT_EQ(readFile(dropFile), original);
+    EXPECT_EQ(board.read("users.ini"),
+              "[user 1]\nname=Test Caller\nlevel=50\nflags=V\nvoice=555-123-4567\n"
+              "data=555-123-4567\n");
+
+    // The next call: the module lets a verified caller through unseen, so
+    // not one byte reaches their screen (no status line drawn and erased).
+    PtyProgram next;
+    startAgain(next);
+    const Ended ended = next.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(next.transcript(), "");
+    EXPECT_NE(board.read("bbs.log").find("nothing was shown to the caller"), std::string::npos);
+    expectNoPasswordCopied({session.transcript(), next.transcript(), callerTerminal.screen()});
+}
+
+// Every way the door can end puts the pty back as Mystic handed it over.
+enum class WayOut { kDeclined, kRefused, kSigterm, kSigquit, kCrash };
+
+struct MysticEnding {
+    const char* name;
+    WayOut way;
+    int exitCode;  // -1: ended by `signal`
+    int signal;
+};
+
+class MysticEndings : public UnderMystic, public ::testing::WithParamInterface<MysticEnding> {};
+
+TEST_P(MysticEndings, GiveThePtyBackAsItWasFound) {
+    const MysticEnding& c = GetParam();
+    useMysticsDropFile();
+    if (c.way == WayOut::kRefused) {
+        ASSERT_TRUE(writeFile(dropFile, "COM1:\n"));
+    }
+    startDoor({}, false);
+    if (c.way != WayOut::kRefused) {
+        ASSERT_TRUE(session.expect("call you back now? [Y/N]", kStep)) << session.transcript();
+        expectKeyModes();
+    }
+    switch (c.way) {
+        case WayOut::kDeclined:
+            ASSERT_TRUE(session.send("n"));
+            answer("leave a note for the sysop? [Y/N]", "n");
+            answer("Press any key to hang up", "x");
+            break;
+        case WayOut::kSigterm:
+            ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+            break;
+        case WayOut::kSigquit:
+            ASSERT_EQ(kill(session.pid(), SIGQUIT), 0);
+            break;
+        case WayOut::kCrash:
+            ASSERT_EQ(kill(session.pid(), SIGSEGV), 0);
+            break;
+        case WayOut::kRefused:
+            break;
+    }
+    const Ended ended = session.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, c.exitCode) << session.transcript();
+    EXPECT_EQ(ended.signal, c.signal);
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+    expectNoPasswordCopied({session.transcript()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MysticEndings,
+                         ::testing::Values(
+                             // the caller declines: the module hangs up
+                             MysticEnding{"Declined", WayOut::kDeclined, 10, 0},
+                             // a drop file cut short: refused before the caller sees anything
+                             MysticEnding{"Refused", WayOut::kRefused, 2, 0},
+                             // the package ends the door
+                             MysticEnding{"Sigterm", WayOut::kSigterm, 10, 0},
+                             // SIGQUIT from outside dumps core, after the pty is put back
+                             MysticEnding{"Sigquit", WayOut::kSigquit, -1, SIGQUIT},
+                             // a crash
+                             MysticEnding{"Crash", WayOut::kCrash, -1, SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys the caller typed at Mystic's menu, in cooked mode and so held in
+// the pty's line buffer, become readable the moment the door takes single
+// keys: they were never answers to the door's questions.
+TEST_F(UnderMystic, KeysTypedBeforeTheDoorStartedAnswerNothing) {
+    // The shell reads one line first, as a package reads its menu choice.
+    runUnder[2] = "read -r choice && " + runUnder[2];
+    useMysticsDropFile();
+    startDoor({}, false);
+    ASSERT_TRUE(session.send("D\nyy"));
+    ASSERT_TRUE(session.expect("call you back now? [Y/N]", kStep)) << session.transcript();
+    ASSERT_TRUE(session.send("n"));
+    // The typed-ahead "y" would have gone on to the choice of number.
+    answer("leave a note for the sysop? [Y/N]", "n");
+    answer("Press any key to hang up", "x");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(modesNow(), readFile(foundModes));
+}
+
+// The pty as the package left it, with ISIG on: the telnet caller's Ctrl-C,
+// Ctrl-\ and Ctrl-Z are keys at every stage, not signals to the door or
+// the dialer it runs.
+TEST_F(UnderMystic, TheCallersControlKeysAreKeysAtEveryStage) {
+    constexpr const char* kSignalKeys = "\x03\x1c\x1a";
+    startDoor();
+    answer("call you back now? [Y/N]", kSignalKeys);
+    ASSERT_TRUE(session.send("y"));
+    answer("Press 1 or 2:", "1");
+    std::optional<int> code = session.expectCode(kStep);
+    ASSERT_TRUE(code);
+    answer("wait for our call.", "x");
+    // The dialer runs now.
+    ASSERT_TRUE(session.send(kSignalKeys));
+    answerOnModem("Please type the code we showed you", {});
+    // After the connect the telnet side changes nothing.
+    ASSERT_TRUE(session.send(kSignalKeys));
+    ASSERT_TRUE(callerTerminal.type({std::to_string(*code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACV");
+    EXPECT_EQ(session.transcript().find("Error 130"), std::string::npos) << session.transcript();
+    const std::string log = board.read("bbs.log");
+    EXPECT_EQ(log.find("signal"), std::string::npos) << log;
+    EXPECT_NE(log.find("session ended: the module hung up"), std::string::npos) << log;
+    EXPECT_NE(board.read("programs.log").find(" exit code 0\n"), std::string::npos)
+        << board.read("programs.log");
+    EXPECT_EQ(modesNow(), readFile(foundModes));
 }
 
 // Two nodes, one dial-out modem.  A second door session started while the

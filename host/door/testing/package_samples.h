@@ -15,12 +15,14 @@ struct PackageSample {
     const char* file;  // in the samples folder
 };
 
-// Synchronet's two drop file types, WWIV's chain, ENiGMA½'s abracadabra.
+// Synchronet's two drop file types, WWIV's chain, ENiGMA½'s abracadabra,
+// Mystic's DG menu command.
 inline std::vector<PackageSample> packageSamples() {
     return {{"Synchronet GAP", "synchronet-3.22a-gap.DOOR.SYS"},
             {"Synchronet 52", "synchronet-3.22a-52.DOOR.SYS"},
             {"WWIV", "wwiv-5.9.door.sys"},
-            {"ENiGMA", "enigma-0.5.DOOR.SYS"}};
+            {"ENiGMA", "enigma-0.5.DOOR.SYS"},
+            {"Mystic", "mystic-1.10.DOOR.SYS"}};
 }
 
 inline std::string samplePath(const std::string& file) {
