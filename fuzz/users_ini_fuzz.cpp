@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/board/ini_text.h"
 #include "host/board/users_file.h"
 
 namespace {
@@ -63,6 +65,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bbshost::UsersFile merged;
     if (bbshost::parseUsers(bbshost::serializeUsers(again), "users.ini", merged)) {
         std::abort();
+    }
+    // A record replaced whole (another caller's under its number) reads
+    // back as written, keeps no key but the five, and leaves a valid file.
+    for (std::size_t i = 0; i < users.sections.size() && i < 4; ++i) {
+        bbshost::UsersFile replaced;
+        if (bbshost::parseUsers(written, "users.ini", replaced)) {
+            std::abort();
+        }
+        const int recordNo = users.sections[i].recordNo;
+        ringcheck::UserRecord before;
+        if (!bbshost::findUser(replaced, recordNo, before) ||
+            bbshost::mergeUser(replaced, recordNo, before, "users.ini", true)) {
+            std::abort();
+        }
+        ringcheck::UserRecord after;
+        if (!bbshost::findUser(replaced, recordNo, after) || !sameRecord(before, after)) {
+            std::abort();
+        }
+        bbshost::UsersFile reread;
+        if (bbshost::parseUsers(bbshost::serializeUsers(replaced), "users.ini", reread)) {
+            std::abort();
+        }
+        for (const bbshost::UsersFile::Section& section : reread.sections) {
+            if (section.recordNo != recordNo) {
+                continue;
+            }
+            std::vector<bbshost::IniLine> lines;
+            const std::string_view text =
+                std::string_view(reread.text).substr(section.begin, section.end - section.begin);
+            std::size_t keys = 0;
+            if (bbshost::splitIniLines(text, "users.ini", lines)) {
+                std::abort();
+            }
+            for (const bbshost::IniLine& line : lines) {
+                keys += line.kind == bbshost::IniLine::Kind::kKeyValue ? 1 : 0;
+            }
+            if (keys > 5) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

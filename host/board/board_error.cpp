@@ -37,6 +37,8 @@ const char* boardProblemText(BoardProblem problem) {
         case BoardProblem::kNotTheFileRead:
             return "is no longer the file this session read and wrote, so nothing was written "
                    "there";
+        case BoardProblem::kHeldBack:
+            return "holds the record in a state that forbids this write, so nothing was written";
     }
     return "has an unknown problem";
 }

@@ -24,6 +24,7 @@ enum class BoardProblem {
     kNoSuchRecord,      // users.ini: no [user N] for the caller's record number
     kCannotWrite,       // the file could not be written (detail: strerror)
     kNotTheFileRead,    // a drop file replaced since the session read it (detail: what differs)
+    kHeldBack,          // the record as it stands forbade the write (detail: why)
 };
 
 // One line of text for the problem alone, such as "level is not a number from

@@ -2,13 +2,19 @@
 // Where the caller's record lives between sessions: users.ini for the host
 // on its own (UserStore), the BBS's drop file for a door (door::DoorRecords).
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "host/board/board_error.h"
 #include "host/board/record_change.h"
 #include "module/user_record.h"
 
 namespace bbshost {
+
+// Given the record as it stands on disk at a write, a reason (one line for
+// the log) not to write, or none.
+using RecordCheck = std::function<std::optional<std::string>(const ringcheck::UserRecord& onDisk)>;
 
 class RecordStore {
   public:
@@ -24,6 +30,14 @@ class RecordStore {
     // them); a missing record is added as `change.wanted`.  An empty change
     // writes nothing.  Whole or not at all, like store().
     virtual std::optional<BoardError> apply(int recordNo, const RecordChange& change) const = 0;
+    // apply(), with `check` asked first about the record as it stands: a
+    // reason writes nothing and gives kHeldBack with the reason as detail.
+    // A store that others write too reads and checks under the lock of its
+    // write (users.ini); this form reads with load() first, which suits a
+    // store only this session writes (the drop file).  A record not there
+    // yet is not checked; an empty change checks nothing.
+    virtual std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
+                                                   const RecordCheck& check) const;
 };
 
 }  // namespace bbshost

@@ -97,9 +97,9 @@ std::optional<BoardError> UserStore::refreshUnderLock() const {
     return std::nullopt;
 }
 
-std::optional<BoardError> UserStore::writeMerged(int recordNo,
-                                                 const ringcheck::UserRecord& record) const {
-    if (auto mergeError = mergeUser(file_, recordNo, record, name_)) {
+std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
+                                                 bool wholeRecord) const {
+    if (auto mergeError = mergeUser(file_, recordNo, record, name_, wholeRecord)) {
         return mergeError;
     }
     int error = writeFileAtomically(path_, serializeUsers(file_));
@@ -132,19 +132,47 @@ std::optional<BoardError> UserStore::store(int recordNo,
 }
 
 std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) const {
+    return applyChecked(recordNo, change, nullptr);
+}
+
+std::optional<BoardError> UserStore::applyChecked(int recordNo, const RecordChange& change,
+                                                  const RecordCheck& check) const {
     if (change.empty()) {
         return std::nullopt;
     }
+    return writeDecided(recordNo, [&](const ringcheck::UserRecord* onDisk, Write& write) {
+        // The record as it stands now, with only this session's change in it.
+        write.record = change.wanted;
+        if (onDisk != nullptr) {
+            if (check) {
+                if (std::optional<std::string> why = check(*onDisk)) {
+                    return std::optional<BoardError>(
+                        BoardError{name_, 0, BoardProblem::kHeldBack, *why});
+                }
+            }
+            write.record = *onDisk;
+            applyChange(change, write.record);
+        }
+        return std::optional<BoardError>();
+    });
+}
+
+std::optional<BoardError> UserStore::writeDecided(int recordNo, const Decision& decide) const {
     std::optional<FileLock> lock;
     if (auto error = lockAndRefresh(lock)) {
         return error;
     }
-    // The record as it stands now, with only this session's change in it.
-    ringcheck::UserRecord record = change.wanted;
-    if (findUser(file_, recordNo, record)) {
-        applyChange(change, record);
+    ringcheck::UserRecord onDisk;
+    const bool found = findUser(file_, recordNo, onDisk);
+    Write write;
+    if (auto error = decide(found ? &onDisk : nullptr, write)) {
+        return error;
     }
-    return writeMerged(recordNo, record);
+    return writeMerged(recordNo, write.record, write.wholeRecord);
+}
+
+std::string UserStore::keysOf(int recordNo) const {
+    return cached_ ? keysOfUser(file_, recordNo) : std::string();
 }
 
 }  // namespace bbshost

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,25 @@ class UserStore : public RecordStore {
     // The same lock, fresh read and atomic replace as store(), with the
     // change put into the record as the file holds it at that moment.
     std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
+    // The same, with `check` asked under that lock about the record on disk.
+    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
+                                           const RecordCheck& check) const override;
+
+    // What a write under the lock puts into the record, decided on the
+    // record as it stands then.
+    struct Write {
+        ringcheck::UserRecord record;  // the five fields to write
+        bool wholeRecord = false;      // the section keeps no other key (mergeUser)
+    };
+    // Given the record on disk (null when there is none), fills `write`, or
+    // gives the error to end with, which writes nothing.
+    using Decision =
+        std::function<std::optional<BoardError>(const ringcheck::UserRecord* onDisk, Write& write)>;
+    // Under the lock, on a fresh read: the record as `decide` makes it.
+    std::optional<BoardError> writeDecided(int recordNo, const Decision& decide) const;
+
+    // Every key of record `recordNo` as the last load read it (keysOfUser).
+    std::string keysOf(int recordNo) const;
 
   private:
     // What tells one version of the file from another without reading it.
@@ -66,7 +86,8 @@ class UserStore : public RecordStore {
     // it goes) and brings the copy up to date under it.
     std::optional<BoardError> lockAndRefresh(std::optional<FileLock>& lock) const;
     // Merges `record` into the copy and replaces the file with it.
-    std::optional<BoardError> writeMerged(int recordNo, const ringcheck::UserRecord& record) const;
+    std::optional<BoardError> writeMerged(int recordNo, const ringcheck::UserRecord& record,
+                                          bool wholeRecord = false) const;
 
     // Room left in the copy for the records a session writes, so that a
     // merge does not move a large file in memory.

@@ -208,7 +208,34 @@ void setKey(std::vector<EditLine>& lines, const char* key, const std::string& va
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
 }
 
+bool isRecordKey(std::string_view key) {
+    for (const char* known : {kKeyName, kKeyLevel, kKeyFlags, kKeyVoice, kKeyData}) {
+        if (sameNameIgnoringCase(key, known)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string keysOfUser(const UsersFile& users, int recordNo) {
+    const UsersFile::Section* section = sectionOf(users, recordNo);
+    std::string keys;
+    if (section == nullptr) {
+        return keys;
+    }
+    size_t pos = section->begin;
+    int number = 0;
+    IniLine line;
+    while (pos < section->end && !readIniLine(users.text, pos, ++number, "", line)) {
+        if (line.kind == IniLine::Kind::kKeyValue) {
+            keys += (keys.empty() ? "" : ", ") + std::string(line.name) + "=\"" +
+                    std::string(line.value) + "\"";
+        }
+    }
+    return keys;
+}
 
 bool parseFlagList(std::string_view text, std::uint32_t& flags) {
     std::uint32_t bits = 0;
@@ -368,7 +395,7 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
 
 std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
                                     const ringcheck::UserRecord& record,
-                                    const std::string& fileName) {
+                                    const std::string& fileName, bool wholeRecord) {
     const std::pair<const char*, const char(*)[ringcheck::kUserTextSize]> fields[] = {
         {kKeyName, &record.name}, {kKeyVoice, &record.voiceNumber}, {kKeyData, &record.dataNumber}};
     for (const auto& [key, field] : fields) {
@@ -407,6 +434,9 @@ std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
         kept.end = lineEnd;
         if (line.kind == IniLine::Kind::kKeyValue) {
             kept.key = line.name;
+            if (wholeRecord && !isRecordKey(line.name)) {
+                continue;  // another caller's key: the new record starts without it
+            }
         }
         lines.push_back(std::move(kept));
     }

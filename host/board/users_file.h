@@ -69,9 +69,17 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
 // changes; the cost is that of copying the file once.  Refuses (file untouched, error with line 0
 // and the field's name as detail) a text field that is not terminated within its 80 bytes or holds
 // a control character, since it could not be read back as written.
+// With `wholeRecord` the section keeps no key but those five: it becomes
+// another caller's record, who inherits nothing of the one before (its
+// comments and blank lines are the sysop's and stay).
 std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
                                     const ringcheck::UserRecord& record,
-                                    const std::string& fileName);
+                                    const std::string& fileName, bool wholeRecord = false);
+
+// Every key of the section of `recordNo` as `key="value"`, joined by ", ",
+// in file order (the five above and any other the sysop keeps there); empty
+// when there is no such section.
+std::string keysOfUser(const UsersFile& users, int recordNo);
 
 // Flag list <-> 32 flag bits.  parseFlagList gives false for a character that
 // names no flag.  formatFlagList writes the flags held in the order A..Z 1..6.

@@ -65,6 +65,7 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
     auto none = [&](const std::string& why, const char* told = kNoLineFree) {
         parts.tellCaller(told);
         claim.why = why;
+        claim.busy = told == kNoLineFree;
         return std::move(claim);
     };
     if (!first.anyBusy) {

@@ -26,6 +26,7 @@ struct DialOutClaim {
     std::unique_ptr<HeldLine> held;  // null: no line, nothing may be dialled
     std::string device;              // the list's entry taken, as written (a rate kept)
     std::string why;                 // when none: why, for bbs.log
+    bool busy = false;               // when none: the lines were busy, not unusable
 };
 
 struct DialOutClaimParts {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialer/exit_code.h"
 #include "host/door/dial_out_claim.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
@@ -13,6 +14,7 @@
 #include "host/process/termination_signals.h"
 #include "host/programs/program_command.h"
 #include "host/session/bbs_host.h"
+#include "host/session/cp437.h"
 #include "host/session/not_available_line.h"
 #include "module/flag_list.h"
 
@@ -38,8 +40,9 @@ class LostLine : public CallerLine {
 // first time the line is used after it came.
 class CalledBackLine : public CallerLine {
   public:
-    CalledBackLine(std::unique_ptr<CallerLine> modem, std::function<void()> noteTelnetGone)
-        : modem_(std::move(modem)), noteTelnetGone_(std::move(noteTelnetGone)) {}
+    CalledBackLine(std::unique_ptr<CallerLine> modem, std::function<void()> noteTelnetGone,
+                   bool& lost)
+        : modem_(std::move(modem)), noteTelnetGone_(std::move(noteTelnetGone)), lost_(lost) {}
     bool write(std::string_view bytes) override {
         look();
         return modem_->write(bytes);
@@ -49,6 +52,9 @@ class CalledBackLine : public CallerLine {
         look();
         ReadResult result = modem_->read(timeoutMillis);
         look();
+        if (result.status == ReadStatus::kGone) {
+            lost_ = true;
+        }
         return result;
     }
     void discardTypedAhead() override { modem_->discardTypedAhead(); }
@@ -65,6 +71,7 @@ class CalledBackLine : public CallerLine {
     }
     std::unique_ptr<CallerLine> modem_;
     std::function<void()> noteTelnetGone_;
+    bool& lost_;
 };
 
 std::string joinWords(const std::vector<std::string>& words) {
@@ -105,6 +112,8 @@ bool DoorSession::claimLine(std::string& why) {
                           [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
         why = claim.why;
+        // What the caller was told: busy lines, or none that can be used.
+        tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
         return false;
     }
     held_ = std::move(claim.held);
@@ -181,6 +190,7 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
             // mark went on disk.
             held_.reset();
             tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
+            tried_ = DoorOutcome::kNotCalled;
             return "cannot open the dial-out line: " + error;
         }
     }
@@ -196,11 +206,21 @@ void DoorSession::programEnded(int errorLevel) {
     if (modem_) {
         modem_->takeBackFromProgram();
     }
-    if (errorLevel != 0 || !settings_.dialOut.configured() || calledBack_) {
+    if (!settings_.dialOut.configured() || calledBack_) {
+        return;
+    }
+    if (errorLevel != 0) {
+        // A caller at the console (98) stays online and is told by the module.
+        tried_ = errorLevel == static_cast<int>(zunkx::ExitCode::kDialFailed)
+                     ? DoorOutcome::kNoAnswer
+                 : errorLevel == static_cast<int>(zunkx::ExitCode::kLocalCaller)
+                     ? DoorOutcome::kNone
+                     : DoorOutcome::kNotCalled;
         return;
     }
     calledBack_ = true;
     if (!modem_) {
+        modemLost_ = true;
         hostLog("the call-back connected, but the dial-out line " + device_ +
                 " is not open; the caller counts as gone");
         parts_.line.handOver(std::make_unique<LostLine>());
@@ -210,8 +230,51 @@ void DoorSession::programEnded(int errorLevel) {
     // From here the telnet side is no longer the caller: its end changes
     // nothing in the dialogue on the modem line.
     countHangupsOnly();
-    parts_.line.handOver(
-        std::make_unique<CalledBackLine>(std::move(modem_), [this] { noteTelnetSideGone(); }));
+    parts_.line.handOver(std::make_unique<CalledBackLine>(
+        std::move(modem_), [this] { noteTelnetSideGone(); }, modemLost_));
+}
+
+void DoorSession::stoppedAtTheGate() {
+    // The caller reads the gate's own words: nothing was tried.
+    tried_ = DoorOutcome::kNone;
+}
+
+DoorOutcome DoorSession::outcome() const {
+    if (!calledBack_) {
+        return tried_;
+    }
+    if (verified_) {
+        return DoorOutcome::kVerified;
+    }
+    return modemLost_ || pendingTerminationSignal() != 0 ? DoorOutcome::kNoCode
+                                                         : DoorOutcome::kWrongCode;
+}
+
+void DoorSession::tellTelnetSide() {
+    const DoorOutcome now = outcome();
+    if (now == DoorOutcome::kNone) {
+        return;
+    }
+    OutcomeLine told = outcomeLine(settings_.outcomePath, now);
+    if (!told.problem.empty()) {
+        hostLog(told.problem);
+    }
+    if (told.line.empty()) {
+        return;
+    }
+    // The board's texts are in code page 437, as the screen takes them.
+    std::string shown;
+    for (char c : told.line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && !settings_.cp437Caller) {
+            appendCp437AsUtf8(byte, shown);
+        } else {
+            shown += c;
+        }
+    }
+    const bool sent = parts_.line.write("\r\n" + shown + "\r\n") && parts_.line.flush();
+    hostLog(std::string(sent ? "told" : "could not tell") + " the telnet side the outcome (" +
+            outcomeKey(now) + ")");
 }
 
 void DoorSession::recordWritten() {
@@ -294,6 +357,7 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitS
                     std::strerror(error));
         }
     }
+    tellTelnetSide();
 }
 
 }  // namespace bbshost::door

@@ -26,7 +26,9 @@
 //   - at the end, after currentUser went into its record: the grant program
 //     when the module wrote the caller's record after a call-back (it does
 //     only for a right code), then hangup.now for a session that ends hung
-//     up (exit status 10).
+//     up (exit status 10), then, when a call-back was tried, one line on
+//     the telnet side with its outcome (outcome_texts.h), since the
+//     dialogue after the call-back was on the modem line.
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "host/door/dial_out.h"
 #include "host/door/door_records.h"
 #include "host/door/kept_records.h"
+#include "host/door/outcome_texts.h"
 #include "host/door/record_keeping.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/door_caller_line.h"
@@ -72,6 +75,7 @@ struct DoorSettings {
     std::string programsLogPath = "programs.log";
     RecordKeeping keeping;
     bool cp437Caller = false;  // the caller's terminal takes code page 437 (--cp437)
+    std::string outcomePath = kOutcomeFileName;  // the texts the telnet side is told at the end
 };
 
 class DoorSession : public SessionEvents {
@@ -86,6 +90,7 @@ class DoorSession : public SessionEvents {
     void programCommand(const std::vector<std::string>& words) override;
     std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
+    void stoppedAtTheGate() override;
     void recordWritten() override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
@@ -99,6 +104,10 @@ class DoorSession : public SessionEvents {
     // A free dial-out line taken and handed to the dialer; false when none.
     bool claimLine(std::string& why);
     void runGrant(const ringcheck::UserRecord& caller);
+    // How the call-back went, as the telnet side is told it.
+    DoorOutcome outcome() const;
+    // One line with the outcome on the telnet side, in the caller's code page.
+    void tellTelnetSide();
 
     DoorSessionParts parts_;
     DoorSettings settings_;
@@ -109,6 +118,9 @@ class DoorSession : public SessionEvents {
     bool calledBack_ = false;
     bool verified_ = false;
     bool telnetGoneLogged_ = false;
+    // Until the call-back: what came of the try, kNone while none was made.
+    DoorOutcome tried_ = DoorOutcome::kNone;
+    bool modemLost_ = false;  // the call-back's line ended under the caller
 };
 
 }  // namespace bbshost::door

@@ -7,6 +7,7 @@
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
 #include "host/door/record_keeping.h"
+#include "host/session/attempt_mark.h"
 
 namespace bbshost::door {
 
@@ -83,7 +84,8 @@ std::optional<std::string> configureDoor(std::optional<long> port, std::optional
     }
     if (leavesDropFileAsWritten(door.keeping)) {
         auto kept = std::make_unique<KeptRecords>("users.ini", start.records->caller(),
-                                                  keptFlagsOf(settings), door.keeping.askNumber);
+                                                  keptFlagsOf(settings), door.keeping.askNumber,
+                                                  attemptMarkOf(settings));
         if (auto error = kept->open()) {
             return describeBoardError(*error) +
                    " (READBACK=no keeps the door's records of callers there)";

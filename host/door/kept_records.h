@@ -19,10 +19,14 @@
 //
 // The session's record is the drop file's caller with those flags and that
 // level taken from the kept record; every other flag comes from the drop
-// file.  A kept record under that number with another name is another
-// caller's (the sysop renumbered, or the package gave a deleted caller's
-// number to a new one): the caller starts afresh, and the old record is
-// replaced at the first write, after bbs.log has been given all of it.
+// file.  Names are compared as a person reads them (person_name.h).  A kept
+// record under that number with another name is another caller's (the
+// sysop renumbered, the package gave a deleted caller's number to a new
+// one, or the caller edited the name the package writes): the caller
+// starts afresh and inherits nothing of it (no verification, level,
+// numbers or other keys) but the attempt mark (ATMPTFLAGS), which no change
+// of name clears; the old record is replaced whole at the first write,
+// after bbs.log has been given all of it.
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +42,9 @@ class KeptRecords : public RecordStore {
   public:
     // `usersPath` is the board's users.ini; `keptFlags` the flags kept
     // (keptFlagsOf); with `askNumber` the drop file's numbers are not used.
-    KeptRecords(std::string usersPath, DoorCaller caller, std::uint32_t keptFlags, bool askNumber);
+    // `attemptMark` the flags of ATMPTFLAGS (attemptMarkOf).
+    KeptRecords(std::string usersPath, DoorCaller caller, std::uint32_t keptFlags, bool askNumber,
+                std::uint32_t attemptMark = 0);
 
     // Reads the caller's kept record.  A missing users.ini or section is a
     // caller not met before.  Errors: any the file gives that is not that
@@ -58,6 +64,10 @@ class KeptRecords : public RecordStore {
     // another caller, or none yet, is written whole instead: the new
     // caller starts afresh and inherits nothing.
     std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
+    // apply(), with `check` asked under the lock about the kept record on
+    // disk, whoever's it is.
+    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
+                                           const RecordCheck& check) const override;
 
     const DoorCaller& caller() const { return caller_; }
     // True when open() found this caller's record.
@@ -82,9 +92,20 @@ class KeptRecords : public RecordStore {
     void noteVerified() { verifiedNumber_ = called_; }
 
   private:
+    // Whether the kept record names this caller.
+    bool isThisCallers(const ringcheck::UserRecord& onDisk) const;
+    // The kept fields of `record`, under this caller's name.
+    ringcheck::UserRecord keptFrom(const ringcheck::UserRecord& record) const;
+    // `write` replaces another caller's record `onDisk`: whole, its attempt
+    // mark kept.
+    void replacing(const ringcheck::UserRecord& onDisk, UserStore::Write& write) const;
+    // `record` is on disk now.
+    void written(const ringcheck::UserRecord& record) const;
+
     UserStore users_;
     DoorCaller caller_;
     std::uint32_t keptFlags_;
+    std::uint32_t attemptMark_;
     bool askNumber_;
     bool numberFromRecord_ = false;
     bool known_ = false;

@@ -96,24 +96,79 @@ TEST_F(KeptRecordsTest, OnlyTheKeptFlagsComeFromTheRecordTheRestFromTheDropFile)
 
 TEST_F(KeptRecordsTest, AnotherNameUnderTheNumberIsAnotherCallerWhoStartsAfresh) {
     const std::string old =
-        "; kept by the door\n[user 2]\nname=Old Timer\nlevel=10\nflags=V\nvoice=555-9999\n";
+        "; kept by the door\n[user 2]\nname=Old Timer\nlevel=10\nflags=V\nvoice=555-9999\n"
+        "note=Old is trusted, verified in person\n";
     folder.write("users.ini", old);
     KeptRecords kept = session();
     EXPECT_FALSE(kept.known());
     // Not verified: the old caller's V is not this caller's.
     EXPECT_EQ(loaded(kept).flags, 0u);
     EXPECT_EQ(loaded(kept).level, 30);
-    // All of the old record is said before it goes.
-    EXPECT_NE(kept.replacedRecord().find("\"Old Timer\" (level 10, flags V, number \"555-9999\""),
+    // All of the old record is said before it goes, the sysop's own keys too.
+    EXPECT_NE(kept.replacedRecord().find(
+                  "in full: name=\"Old Timer\", level=\"10\", flags=\"V\", voice=\"555-9999\", "
+                  "note=\"Old is trusted, verified in person\""),
               std::string::npos)
         << kept.replacedRecord();
     EXPECT_EQ(folder.read("users.ini"), old);
     ASSERT_FALSE(kept.store(2, loaded(kept)));
     EXPECT_NE(folder.read("users.ini").find("name=Carol Caller"), std::string::npos);
     EXPECT_EQ(folder.read("users.ini").find("Old Timer"), std::string::npos);
+    // Nothing of the old caller's is left under the new name.
+    EXPECT_EQ(folder.read("users.ini").find("note="), std::string::npos);
     // The comment line stays: only the record changed.
     EXPECT_EQ(folder.read("users.ini").rfind("; kept by the door\n", 0), 0u);
 }
+
+// A kept record of a caller who failed a try and holds a grant of before
+// (V, level 20), met again under a name the package now writes otherwise.
+struct RenameCase {
+    const char* given;  // the drop file's name
+    bool sameCaller;    // read as the kept caller's own name
+};
+
+class ANameChange : public KeptRecordsTest, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(ANameChange, NeverClearsTheAttemptMarkNorPassesOnTheGrant) {
+    const RenameCase& c = GetParam();
+    folder.write("users.ini",
+                 "[user 2]\nname=Carol Caller\nlevel=20\nflags=VW\nvoice=555-0101\n"
+                 "note=trusted\n");
+    caller.name = c.given;
+    for (int session = 0; session < 2; ++session) {
+        KeptRecords kept(folder.file("users.ini"), caller, kKept, false, kW);
+        ASSERT_FALSE(kept.open());
+        EXPECT_EQ(kept.known(), c.sameCaller || session > 0);
+        // The gate still stops them, the first session and every later one.
+        EXPECT_EQ(loaded(kept).flags & kW, kW);
+        EXPECT_EQ(loaded(kept).flags & kV, c.sameCaller ? kV : 0u);
+        EXPECT_EQ(loaded(kept).level, c.sameCaller ? 20 : 30);
+        // A session that ends at once (killed at the number menu) writes
+        // the record as it has it.
+        ASSERT_FALSE(kept.apply(2, changeBetween(loaded(kept), loaded(kept))));
+        EXPECT_EQ(folder.read("users.ini").find("note=") != std::string::npos, c.sameCaller);
+    }
+    // Back to the first spelling: the mark is there still.
+    caller.name = "Carol Caller";
+    KeptRecords back(folder.file("users.ini"), caller, kKept, false, kW);
+    ASSERT_FALSE(back.open());
+    EXPECT_EQ(loaded(back).flags & kW, kW);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ANameChange,
+                         ::testing::Values(
+                             // One blank added at the end of the name.
+                             RenameCase{"Carol Caller ", true},
+                             // Another letter case and a doubled blank.
+                             RenameCase{"CAROL  CALLER", true},
+                             // A no-break space in UTF-8.
+                             RenameCase{"Carol\xC2\xA0"
+                                        "Caller",
+                                        true},
+                             // An accent: another name, which still keeps the mark.
+                             RenameCase{"Car\xC3\xB3l Caller", false},
+                             // Another name entirely.
+                             RenameCase{"Mallory", false}));
 
 TEST_F(KeptRecordsTest, AUsersFileThatDoesNotParseIsRefusedAndLeftAsItIs) {
     const std::string broken = "[user 2]\nname=Carol Caller\nlevel=lots\n";
@@ -236,6 +291,31 @@ TEST_F(KeptRecordsTest, TwoSessionsOfOneCallerKeepEachOthersChange) {
     ringcheck::UserRecord onDisk = loaded(session());
     EXPECT_EQ(onDisk.flags & kKept, kW);
     EXPECT_EQ(onDisk.level, 20);
+}
+
+// The look before the dial: a session that finds the mark another session
+// of the caller set meanwhile writes nothing, under the same lock.
+TEST_F(KeptRecordsTest, AWriteCheckedAgainstTheRecordOnDiskIsHeldBackByIt) {
+    const int user = static_cast<int>(caller.userNumber);
+    KeptRecords first = session();
+    ASSERT_FALSE(first.store(user, loaded(first)));
+    KeptRecords second = session();
+    ringcheck::UserRecord before = loaded(first);
+    ringcheck::UserRecord marked = before;
+    marked.flags |= kW;
+    ASSERT_FALSE(first.apply(user, changeBetween(before, marked)));
+    const std::string onDisk = folder.read("users.ini");
+    RecordCheck markOnDisk = [](const ringcheck::UserRecord& record) {
+        return (record.flags & kW) != 0 ? std::optional<std::string>("marked") : std::nullopt;
+    };
+    ringcheck::UserRecord wanted = loaded(second);
+    wanted.flags |= kW;
+    wanted.level = 5;
+    auto error = second.applyChecked(user, changeBetween(loaded(second), wanted), markOnDisk);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kHeldBack);
+    EXPECT_EQ(error->detail, "marked");
+    EXPECT_EQ(folder.read("users.ini"), onDisk);
 }
 
 }  // namespace

@@ -125,6 +125,11 @@ std::optional<BoardError> ModUserRecords::store(int recordNo,
 }
 
 std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange& change) const {
+    return applyChecked(recordNo, change, nullptr);
+}
+
+std::optional<BoardError> ModUserRecords::applyChecked(int recordNo, const RecordChange& change,
+                                                       const RecordCheck& check) const {
     ringcheck::UserRecord now;
     if (auto error = load(recordNo, now)) {
         return error;
@@ -134,7 +139,9 @@ std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange
     if (auto error = write(now, before)) {
         return error;
     }
-    if (auto error = kept_.apply(recordNo, change)) {
+    // The kept record is read again under its lock there; a write it holds
+    // back takes MODUSER.DAT back with it.
+    if (auto error = kept_.applyChecked(recordNo, change, check)) {
         putBack(before);
         return error;
     }

@@ -42,6 +42,9 @@ class ModUserRecords : public RecordStore {
     std::optional<BoardError> store(int recordNo,
                                     const ringcheck::UserRecord& record) const override;
     std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
+    // apply(), the kept record checked under its lock (KeptRecords).
+    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
+                                           const RecordCheck& check) const override;
 
     const std::string& path() const { return path_; }
 

@@ -139,6 +139,25 @@ TEST_F(ModUserRecordsTest, AKeptRecordThatCannotBeWrittenPutsModUserDatBack) {
     EXPECT_EQ(readFile(modUser), attempt);
 }
 
+// Another session of the caller marked the attempt on the kept record
+// meanwhile: the checked write before the dial holds back, MODUSER.DAT
+// with it.
+TEST_F(ModUserRecordsTest, AWriteTheKeptRecordHoldsBackLeavesNoModUserDat) {
+    ASSERT_TRUE(writeFile(folder.file("users.ini"),
+                          "[user 7]\nname=Jo Caller\nflags=W\nvoice=555-0101\n"));
+    ringcheck::UserRecord before = loaded();
+    ringcheck::UserRecord marked = before;
+    marked.flags |= kW;
+    RecordCheck markOnDisk = [](const ringcheck::UserRecord& onDisk) {
+        return (onDisk.flags & kW) != 0 ? std::optional<std::string>("marked elsewhere")
+                                        : std::nullopt;
+    };
+    auto error = records->applyChecked(7, changeBetween(before, marked), markOnDisk);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, BoardProblem::kHeldBack);
+    EXPECT_FALSE(exists(modUser));
+}
+
 TEST_F(ModUserRecordsTest, AFirstWriteUndoneLeavesNoFile) {
     ASSERT_EQ(unlink(folder.file("users.ini").c_str()), 0);
     ASSERT_TRUE(folder.makeFolder("users.ini"));

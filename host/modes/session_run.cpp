@@ -142,6 +142,9 @@ int runSession(const SessionPlan& plan) {
     session.port = plan.port;
     session.speed = opened.speed ? *opened.speed : plan.speed;
     session.programFolders = programFolders(plan.board.path, hostFolder);
+    if (options.argument) {
+        session.textFileName = *options.argument;
+    }
 
     HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
                     plan.records, log,    runner, probe, exit,  messages.console()};

@@ -8,6 +8,8 @@
 #include "host/board/users_file.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
+#include "host/session/attempt_mark.h"
+#include "host/session/gate_refusal.h"
 #include "host/session/message_base.h"
 
 namespace bbshost {
@@ -303,8 +305,10 @@ ringcheck::UserRecord BbsHost::liveRecord() const {
     return wanted;
 }
 
-std::optional<BoardError> BbsHost::writeOwnRecord(const ringcheck::UserRecord& wanted) {
-    if (auto error = parts_.users.apply(session_.recordNo, changeBetween(written_, wanted))) {
+std::optional<BoardError> BbsHost::writeOwnRecord(const ringcheck::UserRecord& wanted,
+                                                  const RecordCheck& check) {
+    if (auto error =
+            parts_.users.applyChecked(session_.recordNo, changeBetween(written_, wanted), check)) {
         return error;
     }
     written_ = wanted;
@@ -416,14 +420,20 @@ void BbsHost::runProgram(const char* data) {
             return;
         }
     }
-    if (!recordOnDiskBeforeProgram(*path)) {
+    if (LaunchRecord written = recordOnDiskBeforeProgram(*path); written != LaunchRecord::kOnDisk) {
         lastErrorLevel_ = kErrorLevelCannotStart;
         appendToFile(session_.programsLogPath,
                      formatLocalTime(parts_.clock.wallTime()) +
-                         " not run: the caller's record could not be written first (" + asRun +
-                         ")\n");
+                         (written == LaunchRecord::kMarkedElsewhere
+                              ? " not run: the caller's attempt mark was set meanwhile by "
+                                "another session ("
+                              : " not run: the caller's record could not be written first (") +
+                         asRun + ")\n");
         if (parts_.events != nullptr) {
             parts_.events->programEnded(kErrorLevelCannotStart);
+        }
+        if (written == LaunchRecord::kMarkedElsewhere) {
+            stopAtTheGate();
         }
         return;
     }
@@ -465,14 +475,51 @@ void BbsHost::runProgram(const char* data) {
             " (all of it in " + session_.programsLogPath + ")" + leftBehindText(outcome));
 }
 
-bool BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
-    if (auto error = writeOwnRecord(liveRecord())) {
+BbsHost::LaunchRecord BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
+    // A launch that marks the attempt is checked against the record on disk,
+    // under the lock of the write: another session of the caller may have
+    // dialled and failed since this one passed the gate.
+    const std::uint32_t mark = attemptMarkOf(parts_.settings);
+    RecordCheck markedElsewhere;
+    if (holdsMark(current_.flags, mark) && !holdsMark(written_.flags, mark)) {
+        markedElsewhere =
+            [mark](const ringcheck::UserRecord& onDisk) -> std::optional<std::string> {
+            if (!holdsMark(onDisk.flags, mark)) {
+                return std::nullopt;
+            }
+            return "the record on disk holds the attempt mark (" + formatFlagList(mark) +
+                   ") that another session set after this one passed the attempt gate";
+        };
+    }
+    if (auto error = writeOwnRecord(liveRecord(), markedElsewhere)) {
+        if (error->problem == BoardProblem::kHeldBack) {
+            // Nothing of this launch goes on disk, and no later write of
+            // this session puts its own mark there: the mark on disk is the
+            // other session's, which stays until the sysop clears it.
+            current_.flags = flagsBeforeLaunch_;
+            hostLog(program + " not run for user " + std::to_string(session_.recordNo) + ": " +
+                    error->detail +
+                    "; the caller is stopped as the attempt gate stops them, error level " +
+                    std::to_string(kErrorLevelCannotStart));
+            return LaunchRecord::kMarkedElsewhere;
+        }
         hostLog("cannot write user " + std::to_string(session_.recordNo) + " before " + program +
                 " runs: " + describeBoardError(*error) + "; it is not run, error level " +
                 std::to_string(kErrorLevelCannotStart));
-        return false;
+        return LaunchRecord::kNotWritten;
     }
-    return true;
+    return LaunchRecord::kOnDisk;
+}
+
+void BbsHost::stopAtTheGate() {
+    if (hungUp_) {
+        return;
+    }
+    if (parts_.events != nullptr) {
+        parts_.events->stoppedAtTheGate();
+    }
+    showAttemptGate(*this, session_.textFileName.c_str());
+    hangUp();
 }
 
 void BbsHost::refuseProgram(const std::string& path, const std::string& asRun,
@@ -637,6 +684,9 @@ int BbsHost::finishSession() {
                   : recordLost ? kExitRecordNotWritten
                                : kExitModuleEnded;
     if (parts_.events != nullptr) {
+        // What the session showed goes out before anything the way of
+        // running adds at its end.
+        parts_.line.flush();
         parts_.events->sessionEnding(current_, exitStatus_, dropped);
     }
     // A module says why it ends on the caller's screen; the log keeps it.

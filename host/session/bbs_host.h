@@ -37,6 +37,7 @@
 #include "host/session/time_keeper.h"
 #include "host/session/unsaved_grant.h"
 #include "module/host_services.h"
+#include "module/module_state.h"
 
 namespace bbshost {
 
@@ -88,6 +89,8 @@ struct SessionInfo {
     std::vector<std::string> programFolders;
     std::string messagesPath = "messages.txt";
     std::string programsLogPath = "programs.log";
+    // The module's text data file as the module is given it.
+    std::string textFileName = ringcheck::kDefaultTextFileName;
 };
 
 class BbsHost : public ringcheck::HostServices {
@@ -149,13 +152,24 @@ class BbsHost : public ringcheck::HostServices {
     // stands (the attempt flags the module set): a dialer drops the line,
     // and the package or the machine may end the host while it dials.  When
     // it cannot be written, the program must not run; the log says why.
-    bool recordOnDiskBeforeProgram(const std::string& program);
+    // Unless this launch sets the attempt mark and another session has set
+    // it on disk meanwhile (read again under the lock of the write): then
+    // nothing is written and nothing runs.
+    enum class LaunchRecord { kOnDisk, kNotWritten, kMarkedElsewhere };
+    LaunchRecord recordOnDiskBeforeProgram(const std::string& program);
+    // The caller whose launch found the other session's mark: the attempt
+    // gate's screen (gate_refusal.h), then the hang-up, so the module's
+    // words for a program that could not start reach nobody.
+    void stopAtTheGate();
     // The caller's record as this session wants it on disk: the text fields
     // as last written (or read), with the live level and flags.
     ringcheck::UserRecord liveRecord() const;
     // Writes this session's change since its last write (see
     // host/board/record_change.h) into the caller's record as it stands.
-    std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted);
+    // `check`, when given, is asked about the record on disk first
+    // (RecordStore::applyChecked).
+    std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted,
+                                             const RecordCheck& check = nullptr);
     // A program the session events kept from running (`why`); `asRun` is
     // its command line as programs.log shows it.
     void refuseProgram(const std::string& path, const std::string& asRun, const std::string& why);

@@ -34,6 +34,9 @@ class SessionEvents {
     // The program has ended with `errorLevel` (the module's lastErrorLevel;
     // 126 when it could not be started).
     virtual void programEnded(int errorLevel) { (void)errorLevel; }
+    // The launch that programEnded just reported as not run found another
+    // session's attempt mark on disk: the caller now sees the attempt gate.
+    virtual void stoppedAtTheGate() {}
     // The module has had its record written (writeUserRecord succeeded).
     virtual void recordWritten() {}
     // The session ends with `exitStatus`; currentUser has been written back.

@@ -292,6 +292,11 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     // of the host's own (its standard error is that side too).
     EXPECT_EQ(session.transcript().find("Please type the code"), std::string::npos);
     EXPECT_EQ(session.transcript().find("bbs-host"), std::string::npos) << session.transcript();
+    // The telnet side is told how it went, in the board's words.
+    EXPECT_NE(session.transcript().find(
+                  "\r\nRingcheck: your number is verified. Thank you, and welcome!\r\n"),
+              std::string::npos)
+        << session.transcript();
 
     ReadBack back = doorSys();
     // Level 50 (below the sysop level 90, so the BBS takes it), V granted,
@@ -327,6 +332,10 @@ TEST_F(DoorCallback, ThreeWrongCodesLeaveTheAttemptFlag) {
     typeThreeWrongCodes(code);
     answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
     EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find(
+                  "Ringcheck: we called you back, but the code was not right: not verified."),
+              std::string::npos)
+        << session.transcript();
     ReadBack back = doorSys();
     EXPECT_EQ(back.flags, "ACW");
     EXPECT_EQ(back.lines.size(), 52u);
@@ -461,6 +470,99 @@ TEST_F(DoorCallback, AKeptAttemptMarkStopsTheNextTryUntilTheSysopClearsIt) {
         << readFile(out);
     EXPECT_NE(board.read("users.ini").find("flags=\n"), std::string::npos)
         << board.read("users.ini");
+}
+
+// The number rings nowhere: the telnet side reads the board's words for
+// it, in the caller's code page (here UTF-8, from the board's code page 437).
+TEST_F(DoorCallback, ACallThatNeverConnectsIsToldOnTheTelnetSide) {
+    ASSERT_TRUE(writeFile(board.file("outcome.txt"),
+                          "; the board's own\nNOANSWER=Kein Anschlu\xE1 unter dieser Nummer.\n"));
+    callerNumber = "555-0199";  // the caller's modem is not the number dialled
+    startDoor({"--utf8"});
+    upToTheDialer();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_NE(session.transcript().find("Kein Anschlu\xC3\x9F unter dieser Nummer.\r\n"),
+              std::string::npos)
+        << session.transcript();
+    EXPECT_EQ(doorSys().flags, "ACW");  // the dial happened
+    EXPECT_NE(board.read("bbs.log").find("told the telnet side the outcome (NOANSWER)"),
+              std::string::npos);
+}
+
+// The package lets callers edit the name it writes: a blank more after a
+// failed try is the same caller, still stopped by the gate.
+TEST_F(DoorCallback, ANameSpeltOtherwiseMeetsTheAttemptGateAllTheSame) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    std::string renamed = original;
+    const std::size_t name = renamed.find("Carol Caller");
+    ASSERT_NE(name, std::string::npos);
+    renamed.insert(name + 12, " ");
+    ASSERT_TRUE(writeFile(dropFile, renamed));
+    ASSERT_TRUE(writeFile(board.file("users.ini"),
+                          "[user 2]\nname=Carol Caller\nlevel=30\nflags=W\n"
+                          "voice=555-555-0101\n"));
+    addHostSetting("READBACK=no");
+    startDoor({}, false);
+    answer("call you back now? [Y/N]", "y");
+    ASSERT_TRUE(session.expect("an earlier call-back to you was not completed", kStep))
+        << session.transcript();
+    answer("leave a note for the sysop? [Y/N]", "n");
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(board.read("programs.log").find(" run: "), std::string::npos);
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos)
+        << board.read("users.ini");
+}
+
+// One caller on two nodes: the second waits at the first question while
+// the first dials and fails; its yes then meets the gate, and nothing is
+// dialled again.
+TEST_F(DoorCallback, ASecondSessionWaitingAtTheQuestionIsStoppedOnceTheFirstFailed) {
+    useSample("wwiv-5.9.door.sys", "555-555-0101");
+    addHostSetting("READBACK=no");
+    startDoor();
+    ASSERT_TRUE(board.dir().makeFolder("node4"));
+    const std::string secondDrop = work + "/node4/DOOR.SYS";
+    ASSERT_TRUE(writeFile(secondDrop, original));
+    PtyProgram second;
+    ASSERT_TRUE(second.start(
+        {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
+        {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+        << second.error();
+    ASSERT_TRUE(second.expect("call you back now? [Y/N]", kStep)) << second.transcript();
+
+    int code = upToTheDialer();
+    typeThreeWrongCodes(code);
+    answerOnModem("leave a note for the sysop? [Y/N]", {"n"});
+    EXPECT_EQ(exitStatus(), 10);
+    ASSERT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+
+    // The second node's yes, number 1, and the key after the code.
+    ASSERT_TRUE(second.send("y"));
+    ASSERT_TRUE(second.expect("Press 1 or 2:", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("1"));
+    ASSERT_TRUE(second.expect("wait for our call.", kStep)) << second.transcript();
+    ASSERT_TRUE(second.send("x"));
+    ASSERT_TRUE(second.expect("an earlier call-back to you was not completed", kStep))
+        << second.transcript();
+    ASSERT_TRUE(second.expect("leave a note for the sysop? [Y/N]", kStep));
+    ASSERT_TRUE(second.send("n"));
+    const Ended ended = second.wait(kDial);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(second.transcript().find("Error 126"), std::string::npos) << second.transcript();
+    // One dialer run in all: the first node's.
+    const std::string programs = board.read("programs.log");
+    std::size_t banners = 0;
+    for (std::size_t at = programs.find("Ringcheck 1.00"); at != std::string::npos;
+         at = programs.find("Ringcheck 1.00", at + 1)) {
+        ++banners;
+    }
+    EXPECT_EQ(banners, 1u) << programs;
+    EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
+    const std::string log = board.read("bbs.log");
+    const std::string why = "zunkx not run for user 2: the record on disk holds the attempt mark (W)";
+    ASSERT_NE(log.find(why), std::string::npos) << log;
+    EXPECT_EQ(log.find(why, log.find(why) + 1), std::string::npos) << "said once: " << log;
 }
 
 TEST_F(DoorCallback, NoDialOutLineGivesTheLocalConsoleOutcome) {
@@ -820,6 +922,9 @@ TEST_F(TwoNodes, TheSecondNeverTouchesTheFirstsCallAndDialsNothingWhenNoneFrees)
         << second.transcript();
     ASSERT_TRUE(second.expect("Error 126 while shelling dialing program", kStep))
         << second.transcript();
+    ASSERT_TRUE(second.expect(
+        "Ringcheck: all our call-back lines were busy, so we could not call you.", kStep))
+        << second.transcript();
     const Ended secondEnded = second.wait(kDial);
     EXPECT_TRUE(secondEnded.finished);
     EXPECT_EQ(secondEnded.exitCode, 10);
@@ -1019,6 +1124,12 @@ TEST_P(UnusableDialOutLines, DialNothingAndKeepNoAttemptMark) {
                                kStep))
         << session.transcript();
     EXPECT_EQ(exitStatus(), 10);
+    // The outcome the telnet side is told at the end says the same.
+    EXPECT_NE(session.transcript().find(
+                  held ? "Ringcheck: all our call-back lines were busy, so we could not call you."
+                       : "Ringcheck: the call-back could not be made: not verified. Sorry!"),
+              std::string::npos)
+        << session.transcript();
     EXPECT_EQ(readFile(dropFile), original) << "no attempt mark for a dial that did not happen";
     const std::string log = board.read("bbs.log");
     EXPECT_NE(log.find(device + GetParam().message), std::string::npos) << log;

@@ -1,0 +1,93 @@
+#include "host/door/outcome_texts.h"
+
+#include <cstring>
+#include <vector>
+
+#include "host/board/ini_text.h"
+#include "host/files/file_io.h"
+
+namespace bbshost::door {
+
+const char* outcomeKey(DoorOutcome outcome) {
+    switch (outcome) {
+        case DoorOutcome::kNone:
+            return nullptr;
+        case DoorOutcome::kVerified:
+            return "VERIFIED";
+        case DoorOutcome::kWrongCode:
+            return "WRONGCODE";
+        case DoorOutcome::kNoCode:
+            return "NOCODE";
+        case DoorOutcome::kNoAnswer:
+            return "NOANSWER";
+        case DoorOutcome::kLineBusy:
+            return "BUSY";
+        case DoorOutcome::kNotCalled:
+            return "NOTCALLED";
+    }
+    return nullptr;
+}
+
+std::optional<std::string> findOutcomeText(std::string_view text, const char* key,
+                                           std::optional<std::string>& found) {
+    found.reset();
+    std::vector<IniLine> lines;
+    if (auto error = splitIniLines(text, kOutcomeFileName, lines)) {
+        return describeBoardError(*error);
+    }
+    const std::string at = std::string(kOutcomeFileName) + ":";
+    for (const IniLine& line : lines) {
+        if (line.kind == IniLine::Kind::kSection) {
+            return at + std::to_string(line.number) +
+                   ": a [section] line, but this file holds KEY=text lines only";
+        }
+        if (line.kind != IniLine::Kind::kKeyValue || line.name != key) {
+            continue;
+        }
+        if (line.value.size() > kOutcomeTextMaxChars) {
+            return at + std::to_string(line.number) + ": " + key + " has " +
+                   std::to_string(line.value.size()) + " characters; one line holds at most " +
+                   std::to_string(kOutcomeTextMaxChars);
+        }
+        found = std::string(line.value);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
+    OutcomeLine told;
+    const char* key = outcomeKey(outcome);
+    if (key == nullptr) {
+        return told;
+    }
+    const std::string notTold = ": the telnet side is not told the outcome (" + std::string(key) +
+                                "); demo-board/outcome.txt has the shipped texts";
+    std::string text;
+    const int error = readWholeFile(
+        path, text, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
+    if (error == ENOENT) {
+        told.problem = std::string(kOutcomeFileName) + " is not in the board folder" + notTold;
+        return told;
+    }
+    if (error != 0) {
+        const std::string why = error == kFileTooLarge     ? "is larger than 16 KiB"
+                                : error == kNotRegularFile ? "is no regular file"
+                                                           : std::strerror(error);
+        told.problem = std::string(kOutcomeFileName) + ": " + why + notTold;
+        return told;
+    }
+    std::optional<std::string> found;
+    if (auto fault = findOutcomeText(text, key, found)) {
+        told.problem = *fault + notTold;
+        return told;
+    }
+    if (!found) {
+        told.problem = std::string(kOutcomeFileName) + " has no " + key + "=" + notTold;
+        return told;
+    }
+    told.line = *found;
+    return told;
+}
+
+}  // namespace bbshost::door

@@ -1,0 +1,55 @@
+#pragma once
+// What the telnet side is told when a door's call-back is over: the caller
+// left the telnet screen at "Our modem will call you…", and the package's
+// menu comes back after the door; one line says how it went.  The texts are
+// the board's, in outcome.txt in the board folder, one per outcome:
+//
+//   ; comment
+//   VERIFIED=Your number is verified.  Welcome!
+//
+// KEY=text lines as in settings.ini, without sections; the text is in the
+// code page of the board's other texts (437) and is one line of at most 79
+// characters.  An empty text tells nothing for that outcome.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/board/board_error.h"
+
+namespace bbshost::door {
+
+inline constexpr const char* kOutcomeFileName = "outcome.txt";
+// The file is a few lines of text: anything larger is no outcome file.
+inline constexpr std::size_t kOutcomeFileMaxBytes = 16384;
+inline constexpr std::size_t kOutcomeTextMaxChars = 79;
+
+enum class DoorOutcome {
+    kNone,       // no call-back was tried: the telnet side saw the whole dialogue
+    kVerified,   // the right code on the call-back
+    kWrongCode,  // called back, the right code was not typed
+    kNoCode,     // called back, the call ended before a code was typed
+    kNoAnswer,   // the dialer ran and the call did not connect
+    kLineBusy,   // no call-back line was free: nothing was dialled
+    kNotCalled,  // the call-back could not be made (the dialer failed, or could not run)
+};
+
+// The outcome's key in outcome.txt; null for kNone.
+const char* outcomeKey(DoorOutcome outcome);
+
+// The text of `key` in the file's bytes `text` (the first line of that key);
+// nullopt when there is none.  A faulty line gives the one line for
+// bbs.log instead (as settings.ini's would: no "=", a control character;
+// and a [section], or a text too long for one line).
+std::optional<std::string> findOutcomeText(std::string_view text, const char* key,
+                                           std::optional<std::string>& found);
+
+struct OutcomeLine {
+    std::string line;     // what to show, empty for nothing
+    std::string problem;  // for bbs.log when the file cannot tell it, else empty
+};
+
+// Reads `path` (the board's outcome.txt) for `outcome`.
+OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome);
+
+}  // namespace bbshost::door
