@@ -10,7 +10,9 @@
 #
 # Each phase prints a header and one line of result; the full output of each
 # goes to a log under build/test-logs/, and only a failure shows its part of
-# it.  The last two lines are the verdict with the time and the counts, e.g.
+# it.  A test phase's log ends with its test time added up and its ten
+# slowest tests (tools/test-times.sh).  JOBS: parallel build jobs and fuzz
+# targets (default: every core); TEST_JOBS: tests at once (default 2 x JOBS).  The last two lines are the verdict with the time and the counts, e.g.
 #   test.sh: PASSED in 7m42s
 #   test.sh: 1702 passed, 0 failed, 2 skipped
 set -uo pipefail
@@ -18,6 +20,9 @@ cd "$(dirname "$0")"
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 jobs="${JOBS:-$(nproc)}"  # JOBS: fewer on a shared machine
+# Most tests wait on modems, ptys and timers, not on a core: twice as many
+# tests as build jobs keep the cores busy.  TEST_JOBS sets it outright.
+test_jobs="${TEST_JOBS:-$((jobs * 2))}"
 logs="build/test-logs"
 mkdir -p "$logs"
 
@@ -76,7 +81,8 @@ tests() {
   [ "${1:-}" = "--" ] && shift
   arguments=("$@")
   local t0=$SECONDS
-  env "${environment[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" "${arguments[@]}" \
+  env "${environment[@]}" ctest --test-dir "$dir" --output-on-failure -j"$test_jobs" \
+    "${arguments[@]}" \
     >"$log" 2>&1
   local total bad skip
   total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)"
@@ -93,6 +99,12 @@ tests() {
   skipped=$((skipped + skip))
   echo "  tests: $((total - bad - skip)) passed, $bad failed, $skip skipped" \
        "($(duration $((SECONDS - t0)))); output in $log"
+  # The ten slowest close the log; the sum shows where a phase's time went.
+  local times
+  if times="$(tools/test-times.sh "$log" 10)"; then
+    printf '\n%s\n' "$times" >>"$log"
+    echo "    ${times%%$'\n'*}; the ten slowest at the end of $log"
+  fi
   if [ "$bad" -gt 0 ]; then
     sed -n '/The following tests FAILED:/,$p' "$log" | sed 's/^/    /'
   fi

@@ -8,6 +8,15 @@ if(NOT status EQUAL 0)
 endif()
 string(JSON tests GET "${json}" tests)
 string(JSON count LENGTH "${tests}")
+# A test's properties are a set: a TIMEOUT per test means every test has
+# one.  Counting them is one pass; reading each test below costs a pass of
+# the whole list per test, so it only runs to name the ones without.
+string(REGEX MATCHALL "\"name\" : \"TIMEOUT\",[ \t\r\n]*\"value\"" limits "${tests}")
+list(LENGTH limits limited_count)
+if(limited_count EQUAL count)
+  message(STATUS "all ${count} tests have a TIMEOUT")
+  return()
+endif()
 set(unlimited "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})

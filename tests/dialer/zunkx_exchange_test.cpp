@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/support/fast_clock.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
@@ -19,6 +20,7 @@ namespace {
 
 using test_support::Ended;
 using test_support::readFile;
+using test_support::withFastClock;
 
 constexpr double kRunBound = 60;  // the longest case waits out one 3 s dial
 
@@ -54,9 +56,9 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     const ExchangeDial& c = GetParam();
     test_support::TempDir dir;
     test_support::ModemSim exchange;
-    ASSERT_TRUE(exchange.startExchange(dir.path(),
-                                       {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
-                                       {"--ring-ms", "500", "--no-answer-ms", "20000"}))
+    ASSERT_TRUE(
+        exchange.startExchange(dir.path(), {{"5550100", "bbs"}, {"5550101", "far", {"--no-echo"}}},
+                               withFastClock({"--ring-ms", "500", "--no-answer-ms", "20000"})))
         << exchange.error();
     const int host = openLine(exchange.link("bbs"));  // the host holds its line
     const int far = openLine(exchange.link("far"));
@@ -68,7 +70,8 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     }
     const Ended run = test_support::runProgram(
         {ZUNKX_PATH, "1", "2400", c.number, c.delay, "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
-        {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path()},
+        {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path(),
+         test_support::kFastDialer},
         dir.file("stdout"), dir.file("stderr"), kRunBound);
     ASSERT_TRUE(run.finished) << "zunkx did not end";
     EXPECT_EQ(run.exitCode, c.exitCode) << readFile(dir.file("stderr"));

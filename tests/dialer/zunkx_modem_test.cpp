@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fast_clock.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/programs.h"
 #include "tests/support/refused_lines.h"
@@ -17,7 +18,8 @@ namespace dialer_tests {
 using namespace test_support;
 namespace {
 
-// Generous: the longest case needs about 20 s.
+// Generous: the longest case needs about 20 s on the real clock, 2 s on the
+// fast one.
 constexpr int kRunBoundSeconds = 120;
 
 const std::vector<std::string> kDefaultArgs = {"1",          "2400", "5551234", "15", "ATZ",
@@ -80,18 +82,23 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     ModemSim modem;
-    ASSERT_TRUE(modem.start(dir.path(), c.modem)) << modem.error();
+    // What is sent and said does not hang on the real length of the waits.
+    ASSERT_TRUE(modem.start(dir.path(), withFastClock(c.modem))) << modem.error();
     std::vector<std::string> argv = {ZUNKX_PATH};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    Ended r = runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()},
-                         dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    Ended r = runProgram(
+        argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path(), kFastDialer},
+        dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
     ASSERT_TRUE(r.finished) << "zunkx did not end";
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(readFile(dir.file("stdout")), c.trace);
-    // Every run that gets as far as the port names it first.
+    // Every run that gets as far as the port names it first, and then says
+    // that its clock runs fast.
     const bool opensThePort = c.exitCode != 98 && c.exitCode != 99;
     std::string errors =
-        (opensThePort ? "zunkx: FOSSIL port 0 is DEVICE (set by FOSSIL_PORT0)\n" : "") + c.errors;
+        (opensThePort ? "zunkx: FOSSIL port 0 is DEVICE (set by FOSSIL_PORT0)\n" + kFastDialerNote
+                      : "") +
+        c.errors;
     for (std::size_t at = errors.find("DEVICE"); at != std::string::npos;
          at = errors.find("DEVICE", at)) {
         errors.replace(at, 6, modem.link());

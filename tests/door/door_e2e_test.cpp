@@ -7,7 +7,9 @@
 // typed.  Afterwards DOOR.SYS is read back the way the BBS reads it after a
 // door with "modify user data" on.
 //
-// Waits are bounded and generous; no duration is asserted.  Every test has
+// Waits are bounded and generous; no duration is asserted.  The dialer and
+// the exchange run on the fast clock (tests/support/fast_clock.h), but for
+// one call-back on the real clock, as a caller meets it.  Every test has
 // its own folder and its own exchange, so they run in parallel.
 
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include "host/lines/line_claim.h"
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/line_reads.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
@@ -104,13 +107,20 @@ class Exchange {
   public:
     ~Exchange() { stop(); }
     bool start(const std::string& dialOut, const std::string& callerModem,
-               const std::string& eventLog, const std::string& callerNumber) {
+               const std::string& eventLog, const std::string& callerNumber, bool fastClock) {
         const std::string out = dialOut + ".out";
-        pid_ = startProgram(
-            {programPath("modemsim"), "--exchange", "--ring-ms", "300", "--no-answer-ms", "4000",
-             "--modem", std::string(kDialOutNumber) + ":" + dialOut, "--event-log", eventLog,
-             "--modem", callerNumber + ":" + callerModem},
-            {}, out, dialOut + ".err");
+        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "4000"};
+        std::vector<std::string> argv = {programPath("modemsim"), "--exchange"};
+        for (const std::string& word : fastClock ? withFastClock(timing) : timing) {
+            argv.push_back(word);
+        }
+        for (const std::string& word :
+             {std::string("--modem"), std::string(kDialOutNumber) + ":" + dialOut,
+              std::string("--event-log"), eventLog, std::string("--modem"),
+              callerNumber + ":" + callerModem}) {
+            argv.push_back(word);
+        }
+        pid_ = startProgram(argv, {}, out, dialOut + ".err");
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             const std::string said = readFile(out);
             if (said.find("ready " + dialOut) != std::string::npos &&
@@ -170,9 +180,12 @@ class DoorCallback : public ::testing::Test {
         std::string dialOutLink = work + "/dialout";
         std::string callerLink = work + "/callermodem";
         std::vector<std::string> env = {"SBBSNODE=" + node, "ZUNKX_LOCK_DIR=" + locks};
+        if (fastClock) {
+            env.push_back(kFastDialer);
+        }
         if (dialOut) {
-            ASSERT_TRUE(
-                exchange.start(dialOutLink, callerLink, work + "/dialout.events", callerNumber))
+            ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",
+                                       callerNumber, fastClock))
                 << "the exchange did not start";
             // The caller's terminal program on the caller's modem, which
             // answers by itself.
@@ -270,6 +283,7 @@ class DoorCallback : public ::testing::Test {
     std::string callerNumber = kCallerNumber;
     std::vector<std::string> argv;
     std::vector<std::string> env;
+    bool fastClock = true;  // the dialer and the exchange on the fast clock
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -281,6 +295,7 @@ TEST_F(DoorCallback, TheCodeTypedOverTheModemGrantsLevelAndFlagsInDoorSys) {
     ASSERT_TRUE(writeFile(grant, "#!/bin/sh\necho \"$@\" > " + work + "/granted\n"));
     ASSERT_EQ(chmod(grant.c_str(), 0755), 0);
     addHostSetting("GRANT=" + grant + " %U %L %F %N %A");
+    fastClock = false;  // one whole call-back at the modems' own pace
     startDoor();
     int code = upToTheDialer();
     // The rest of the dialogue is the caller's new call, on the modem.
@@ -885,7 +900,7 @@ class TwoNodes : public DoorCallback {
         ASSERT_TRUE(writeFile(secondDrop, original));
         ASSERT_TRUE(second.start(
             {programPath("bbs-host"), "--door", secondDrop, "--board", board.path(), "zunk"},
-            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks}))
+            {"SBBSNODE=" + work + "/node4", "ZUNKX_LOCK_DIR=" + locks, kFastDialer}))
             << second.error();
         secondCode = test_support::playUpToTheDialer(second, kStep).value_or(-1);
         // Code page 437, the door's default, has no ellipsis.

@@ -2,7 +2,9 @@
 // the real zunkx dials the simulated modem, and the test plays the caller,
 // reading the code off the screen and typing it.  One test per ending.
 //
-// Waits are bounded and generous; no duration is asserted.  Every test works
+// Waits are bounded and generous; no duration is asserted.  The endings the
+// caller sees run the dialer and the modem on the real clock, as a caller
+// would meet them; the dialer's failures run on the fast clock.  Every test works
 // in its own temporary folder with its own modem, so they run in parallel.
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/demo_board.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
@@ -48,11 +51,15 @@ class Callback : public ::testing::Test {
                    const std::string& device = "") {
         const std::string link = board.dir().file("modem");
         if (modemOptions != nullptr) {
-            ASSERT_TRUE(modem.start(board.dir().path(), *modemOptions)) << modem.error();
+            ASSERT_TRUE(modem.start(board.dir().path(),
+                                    fastClock ? withFastClock(*modemOptions) : *modemOptions))
+                << modem.error();
         }
-        ASSERT_TRUE(session.start(board.hostCommand(module, speed),
-                                  {"FOSSIL_PORT0=" + (device.empty() ? link : device)}))
-            << session.error();
+        std::vector<std::string> env = {"FOSSIL_PORT0=" + (device.empty() ? link : device)};
+        if (fastClock) {
+            env.push_back(kFastDialer);
+        }
+        ASSERT_TRUE(session.start(board.hostCommand(module, speed), env)) << session.error();
     }
     void answer(const std::string& text, const std::string& key) {
         ASSERT_TRUE(session.expect(text, kStep)) << "never shown: " << text;
@@ -67,6 +74,7 @@ class Callback : public ::testing::Test {
     }
 
     static inline const std::vector<std::string> noOptions{};
+    bool fastClock = false;  // the dialer and the modem on the fast clock
     DemoBoard board;
     ModemSim modem;
     PtyProgram session;
@@ -234,7 +242,10 @@ struct DialerFailure {
     const char* lastLine = nullptr;
 };
 
-class DialerFailures : public Callback, public ::testing::WithParamInterface<DialerFailure> {};
+class DialerFailures : public Callback, public ::testing::WithParamInterface<DialerFailure> {
+  protected:
+    DialerFailures() { fastClock = true; }
+};
 
 // Each failure of the dialer is told to the caller, who is hung up; the
 // attempt flag set before dialling stays, and nothing is granted.

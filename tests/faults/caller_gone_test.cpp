@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/demo_board.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/file_writes.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/pty_program.h"
@@ -85,11 +86,12 @@ TEST_P(CallerGone, HostHangsUpWritesTheRecordOnceAndRestoresTheTerminal) {
     DemoBoard board;
     ModemSim modem;
     if (prompt.dials) {
-        ASSERT_TRUE(modem.start(board.dir().path())) << modem.error();
+        ASSERT_TRUE(modem.start(board.dir().path(), withFastClock())) << modem.error();
     }
     FileWrites writes(board.path(), "users.ini");
     PtyProgram host;
-    ASSERT_TRUE(host.start(board.hostCommand(), {"FOSSIL_PORT0=" + board.dir().file("modem")}))
+    ASSERT_TRUE(
+        host.start(board.hostCommand(), {"FOSSIL_PORT0=" + board.dir().file("modem"), kFastDialer}))
         << host.error();
     for (const Step& step : prompt.before) {
         ASSERT_TRUE(host.expect(step.shown, prompt.dials ? kDial : kStep))

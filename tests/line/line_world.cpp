@@ -9,6 +9,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "tests/support/fast_clock.h"
+
 namespace line_tests {
 
 namespace {
@@ -78,9 +80,14 @@ bool startExchange(test_support::ModemSim& exchange, const std::string& folder,
     // ModemSim names each modem's link and logs FOLDER/NAME; the BBS's link
     // must be mgetty's device, so it is made there and the name points at it.
     // The BBS's modem reports the calling number, for mgetty's CALLER_ID.
-    if (!exchange.startExchange(folder,
-                                {{kBbsNumber, "bbs", {"--caller-id"}}, {kCallerNumber, "caller"}},
-                                {"--ring-ms", "1500", "--no-answer-ms", "30000"})) {
+    // The modems ring and train on the fast clock; the caller answers the
+    // call-back by hand, through tmux, so an unanswered call still rings for
+    // 30 s of real time.  The dialer keeps the real clock: its DELAY is the
+    // caller's time to answer.
+    const std::string noAnswerMs = std::to_string(30'000 * test_support::kFastClock);
+    if (!exchange.startExchange(
+            folder, {{kBbsNumber, "bbs", {"--caller-id"}}, {kCallerNumber, "caller"}},
+            test_support::withFastClock({"--ring-ms", "1500", "--no-answer-ms", noAnswerMs}))) {
         return false;
     }
     char target[256] = {};

@@ -30,7 +30,7 @@ class ExchangePty : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
-        std::vector<std::string> options = {"--ring-ms", "300", "--no-answer-ms", "1500"};
+        std::vector<std::string> options = timing;
         options.insert(options.end(), handshake.begin(), handshake.end());
         // The caller's line by a device name of its own, as a terminal
         // program is given one; its logs stay beside the BBS modem's.
@@ -87,6 +87,7 @@ class ExchangePty : public ::testing::Test {
         ASSERT_TRUE(expect(caller, "CONNECT 2400"));
     }
 
+    std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "1500"};
     std::vector<std::string> handshake = {"--handshake-ms", "300"};
     TempDir dir;
     test_support::ModemSim exchange;
@@ -264,6 +265,35 @@ TEST_F(ExchangePtyDefaultHandshake, AHangUpInItGivesTheFarSideNoCarrier) {
     EXPECT_NE(events.find("handshake 3000 ms\nno carrier\n"), std::string::npos) << events;
     EXPECT_EQ(events.find("connect"), std::string::npos) << events;
     EXPECT_EQ(events.find("carrier lost"), std::string::npos) << events;
+}
+
+// The program's own timings, on a clock ten times fast: 30 s without an
+// answer and two rings of 2 s fit the bound of one reply; what the modems
+// tell stays in the modems' time.
+class ExchangePtyFastClock : public ExchangePty {
+  protected:
+    ExchangePtyFastClock() {
+        timing = {"--time-scale", "10"};
+        handshake.clear();
+    }
+};
+
+TEST_F(ExchangePtyFastClock, RunsEveryTimingFastAndTellsItInModemTime) {
+    const int bbs = openLine(bbsLink);
+    const int caller = openLine(callerLink);
+    ASSERT_TRUE(put(caller, "ATDT5559999\r"));  // nobody's: 30 s of modem time
+    EXPECT_TRUE(expect(caller, "NO ANSWER"));
+    ASSERT_TRUE(put(bbs, "ATS0=2\r"));
+    ASSERT_TRUE(expect(bbs, "OK"));
+    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
+    std::string seen;
+    ASSERT_TRUE(expect(bbs, "CONNECT 2400", &seen));
+    EXPECT_EQ(seen, "\r\nRING\r\n\r\nRING\r\n\r\nCONNECT 2400\r\n");
+    EXPECT_TRUE(expect(caller, "CONNECT 2400"));
+    const std::string events = exchange.events("bbs");
+    EXPECT_NE(events.find("ring\nring\nhandshake 3000 ms\nconnect 2400 with 5550101\n"),
+              std::string::npos)
+        << events;
 }
 
 }  // namespace

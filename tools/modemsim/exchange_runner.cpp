@@ -16,6 +16,7 @@
 #include "tools/modemsim/append_log.h"
 #include "tools/modemsim/exchange.h"
 #include "tools/modemsim/pty_line.h"
+#include "tools/modemsim/sim_clock.h"
 
 namespace modemsim {
 
@@ -24,12 +25,6 @@ namespace {
 // The longest wait of one round: the DTEs' line settings (DTR as B0, the
 // speed) can only be watched by looking, so the loop looks this often.
 constexpr int kRoundMs = 10;
-
-std::int64_t monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 struct Port {
     const ExchangeLine* options = nullptr;
@@ -62,7 +57,7 @@ bool makeLink(const std::string& link, const std::string& target) {
 class ExchangeLoop {
   public:
     ExchangeLoop(const Options& options, std::vector<Exchange::Subscriber> subscribers)
-        : options_(options), exchange_(subscribers, options.timing) {}
+        : options_(options), clock_(options.timeScale), exchange_(subscribers, options.timing) {}
 
     ~ExchangeLoop() {
         for (const auto& port : ports_) {
@@ -103,10 +98,10 @@ class ExchangeLoop {
     }
 
     void round(int maxWaitMs) {
-        std::int64_t now = monotonicMs();
+        std::int64_t now = clock_.nowMs();
         int timeout = maxWaitMs;
         if (std::int64_t due = exchange_.nextDueMs(); due >= 0) {
-            timeout = due <= now ? 0 : static_cast<int>(std::min<std::int64_t>(due - now, timeout));
+            timeout = clock_.realWaitMs(due - now, timeout);
         }
         // A device nobody holds reports a hang-up for as long as it stays
         // closed: it is left out of the wait, or the wait would spin.
@@ -116,7 +111,7 @@ class ExchangeLoop {
             fds.push_back({port->open ? port->line.master() : -1, events, 0});
         }
         ::poll(fds.data(), fds.size(), timeout);
-        now = monotonicMs();
+        now = clock_.nowMs();
         // What a DTE wrote before it changed the line (dropped DTR, closed
         // it) is taken first: a host's last words before its hang-up are
         // data of the call, not commands.
@@ -192,6 +187,7 @@ class ExchangeLoop {
 
   private:
     const Options& options_;
+    SimClock clock_;
     Exchange exchange_;
     std::vector<std::unique_ptr<Port>> ports_;
 };

@@ -18,6 +18,7 @@
 #include "tools/modemsim/hayes_modem.h"
 #include "tools/modemsim/modem_options.h"
 #include "tools/modemsim/pty_line.h"
+#include "tools/modemsim/sim_clock.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ void onStopSignal(int) {
     stopRequested = 1;
 }
 
-std::int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 struct Reply {
     std::int64_t dueNs;
     std::string text;
@@ -40,7 +35,8 @@ struct Reply {
 
 class Simulator {
   public:
-    explicit Simulator(const modemsim::Options& o) : options_(o), modem_(o.script) {}
+    explicit Simulator(const modemsim::Options& o)
+        : options_(o), clock_(o.timeScale), modem_(o.script) {}
 
     int run() {
         std::string error;
@@ -89,11 +85,10 @@ class Simulator {
     // One round of the loop; false when the line was closed by the script.
     bool step(int maxWaitMs) {
         gotInput_ = false;
-        std::int64_t now = monotonicNs();
+        std::int64_t now = clock_.nowNs();
         int timeout = maxWaitMs;
         if (!replies_.empty()) {
-            std::int64_t left = (replies_.front().dueNs - now) / 1'000'000;
-            timeout = left < 0 ? 0 : (left < timeout ? static_cast<int>(left) : timeout);
+            timeout = clock_.realWaitMs((replies_.front().dueNs - now) / 1'000'000, maxWaitMs);
         }
         pollfd pfd{line_.master(), static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0};
         int n = ::poll(&pfd, 1, timeout);
@@ -106,7 +101,7 @@ class Simulator {
                 if (modem_.inCommandMode()) {
                     commands_.put(std::string(1, static_cast<char>(buffer[i])));
                 }
-                modemsim::ModemAction a = modem_.receive(buffer[i], monotonicNs() / 1'000'000);
+                modemsim::ModemAction a = modem_.receive(buffer[i], clock_.nowMs());
                 out_ += a.echo;
                 if (a.closeDevice) {
                     flush();
@@ -114,13 +109,14 @@ class Simulator {
                     return false;
                 }
                 if (!a.reply.empty()) {
-                    std::int64_t due = a.isDial ? monotonicNs() + options_.dialDelayMs * 1'000'000LL
-                                                : monotonicNs();
+                    const std::int64_t at = clock_.nowNs();
+                    const std::int64_t due =
+                        a.isDial ? at + options_.dialDelayMs * 1'000'000LL : at;
                     replies_.push_back({due, a.reply});
                 }
             }
         }
-        now = monotonicNs();
+        now = clock_.nowNs();
         while (!replies_.empty() && replies_.front().dueNs <= now) {
             out_ += replies_.front().text;
             marks_.push_back(
@@ -138,7 +134,8 @@ class Simulator {
             if (n <= 0) {
                 break;  // full: the rest goes when the DTE reads
             }
-            std::int64_t at = monotonicNs();
+            // The timing log is the real clock's, whatever the modem's runs at.
+            std::int64_t at = modemsim::realMonotonicNs();
             written_ += n;
             out_.erase(0, static_cast<std::size_t>(n));
             while (!marks_.empty() && marks_.front().first <= written_) {
@@ -167,7 +164,7 @@ class Simulator {
                 modem_.hangUp();
                 replies_.clear();
             } else if (std::string text = modem_.dtrRaised(); !text.empty()) {
-                replies_.push_back({monotonicNs() + options_.dtrRiseDelayMs * 1'000'000LL, text});
+                replies_.push_back({clock_.nowNs() + options_.dtrRiseDelayMs * 1'000'000LL, text});
             }
             dtr_ = dtr;
         }
@@ -183,6 +180,7 @@ class Simulator {
     }
 
     const modemsim::Options& options_;
+    modemsim::SimClock clock_;
     modemsim::HayesModem modem_;
     modemsim::PtyLine line_;
     modemsim::AppendLog rx_, events_, timing_, commands_;

@@ -10,6 +10,9 @@ namespace modemsim {
 
 namespace {
 
+// The dialer takes the same largest speed-up.
+constexpr int kLargestTimeScale = 100;
+
 bool toCount(const char* text, int* value) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
@@ -76,6 +79,8 @@ const char* usageText() {
            "                         56000), or N ms for every call (0: at once)\n"
            "  --guard-ms N           the escape's guard time (default 1000)\n"
            "  --caller-id            report the caller's number after the first RING\n"
+           "  --time-scale N         every time above runs N times fast (1 to 100;\n"
+           "                         default 1, real time), for tests\n"
            "  --help                 this text\n"
            "  --version              the program's name and version (alone)\n"
            "Exit status: 0 stopped or a scripted end, 2 a wrong command line or a pty\n"
@@ -202,6 +207,13 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             } else {
                 target.script->guardMs = n;
             }
+        } else if (arg == "--time-scale") {
+            int n = 0;
+            if (!value(&v) || !toCount(v, &n) || n < 1 || n > kLargestTimeScale) {
+                *error = "--time-scale needs a whole number from 1 to 100";
+                return false;
+            }
+            o->timeScale = n;
         } else if (arg == "--handshake-ms") {
             int n = 0;
             if (!value(&v) || (std::strcmp(v, "auto") != 0 && !toCount(v, &n))) {

@@ -27,6 +27,7 @@ struct Options {
     std::string commandLog;  // the bytes received while the modem took them as commands
     int dialDelayMs = 100;   // delay of the reply to ATD
     int dtrRiseDelayMs = 0;  // delay of the unasked result to a DTR rise
+    int timeScale = 1;       // --time-scale: the modem's clock runs this many times fast
     ModemScript script;
 
     bool help = false;      // --help: show usageText() and do nothing else

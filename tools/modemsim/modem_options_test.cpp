@@ -104,6 +104,23 @@ TEST(ModemOptions, HandshakeIsBySpeedUnlessFixed) {
     }
 }
 
+// The speed-up is for the single modem and the whole exchange alike.
+TEST(ModemOptions, TimeScaleIsTakenByBoth) {
+    Options single;
+    std::string error;
+    ASSERT_TRUE(parse({"--link", "/tmp/m", "--time-scale", "10"}, &single, &error)) << error;
+    EXPECT_EQ(single.timeScale, 10);
+    Options exchange;
+    ASSERT_TRUE(
+        parse({"--exchange", "--time-scale", "100", "--modem", "1:/tmp/a", "--modem", "2:/tmp/b"},
+              &exchange, &error))
+        << error;
+    EXPECT_EQ(exchange.timeScale, 100);
+    Options plain;
+    ASSERT_TRUE(parse({"--link", "/tmp/m"}, &plain, &error));
+    EXPECT_EQ(plain.timeScale, 1);
+}
+
 struct BadCase {
     std::vector<std::string> args;
     std::string error;
@@ -147,7 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "--handshake-ms is for --exchange (the single modem's dial takes "
                 "--dial-delay-ms)"},
         // --modem outside an exchange.
-        BadCase{{"--modem", "1:/tmp/a"}, "--modem needs --exchange before it"}));
+        BadCase{{"--modem", "1:/tmp/a"}, "--modem needs --exchange before it"},
+        // A clock that stands still, or one too fast for any wait to hold.
+        BadCase{{"--link", "x", "--time-scale", "0"},
+                "--time-scale needs a whole number from 1 to 100"},
+        BadCase{{"--link", "x", "--time-scale", "101"},
+                "--time-scale needs a whole number from 1 to 100"},
+        BadCase{{"--link", "x", "--time-scale", "2.5"},
+                "--time-scale needs a whole number from 1 to 100"}));
 
 }  // namespace
 }  // namespace modemsim

@@ -1,16 +1,21 @@
 #include "dialer/platform/posix/posix_platform.h"
 
+#include <cstdlib>
+
 #include "dialer/platform/posix/diagnostics.h"
 #include "dialer/platform/posix/posix_bios_clock.h"
 #include "dialer/platform/posix/posix_fossil_driver.h"
 #include "dialer/platform/posix/system_time_source.h"
+#include "dialer/platform/posix/test_time_scale.h"
 #include "dialer/platform/posix/tick_source.h"
 
 namespace zunkx {
 
 struct PosixPlatform::Parts {
-    SystemTimeSource time;
+    SystemTimeSource realTime;
     StderrDiagnostics diagnostics;
+    ScaledTimeSource time{realTime, readTimeScale(std::getenv(kTestTimeScaleVariable)),
+                          diagnostics};
     TickSource ticks{time};
     PosixBiosClock clock{ticks};
     PosixFossilDriver driver{ticks, diagnostics, processDriverSettings()};

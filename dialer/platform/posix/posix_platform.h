@@ -19,7 +19,8 @@ namespace zunkx {
 class PosixPlatform {
   public:
     // Reads nothing and opens nothing until the first FOSSIL call or clock
-    // reading; the lock directory is ZUNKX_LOCK_DIR (default /var/lock).
+    // reading; the lock directory is ZUNKX_LOCK_DIR (default /var/lock), and
+    // ZUNKX_TEST_TIME_SCALE speeds the clock up for tests (test_time_scale.h).
     PosixPlatform();
     ~PosixPlatform();
     PosixPlatform(const PosixPlatform&) = delete;
