@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (message.empty() || message.find('\n') != std::string::npos || !file.lines.empty()) {
             std::abort();
         }
+        // The faulty line's bytes are never quoted (a shifted file puts the
+        // password there): no '"' comes from the file into the message.
+        if (message.find('"') != std::string::npos) {
+            std::abort();
+        }
         return 0;
     }
     if (doorSysBytes(file) != bytes) {

@@ -107,9 +107,10 @@ TEST_F(BbsHostRun, AQuietEndWhoseRecordCannotBeWrittenGivesThree) {
     HostRun run = session("flags C0000000\nend\n", "");
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(board.read("users.ini"), before);
-    EXPECT_NE(board.read("bbs.log").find("cannot write user 1 back: users.ini.lock: cannot be "
-                                         "written (Is a directory)"),
-              std::string::npos)
+    EXPECT_NE(
+        board.read("bbs.log").find("cannot write user 1 back: users.ini.lock: cannot be "
+                                   "written (not a regular file (a FIFO, a device or a folder))"),
+        std::string::npos)
         << board.read("bbs.log");
     // A session that changed nothing has nothing to lose: 0.
     EXPECT_EQ(session("end\n", "").status, 0);

@@ -5,23 +5,15 @@
 #include <iostream>
 
 #include "host/command_line.h"
+#include "host/modes/fault_guard.h"
 #include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
 #include "host/process/standard_descriptors.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runChosenMode(const bbshost::Options& options) {
     using namespace bbshost;
-    keepStandardDescriptorsOpen();
-    // Alone only: with other options it is no option bbs-host knows.
-    if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::cout << versionText();
-        return 0;
-    }
-    Options options;
-    std::string error;
-    if (!parseCommandLine(argc, argv, options, error)) {
-        return refuse(error + " (see bbs-host --help)");
-    }
     if (options.help) {
         std::cout << usageText();
         return 0;
@@ -39,4 +31,33 @@ int main(int argc, char** argv) {
         return runOnModemLine(options);
     }
     return runAtTerminal(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace bbshost;
+    keepStandardDescriptorsOpen();
+    // Alone only: with other options it is no option bbs-host knows.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << versionText();
+        return 0;
+    }
+    Options options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        return refuse(error + " (see bbs-host --help)");
+    }
+    // The door and line modes guard their own runs (host/modes/fault_guard.h)
+    // and say it where their messages go; what escapes elsewhere (--check,
+    // --clear-attempt, the terminal) is the sysop's at this terminal.
+    try {
+        return runChosenMode(options);
+    } catch (...) {
+        const std::string why = currentFaultText();
+        if (!options.door.empty() || options.line) {
+            return boardLogMessages()->refuse("cannot go on: " + why, "cannot go on: " + why);
+        }
+        return refuse("cannot go on: " + why);
+    }
 }

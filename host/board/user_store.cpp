@@ -40,12 +40,14 @@ std::optional<UserStore::Stamp> UserStore::stampNow() const {
 std::optional<BoardError> UserStore::readCopy() const {
     cached_ = false;
     std::string text;
-    int error = readWholeFile(path_, text, ReadLimits{.room = kRoomToGrow});
+    int error =
+        readWholeFile(path_, text, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
     if (error == ENOENT) {
         // A store creates the file; a load reports it missing.
         text.clear();
     } else if (error != 0) {
-        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
+        return BoardError{name_, 0, BoardProblem::kCannotRead,
+                          fileErrorText(error, kMaxUsersBytes)};
     }
     if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
         return parseError;
@@ -115,7 +117,7 @@ std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& loc
     lock.emplace(path_ + ".lock");
     if (lock->errorCode() != 0) {
         return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          std::strerror(lock->errorCode())};
+                          fileErrorText(lock->errorCode())};
     }
     return refreshUnderLock();
 }

@@ -18,6 +18,7 @@
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
 #include "host/door/dial_out.h"
+#include "host/door/record_keeping.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -33,11 +34,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read.  Read at its size in
-// one piece: a large users.ini is not held twice while it grows.
-std::optional<std::string> readFile(const fs::path& path) {
+// The whole file, or nothing when it cannot be read (`why` says why).
+// Read at its size in one piece: a large users.ini is not held twice while
+// it grows.
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, std::string& why) {
     std::string text;
-    if (bbshost::readWholeFile(path.string(), text) != 0) {
+    if (int error = bbshost::readWholeFile(path.string(), text, bbshost::ReadLimits{maxBytes});
+        error != 0) {
+        why = bbshost::fileErrorText(error, maxBytes);
         return std::nullopt;
     }
     return text;
@@ -89,6 +93,9 @@ std::optional<std::string> checkTextDataFile(const fs::path& board, const std::s
 struct SettingsRead {
     ringcheck::ModuleSettings effective;
     int setLevelLine = 0;
+    // READBACK=no: the door keeps its own records and dials the drop
+    // file's numbers, so a kept record without one is no fault.
+    bool numbersFromDropFile = false;
 };
 
 // The speed a call-back trains at: the command line's, else the dial-out
@@ -127,9 +134,10 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
                           judgedDelay(read.effective, boardSpeed(speed, nullptr)));
         return read;
     }
-    std::optional<std::string> text = readFile(board / fileName);
+    std::string why;
+    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxSettingsBytes, why);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read"});
+        findings.push_back({fileName, 0, "cannot be read: " + why});
         return {defaultSettings()};
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
@@ -147,6 +155,9 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     }
     SettingsRead read{checkSettings(settings, lines, fileName, findings),
                       lineOfSetting(lines, "SETLEVEL")};
+    bbshost::door::RecordKeeping keeping;
+    read.numbersFromDropFile =
+        !bbshost::door::chooseRecordKeeping(settings, keeping) && !keeping.readBack;
     checkSettingSense(&settings, lines, read.effective, fileName, findings);
     checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
     checkLongDistanceForms(lines, read.effective, fileName, findings);
@@ -233,9 +244,10 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
         return longest;
     }
-    std::optional<std::string> text = readFile(board / fileName);
+    std::string why;
+    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read"});
+        findings.push_back({fileName, 0, "cannot be read: " + why});
         return longest;
     }
     // A clean file, the usual case, is parsed in place: held once.
@@ -244,9 +256,9 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         // Every faulty line, each as the host refuses it; the other records
         // are checked as well, from the last parse: the file with its faulty
         // lines blanked.  The parser took the text, so it is read again.
-        text = readFile(board / fileName);
+        text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
         if (!text) {
-            findings.push_back({fileName, 0, "cannot be read"});
+            findings.push_back({fileName, 0, "cannot be read: " + why});
             return longest;
         }
         bool parsed = false;
@@ -268,7 +280,8 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     // The dialer command findings come first, then the callers', as one
     // list of each.
     Findings callerFindings;
-    CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine);
+    CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine,
+                         settingsRead.numbersFromDropFile);
     forEachRecord(users, [&](const bbshost::UsersFile::Section& section, const RecordLines& lines) {
         Caller caller{section.recordNo, lines.voice, lines.data, lines.level, {}};
         if (!bbshost::findUser(users, section.recordNo, caller.record)) {

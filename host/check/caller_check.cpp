@@ -50,12 +50,13 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
 }  // namespace
 
 CallerChecks::CallerChecks(const ringcheck::ModuleSettings& settings, std::string usersFile,
-                           std::string settingsFile, int setLevelLine)
+                           std::string settingsFile, int setLevelLine, bool numbersFromDropFile)
     : settings_(settings),
       usersFile_(std::move(usersFile)),
       settingsFile_(std::move(settingsFile)),
       setLevelLine_(setLevelLine),
-      setLevel_(ringcheck::decimalValue16(settings_.setLevel)) {}
+      setLevel_(ringcheck::decimalValue16(settings_.setLevel)),
+      numbersFromDropFile_(numbersFromDropFile) {}
 
 void CallerChecks::check(const Caller& caller, Findings& findings) {
     const ringcheck::UserRecord& record = caller.record;
@@ -63,7 +64,7 @@ void CallerChecks::check(const Caller& caller, Findings& findings) {
     if (ringcheck::holdsAllFlags(record.flags, settings_.testFlags)) {
         return;
     }
-    if (record.voiceNumber[0] == '\0' && record.dataNumber[0] == '\0') {
+    if (!numbersFromDropFile_ && record.voiceNumber[0] == '\0' && record.dataNumber[0] == '\0') {
         findings.push_back({usersFile_, caller.voiceLine,
                             who(caller) +
                                 " has neither a voice nor a data number: the module cannot "

@@ -36,8 +36,10 @@ struct Caller {
 class CallerChecks {
   public:
     // `setLevelLine` is SETLEVEL's line in settings.ini (0 when absent).
+    // `numbersFromDropFile`: the door dials the numbers of the drop file
+    // (READBACK=no), so a record without any is no fault.
     CallerChecks(const ringcheck::ModuleSettings& settings, std::string usersFile,
-                 std::string settingsFile, int setLevelLine);
+                 std::string settingsFile, int setLevelLine, bool numbersFromDropFile = false);
     void check(const Caller& caller, Findings& findings);
     void finish(Findings& findings);
 
@@ -47,6 +49,7 @@ class CallerChecks {
     std::string settingsFile_;
     int setLevelLine_;
     std::uint16_t setLevel_;
+    bool numbersFromDropFile_;
     std::vector<std::string> keepTheirLevel_;  // the first few, named
     std::size_t keepTheirLevelCount_ = 0;
 };

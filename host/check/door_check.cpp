@@ -26,6 +26,7 @@
 #include "host/door/grant_program.h"
 #include "host/door/moduser_records.h"
 #include "host/door/record_keeping.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
@@ -58,11 +59,10 @@ struct SettingsText {
 // board check reports those).
 SettingsText readSettings(const fs::path& board) {
     SettingsText read;
-    std::ifstream in(board / kSettingsFile, std::ios::binary);
-    if (!in) {
-        return read;
+    if (bbshost::readWholeFile((board / kSettingsFile).string(), read.text,
+                               bbshost::ReadLimits{bbshost::kMaxSettingsBytes}) != 0) {
+        return SettingsText{};
     }
-    read.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (bbshost::parseSettings(read.text, kSettingsFile, read.settings) ||
         bbshost::splitIniLines(read.text, kSettingsFile, read.lines)) {
         return SettingsText{};
@@ -330,14 +330,22 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 // refuse to start on when they do not parse.
 void checkKeptRecords(const fs::path& board, const std::string& readBack, Findings& findings,
                       std::vector<std::string>& notes) {
-    std::ifstream in(board / "users.ini", std::ios::binary);
-    if (!in) {
+    std::string text;
+    const int error = bbshost::readWholeFile((board / "users.ini").string(), text,
+                                             bbshost::ReadLimits{bbshost::kMaxUsersBytes});
+    if (error == ENOENT) {
         notes.push_back(readBack +
                         ": the door keeps its own record of each caller in users.ini; none kept "
                         "yet");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (error != 0) {
+        findings.push_back({"users.ini", 0,
+                            bbshost::fileErrorText(error, bbshost::kMaxUsersBytes) +
+                                ": the door keeps its records of callers here (" + readBack +
+                                ") and would refuse to start"});
+        return;
+    }
     bbshost::UsersFile users;
     if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
         findings.push_back({error->file, error->line,

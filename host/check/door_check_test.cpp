@@ -241,13 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {":13: the caller's data number \"(900)555-0101\" begins with a NONUMBERS "
                   "prefix: the module would not call it"}},
-        // a drop file the door would refuse
+        // a drop file the door would refuse, its line's bytes (a password in a
+        // shifted file) never quoted
         DoorCase{"unusable drop file",
                  kGates,
                  kDialOut,
-                 withLine(15, "sysop"),
+                 withLine(15, "hunter2pw"),
                  {},
-                 {":15: the security level \"sysop\" is not a whole number from 0 to 65535: the "
+                 {":15: the security level is not a whole number from 0 to 65535: the "
                   "door would refuse to start and leave the file as it is"}}));
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "host/board/users_file.h"
 #include "host/check/board_check.h"
 #include "host/check/every_parse_error.h"
 #include "host/check/setting_sense_check.h"
 #include "host/check/test_board.h"
-#include "host/board/users_file.h"
 
 namespace boardcheck {
 namespace {
@@ -138,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "who chooses it is sent back (MSG05)",
                    "users.ini:13: user 3 (C): the data number \"--\" holds no digit: the module "
                    "cannot dial it, and the caller who chooses it is sent back (MSG05)"}},
+        // READBACK=no: the door dials the drop file's number, so a kept caller
+        // who never gave one is no finding; a number kept is still checked
+        SysopCase{"KeptCallersWithoutNumbers",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nREADBACK=no\n",
+                  "[user 2]\nname=B\nlevel=9\n[user 3]\nname=C\nlevel=9\nvoice=555 0103\n",
+                  allBlocks(),
+                  {"users.ini:7: user 3 (C): the voice number \"555 0103\" holds a blank: the "
+                   "module cannot dial it, and the caller who chooses it is sent back (MSG05)"}},
         // SETLEVEL only lowers: callers at or below it keep their level; one
         // holding the test flags never meets the module
         SysopCase{"SetLevelNotBelow",

@@ -23,12 +23,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// The line is named, never quoted: in a shifted file another field's
+// bytes stand there.
 DropFileError notANumber(const std::string& fileName, int line, const char* subject,
-                         std::string_view text, const std::string& range) {
-    std::string what = subject;
-    what += ' ';
-    what += quotedField(text);
-    return DropFileError{fileName, line, DropFileProblem::kNotANumber, what, range};
+                         std::string_view /*text*/, const std::string& range) {
+    return lineFault(fileName, line, DropFileProblem::kNotANumber, subject, range);
 }
 
 std::string range(long low, long high) {
@@ -96,9 +95,8 @@ std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::s
     }
     if (found.commType == 0 && found.handle > 2) {
         // A local session has no line of its own to hand over.
-        return DropFileError{fileName, k32HandleLine, DropFileProblem::kMakesNoSense,
-                             "the comm handle " + quotedField(lineText(k32HandleLine)),
-                             "for a local session (comm type 0)"};
+        return lineFault(fileName, k32HandleLine, DropFileProblem::kMakesNoSense, "the comm handle",
+                         "for a local session (comm type 0)");
     }
     struct Text {
         int line;

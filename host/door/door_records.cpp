@@ -60,6 +60,10 @@ std::optional<BoardError> DoorRecords::store(int recordNo,
     return apply(recordNo, changeBetween(onDisk, record));
 }
 
+bool DoorRecords::nodeMovedOn() const {
+    return whatDiffers(path_, identity_).has_value();
+}
+
 std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) const {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,

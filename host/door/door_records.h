@@ -34,6 +34,10 @@ class DoorRecords : public RecordStore {
     // fields are the package's and never written.  Errors as store().
     std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
 
+    // Whether the drop file is no longer the one read and last written: the
+    // package gave the node to the next caller, whose session it is now.
+    bool nodeMovedOn() const;
+
     const std::string& path() const { return path_; }
     const DoorCaller& caller() const { return caller_; }
     const DoorSys& file() const { return file_; }

@@ -309,6 +309,7 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
         hostLog("grant program " + argv[0] + " cannot start: " + outcome.failure);
         return;
     }
+    const std::string leftBehind = leftBehindText(outcome);
     if (outcome.timedOut) {
         const std::string how = outcome.killed
                                     ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
@@ -319,15 +320,17 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
                                                     std::to_string(outcome.exitCode) + "\n");
         hostLog("grant program " + joinWords(argv) + " ran past its " +
                 std::to_string(settings_.grantSeconds) + " s (" + kGrantSecondsKey + "): " + how +
-                "; exit code " + std::to_string(outcome.exitCode));
+                "; exit code " + std::to_string(outcome.exitCode) + leftBehind);
         return;
     }
     appendToFile(settings_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
-    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode));
+    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode) +
+            leftBehind);
 }
 
-void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitStatus*/,
+                                bool dropped) {
     if (calledBack_ && hangupsCounted() > 0) {
         noteTelnetSideGone();
     } else if (!calledBack_ && pendingTerminationSignal() == SIGHUP) {
@@ -343,7 +346,12 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int exitSta
     if (verified_ && !settings_.grantCommand.empty()) {
         runGrant(caller);
     }
-    if (exitStatus == kExitHungUp) {
+    // A node the package gave to the next caller is theirs: a hangup.now
+    // there would end their session.
+    if (dropped && parts_.records.nodeMovedOn()) {
+        hostLog("the node has moved on to another caller: " + settings_.nodeFolder + "/" +
+                kHangupFileName + " is not created");
+    } else if (dropped) {
         if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
             hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
                     std::strerror(error));

@@ -35,17 +35,17 @@
 #include <optional>
 #include <string>
 
-#include "host/lines/caller_line.h"
-#include "host/session/clock.h"
 #include "host/door/dial_out.h"
-#include "host/lines/door_caller_line.h"
-#include "host/lines/line_locks.h"
 #include "host/door/door_records.h"
 #include "host/door/kept_records.h"
 #include "host/door/outcome_texts.h"
 #include "host/door/record_keeping.h"
-#include "host/session/event_log.h"
+#include "host/lines/caller_line.h"
+#include "host/lines/door_caller_line.h"
+#include "host/lines/line_locks.h"
 #include "host/programs/program_runner.h"
+#include "host/session/clock.h"
+#include "host/session/event_log.h"
 #include "host/session/session_events.h"
 
 namespace bbshost::door {
@@ -92,7 +92,7 @@ class DoorSession : public SessionEvents {
     void programEnded(int errorLevel) override;
     void stoppedAtTheGate() override;
     void recordWritten() override;
-    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
+    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
     bool calledBack() const { return calledBack_; }
     bool verified() const { return verified_; }

@@ -256,7 +256,7 @@ TEST_F(DoorSessionTest, AFailedDialLeavesTheCallerOnTheTelnetSide) {
     EXPECT_FALSE(session().calledBack());
     // Taken back from the dialer, then closed at the end without a hang-up
     // (there is no call).
-    session().sessionEnding(callerWith(100, kA | kC | kW), 10);
+    session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
     EXPECT_EQ(modemHistory, "lend;take back;closed;");
 }
 
@@ -306,7 +306,7 @@ TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
     session().recordWritten();
     EXPECT_TRUE(session().verified());
     runner.outcome.exitCode = 3;
-    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10, true);
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].path, "/usr/local/bin/grant-access");
     EXPECT_EQ(runner.runs[0].argv,
@@ -324,8 +324,10 @@ TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().recordWritten();
-    runner.outcome = {true, 128 + 9, "", true, true};
-    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    runner.outcome = {true, 128 + 9, ""};
+    runner.outcome.timedOut = true;
+    runner.outcome.killed = true;
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10, true);
     ASSERT_EQ(runner.runs.size(), 1u);
     EXPECT_EQ(runner.runs[0].limit.runFor, std::chrono::milliseconds(5000));
     EXPECT_EQ(runner.runs[0].limit.killAfter, std::chrono::milliseconds(2000));
@@ -357,7 +359,7 @@ TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {
     settings.grantCommand = "/usr/local/bin/grant-access %U";
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
-    session().sessionEnding(callerWith(100, kA | kC | kW), 10);
+    session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
     EXPECT_TRUE(runner.runs.empty());
 }
 
@@ -365,7 +367,7 @@ TEST_F(DoorSessionTest, TheEndOfACalledBackSessionEndsTheModemCall) {
     withDialOut();
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
-    session().sessionEnding(callerWith(100, kA | kC | kW), 10);
+    session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
     // The modem call is hung up (DTR dropped) and the line closed; the
     // telnet side is what is left.
     EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
@@ -378,7 +380,7 @@ TEST_F(DoorSessionTest, AModuleThatHungUpIsNotHungUpTwice) {
     session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     line.hangUp();
-    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10, true);
     EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
     EXPECT_EQ(telnet.lineEvents, "");
 }
@@ -434,16 +436,26 @@ TEST_F(DoorSessionTest, TheFirstFreeDeviceIsTheDialersUntilTheSessionEnds) {
     EXPECT_EQ(locks.heldBy.count("/dev/ttyUSB1"), 1u);
     EXPECT_NE(folder.read("bbs.log").find("the session goes on over /dev/ttyUSB1"),
               std::string::npos);
-    session().sessionEnding(callerWith(50, kA | kC | kV), 10);
+    session().sessionEnding(callerWith(50, kA | kC | kV), 10, true);
     EXPECT_EQ(locks.heldBy.count("/dev/ttyUSB1"), 0u);
     // Only the line the module's one dial needed was claimed.
     EXPECT_EQ(locks.claims, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
 }
 
 TEST_F(DoorSessionTest, HangupNowOnlyForASessionThatEndsHungUp) {
-    session().sessionEnding(callerWith(100, kA | kC), 0);
+    session().sessionEnding(callerWith(100, kA | kC), 0, false);
     EXPECT_FALSE(hangupNow());
-    session().sessionEnding(callerWith(100, kA | kC), 10);
+    // A quiet end whose record was lost keeps the caller online too.
+    session().sessionEnding(callerWith(100, kA | kC), 3, false);
+    EXPECT_FALSE(hangupNow());
+    session().sessionEnding(callerWith(100, kA | kC), 10, true);
+    EXPECT_TRUE(hangupNow());
+}
+
+// A grant that could not be stored ends with status 3 even after the
+// module's hang-up: the package must still drop the caller.
+TEST_F(DoorSessionTest, AHungUpSessionWhoseGrantWasLostStillAsksForTheHangUp) {
+    session().sessionEnding(callerWith(100, kA | kC), 3, true);
     EXPECT_TRUE(hangupNow());
 }
 

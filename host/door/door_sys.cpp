@@ -71,11 +71,11 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
         return error;
     }
     if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
-        return DropFileError{
-            fileName, static_cast<int>(read.lines.size()) + 1, DropFileProblem::kMissingLine, "",
-            joined({"(it has ", std::to_string(read.lines.size()),
-                    " lines; the door reads up to line ", std::to_string(kUserNumberLine),
-                    ", the user number)"})};
+        return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
+                             DropFileProblem::kMissingLine, "",
+                             joined({"(it has ", std::to_string(read.lines.size()),
+                                     " lines; the door reads up to line ",
+                                     std::to_string(kUserNumberLine), ", the user number)"})};
     }
     auto lineText = [&](int number) -> const std::string& { return read.lines[number - 1].text; };
 
@@ -100,9 +100,9 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
         const std::string& text = lineText(kNumbers[i].line);
         if (!parseWholeNumber(text, kMostDigits, kNumbers[i].high, values[i])) {
-            return DropFileError{fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
-                                 joined({kNumbers[i].name, " ", quotedField(text)}),
-                                 joined({"from 0 to ", std::to_string(kNumbers[i].high)})};
+            return lineFault(fileName, kNumbers[i].line, DropFileProblem::kNotANumber,
+                             kNumbers[i].name,
+                             joined({"from 0 to ", std::to_string(kNumbers[i].high)}));
         }
     }
     taken.voiceNumber = numberOfField(taken.voiceNumber);

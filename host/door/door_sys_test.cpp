@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         bad("line 15 negative", joinDoorSys(withLine(15, "-5")), 15, DropFileProblem::kNotANumber),
         bad("line 15 empty", joinDoorSys(withLine(15, "")), 15, DropFileProblem::kNotANumber),
         [] {
+            // an extra first line puts the password where the level belongs
+            std::vector<std::string> lines = sampleDoorSysLines(52);
+            lines.insert(lines.begin(), "COM1:");
+            return bad("shifted by one line", joinDoorSys(lines), 15, DropFileProblem::kNotANumber);
+        }(),
+        [] {
             // blanks around a number are no fault
             DropFileCase c = good("line 15 padded", joinDoorSys(withLine(15, " 60 ")));
             c.level = 60;
@@ -209,8 +215,7 @@ TEST(DropFile, MessagesNameTheFieldAndItsRange) {
         parseDoorSys(joinDoorSys(withLine(15, "sysop")), "/bbs/node3/DOOR.SYS", file, caller);
     ASSERT_TRUE(error);
     EXPECT_EQ(describeDropFileError(*error),
-              "/bbs/node3/DOOR.SYS:15: the security level \"sysop\" is not a whole number from 0 "
-              "to 65535");
+              "/bbs/node3/DOOR.SYS:15: the security level is not a whole number from 0 to 65535");
     error = parseDoorSys(joinDoorSys(sampleDoorSysLines(19)), "door.sys", file, caller);
     ASSERT_TRUE(error);
     EXPECT_EQ(describeDropFileError(*error),

@@ -1,5 +1,7 @@
 #include "host/door/drop_file_error.h"
 
+#include <utility>
+
 namespace bbshost::door {
 
 const char* dropFileProblemText(DropFileProblem problem) {
@@ -46,6 +48,11 @@ void appendHarmless(std::string& text, const std::string& part) {
 }
 
 }  // namespace
+
+DropFileError lineFault(const std::string& file, int line, DropFileProblem problem,
+                        std::string expected, std::string detail) {
+    return DropFileError{file, line, problem, std::move(expected), std::move(detail)};
+}
 
 std::string describeDropFileError(const DropFileError& error) {
     std::string text = error.file;

@@ -31,11 +31,18 @@ struct DropFileError {
     std::string file;  // the path as found
     int line = 0;      // 1-based; 0 for the file as a whole
     DropFileProblem problem = DropFileProblem::kCannotRead;
-    std::string subject;  // what the line holds: "the security level \"abc\""; never the password
+    std::string subject;  // what the line should hold: "the security level"; never its bytes
     std::string detail;   // after the problem: "from 0 to 65535", "(Permission denied)"
 };
 
-// One line: "/bbs/node1/DOOR.SYS:15: the security level \"abc\" is not a whole
+// A line that does not hold what the reader expected there.  Only what was
+// expected is named, never the line's bytes: in a file shifted by a line
+// the password stands where a number was expected.  Every drop-file reader
+// builds its line faults with this.
+DropFileError lineFault(const std::string& file, int line, DropFileProblem problem,
+                        std::string expected, std::string detail = "");
+
+// One line: "/bbs/node1/DOOR.SYS:15: the security level is not a whole
 // number from 0 to 65535".  Control characters show as "?", so a field's
 // bytes can never start a second line.
 std::string describeDropFileError(const DropFileError& error);

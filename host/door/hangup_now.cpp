@@ -27,7 +27,8 @@ int createHangupFile(const std::string& folder) {
     std::string path = folder + "/" + kHangupFileName;
     // O_NOFOLLOW: a link planted under that name cannot make the door
     // create or truncate a file elsewhere.
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO of that name cannot stall the door's end.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         return errno;
     }

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+
+#include "host/process/termination_signals.h"
 
 namespace bbshost {
 
@@ -55,19 +58,67 @@ int readPieces(int fd, const std::function<bool(std::string_view)>& take) {
     }
 }
 
-}  // namespace
-
-int readWholeFile(const std::string& path, std::string& text, const ReadLimits& limits) {
-    int flags = O_RDONLY | O_CLOEXEC | (limits.regularOnly ? O_NONBLOCK : 0);
-    int fd = open(path.c_str(), flags);
+// Opens without waiting (O_NONBLOCK: a FIFO without a writer, a modem
+// without carrier) and keeps the descriptor only for a regular file.  -1
+// with `error` set otherwise.
+int openRegular(const std::string& path, int flags, int& error, mode_t mode = 0644) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
-        return errno;
+        error = errno;
+        // A FIFO without a reader refuses a writer with ENXIO, a folder
+        // with EISDIR: still no regular file, and the message says so.
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            error = kNotRegularFile;
+        }
+        return -1;
     }
     struct stat info {};
-    bool known = fstat(fd, &info) == 0;
-    if (limits.regularOnly && (!known || !S_ISREG(info.st_mode))) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return kNotRegularFile;
+        error = kNotRegularFile;
+        return -1;
+    }
+    // Reads and writes of a regular file never wait anyway; the flag is
+    // taken off so that nothing later sees EAGAIN.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+std::string fileErrorText(int error, std::size_t maxBytes) {
+    if (error == kNotRegularFile) {
+        return "not a regular file (a FIFO, a device or a folder)";
+    }
+    if (error == kFileTooLarge) {
+        return maxBytes == SIZE_MAX ? std::string("too large")
+                                    : "larger than " + std::to_string(maxBytes) + " bytes";
+    }
+    return std::strerror(error);
+}
+
+int readWholeFile(const std::string& path, std::string& text, const ReadLimits& limits) {
+    int fd = -1;
+    struct stat info {};
+    bool known = false;
+    if (limits.regularOnly) {
+        int error = 0;
+        fd = openRegular(path, O_RDONLY, error);
+        if (fd < 0) {
+            return error;
+        }
+    } else {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+    }
+    known = fstat(fd, &info) == 0;
+    // Refused before a byte is read: a sparse file of terabytes is no wait.
+    if (known && info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
+        close(fd);
+        return kFileTooLarge;
     }
     std::string result;
     if (known && info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= limits.maxBytes) {
@@ -95,9 +146,10 @@ int readWholeFile(const std::string& path, std::string& text, const ReadLimits& 
 
 int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
     same = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = 0;
+    int fd = openRegular(path, O_RDONLY, error);
     if (fd < 0) {
-        return errno;
+        return error;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
@@ -111,7 +163,7 @@ int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
     }
     std::size_t at = 0;
     bool differs = false;
-    int error = readPieces(fd, [&](std::string_view piece) {
+    error = readPieces(fd, [&](std::string_view piece) {
         // A file that grew while being read differs too.
         if (piece.size() > bytes.size() - at || piece != bytes.substr(at, piece.size())) {
             differs = true;
@@ -164,11 +216,12 @@ int writeFileAtomically(const std::string& path, const std::string& text) {
 }
 
 int appendToFile(const std::string& path, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int error = 0;
+    int fd = openRegular(path, O_WRONLY | O_CREAT | O_APPEND, error);
     if (fd < 0) {
-        return errno;
+        return error;
     }
-    int error = writeAll(fd, text.data(), text.size());
+    error = writeAll(fd, text.data(), text.size());
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
@@ -176,14 +229,25 @@ int appendToFile(const std::string& path, const std::string& text) {
 }
 
 FileLock::FileLock(const std::string& lockPath) {
-    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = openRegular(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, error_);
     if (fd_ < 0) {
-        error_ = errno;
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            error_ = errno;
+    // A termination signal ends the wait, also one that came before it:
+    // the session ends rather than wait on for another session's lock.
+    for (;;) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            return;
+        }
+        int error = errno;
+        if (error == EWOULDBLOCK) {
+            error = pendingTerminationSignal() != 0 ? EINTR : flock(fd_, LOCK_EX) == 0 ? 0 : errno;
+            if (error == 0) {
+                return;
+            }
+        }
+        if (error != EINTR || pendingTerminationSignal() != 0) {
+            error_ = error;
             close(fd_);
             fd_ = -1;
             return;

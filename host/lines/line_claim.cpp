@@ -114,7 +114,20 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
     if (auto found = opened_.find(claimPath); found != opened_.end()) {
         fd = found->second;
     } else {
-        fd = ::open(claimPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // O_NONBLOCK: a FIFO of the claim's name (anyone may make one in a
+        // lock folder of mode 1777) must not hold the open; only a regular
+        // file is a claim.
+        fd = ::open(claimPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    0644);
+        struct stat kind {};
+        if (fd >= 0 && (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode))) {
+            ::close(fd);
+            zunkx::LineFailure failure;
+            failure.error = zunkx::LineError::kLockNotAFile;
+            failure.lockDir = settings_.lockDir;
+            failure.lockPath = claimPath;
+            return refused(ClaimFailure::kUnusable, device, failure);
+        }
         if (fd < 0) {
             const int e = errno;
             struct stat folder {};

@@ -103,6 +103,23 @@ TEST_F(LineClaimTest, AnotherProgramsUucpLockHoldsTheLineUntilItIsRemoved) {
     EXPECT_NE(::access(lock.c_str(), F_OK), 0) << "our lock is not left behind";
 }
 
+// A FIFO in the lock folder under the claim's name or the UUCP lock's
+// (anyone may make one there): the claim is refused at once, as a line
+// that cannot be used, and never waits on the FIFO.
+TEST_F(LineClaimTest, AFifoInTheLockFolderIsRefusedAtOnce) {
+    for (const std::string& name : {claimFileName("/dev/null"), std::string("LCK..null")}) {
+        const std::string fifo = locks.file(name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        PosixLineLocks mine(settings);
+        ClaimAttempt refused = mine.claim("/dev/null");
+        EXPECT_FALSE(refused.held) << name;
+        EXPECT_EQ(refused.failure, ClaimFailure::kUnusable) << name;
+        EXPECT_NE(refused.message.find(fifo + " is no regular file"), std::string::npos)
+            << refused.message;
+        ASSERT_EQ(::unlink(fifo.c_str()), 0);
+    }
+}
+
 // Only a holder's release ends a wait: another waiter trying the same line
 // and other programs' files coming and going in the lock folder do not
 // (else two waiters would wake each other for ever).

@@ -12,6 +12,7 @@
 #include "host/door/door_start.h"
 #include "host/lines/door_caller_line.h"
 #include "host/lines/line_claim.h"
+#include "host/modes/fault_guard.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
 
@@ -29,13 +30,8 @@ Options withDoorCodePage(const Options& options) {
     return chosen;
 }
 
-}  // namespace
-
-int runAsDoor(const Options& given) {
-    const Options options = withDoorCodePage(given);
-    // Standard error is the caller's terminal (and the package's log): the
-    // host's messages go to bbs.log.
-    std::unique_ptr<MessageSink> messages = boardLogMessages();
+// The whole run; runAsDoor guards it (host/modes/fault_guard.h).
+int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The drop file is named from the BBS's folder, before the board's; a
     // fault in it is told once bbs.log can take it.
     door::DoorStart start;
@@ -43,21 +39,21 @@ int runAsDoor(const Options& given) {
     OpenedBoard board;
     std::optional<Refusal> boardError = openBoard(options.board, board);
     if (!board.path.empty()) {
-        messages->boardKnown(
+        messages.boardKnown(
             board.path + "/bbs.log",
             dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
     }
     if (boardError && board.path.empty()) {
         if (dropError) {
-            messages->note(*dropError);  // to the system log: the board is not known
+            messages.note(*dropError);  // to the system log: the board is not known
         }
-        return messages->refuse(boardError->text, boardError->brief);
+        return messages.refuse(boardError->text, boardError->brief);
     }
     if (dropError) {
-        return messages->refuse(*dropError, "the drop file cannot be used");
+        return messages.refuse(*dropError, "the drop file cannot be used");
     }
     if (boardError) {
-        return messages->refuse(boardError->text, boardError->brief);
+        return messages.refuse(boardError->text, boardError->brief);
     }
     // The caller's line first, so that every refusal after it reaches them;
     // bbs.log hears of it once the door starts, so a refusal stays one line.
@@ -66,26 +62,25 @@ int runAsDoor(const Options& given) {
         door::CallerChannel channel;
         if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
                                                    door::standardInputNow(), channel)) {
-            return messages->refuse(*error, "the drop file cannot be used");
+            return messages.refuse(*error, "the drop file cannot be used");
         }
         if (int error = door::useCallerChannel(channel); error != 0) {
-            return messages->refuse(
-                channel.note + ": cannot be used (" + std::strerror(error) + ")",
-                "the caller's line cannot be used");
+            return messages.refuse(channel.note + ": cannot be used (" + std::strerror(error) + ")",
+                                   "the caller's line cannot be used");
         }
         channelNote = channel.note;
     }
-    start.note = [&messages](const std::string& text) { messages->note(text); };
+    start.note = [&messages](const std::string& text) { messages.note(text); };
     if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
                                              givenValue(options, "--speed", options.speed),
                                              board.settings, start)) {
-        return messages->refuse(*doorError, "the door's settings cannot be used");
+        return messages.refuse(*doorError, "the door's settings cannot be used");
     }
     for (const std::string& note : start.notes) {
-        messages->note(note);
+        messages.note(note);
     }
     if (!channelNote.empty()) {
-        messages->note(channelNote);
+        messages.note(channelNote);
     }
     const door::DoorRecords& records = *start.records;
     const RecordStore& callerRecords = door::callerRecords(start);
@@ -95,7 +90,7 @@ int runAsDoor(const Options& given) {
     std::optional<DoorCallerLine> doorLine;
     std::optional<door::DoorSession> doorSession;
 
-    SessionPlan plan{options, board, callerRecords, *messages};
+    SessionPlan plan{options, board, callerRecords, messages};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
     plan.port = start.settings.dialOut.port;
@@ -104,7 +99,7 @@ int runAsDoor(const Options& given) {
     plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
         // The package's pty carries the telnet caller's bytes: a Ctrl-C or
         // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.
-        terminal = openTerminalLine(*messages, ControlKeys::kAreKeys);
+        terminal = openTerminalLine(messages, ControlKeys::kAreKeys);
         // The caller moves to the dial-out modem line after the call-back.
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;
@@ -120,6 +115,16 @@ int runAsDoor(const Options& given) {
         return &*doorSession;
     };
     return runSession(plan);
+}
+
+}  // namespace
+
+int runAsDoor(const Options& given) {
+    const Options options = withDoorCodePage(given);
+    // Standard error is the caller's terminal (and the package's log): the
+    // host's messages go to bbs.log.
+    std::unique_ptr<MessageSink> messages = boardLogMessages();
+    return refusingFaults(*messages, [&]() -> int { return runDoorGuarded(options, *messages); });
 }
 
 }  // namespace bbshost

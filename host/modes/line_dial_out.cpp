@@ -59,7 +59,7 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
     return std::nullopt;
 }
 
-void LineDialOut::sessionEnding(const ringcheck::UserRecord&, int) {
+void LineDialOut::sessionEnding(const ringcheck::UserRecord&, int, bool) {
     held_.reset();
 }
 

@@ -40,7 +40,7 @@ class LineDialOut : public SessionEvents {
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
     std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
-    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) override;
+    void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
   private:
     Parts parts_;

@@ -7,6 +7,7 @@
 #include "host/door/dial_out.h"
 #include "host/lines/caller_modem_line.h"
 #include "host/lines/line_claim.h"
+#include "host/modes/fault_guard.h"
 #include "host/modes/line_caller_id.h"
 #include "host/modes/line_dial_out.h"
 #include "host/modes/message_sink.h"
@@ -15,16 +16,16 @@
 
 namespace bbshost {
 
-int runOnModemLine(const Options& options) {
-    // Standard error is the modem line mgetty handed over: the host's
-    // messages go to bbs.log.
-    std::unique_ptr<MessageSink> messages = boardLogMessages();
+namespace {
+
+// The whole run; the mode guards it (host/modes/fault_guard.h).
+int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
     PosixLineLocks locks(processSerialLineSettings());
     std::optional<LineDialOut> dialOut;
     std::unique_ptr<SerialCallerLine> modemLine;
     std::unique_ptr<HeldLine> held;  // the line, ours until the session ends
     return runForBoardUser(
-        options, *messages,
+        options, messages,
         [&](SessionLine& opened) -> std::optional<std::string> {
             std::string lineError;
             modemLine = openCallerModemLine(*options.line, options.port, held, lineError);
@@ -55,6 +56,16 @@ int runOnModemLine(const Options& options) {
                 modemLine->device(), options.port, waitSeconds);
             return &*dialOut;
         });
+}
+
+}  // namespace
+
+int runOnModemLine(const Options& options) {
+    // Standard error is the modem line mgetty handed over: the host's
+    // messages go to bbs.log.
+    std::unique_ptr<MessageSink> messages = boardLogMessages();
+    return refusingFaults(*messages,
+                          [&]() -> int { return runOnModemLineGuarded(options, *messages); });
 }
 
 }  // namespace bbshost

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,10 +82,20 @@ std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) 
                        "the board folder cannot be opened: " + why};
     }
     board.path = boardPath;
+    // The files a session appends to, when they are there already, must be
+    // files: one that is a FIFO or a device would take the session's lines
+    // nowhere, or hold it.  Refused at once, before anything is said.
+    for (const char* name : {"bbs.log", "programs.log", "messages.txt"}) {
+        struct stat info {};
+        if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+            const std::string why = fileErrorText(kNotRegularFile);
+            return Refusal{board.path + "/" + name + ": " + why, std::string(name) + ": " + why};
+        }
+    }
     std::string text;
-    int readError = readWholeFile("settings.ini", text);
+    int readError = readWholeFile("settings.ini", text, ReadLimits{kMaxSettingsBytes});
     if (readError != 0 && readError != ENOENT) {
-        const std::string why = std::strerror(readError);
+        const std::string why = fileErrorText(readError, kMaxSettingsBytes);
         return Refusal{board.path + "/settings.ini: " + why, "settings.ini: " + why};
     }
     if (readError == 0) {

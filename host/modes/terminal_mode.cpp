@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/modes/fault_guard.h"
 #include "host/modes/message_sink.h"
 #include "host/modes/modes.h"
 #include "host/modes/session_run.h"
@@ -12,15 +13,17 @@ namespace bbshost {
 int runAtTerminal(const Options& options) {
     // The sysop is at this terminal: the host's messages on standard error.
     std::unique_ptr<MessageSink> messages = consoleMessages();
-    std::unique_ptr<TerminalCallerLine> terminal;
-    return runForBoardUser(options, *messages,
-                           [&](SessionLine& opened) -> std::optional<std::string> {
-                               // The sysop's Ctrl-C ends the session the orderly way.
-                               terminal = openTerminalLine(*messages, ControlKeys::kSignalTheHost);
-                               opened.line = terminal.get();
-                               opened.restore = [&] { terminal->restore(); };
-                               return std::nullopt;
-                           });
+    return refusingFaults(*messages, [&]() -> int {
+        std::unique_ptr<TerminalCallerLine> terminal;
+        return runForBoardUser(
+            options, *messages, [&](SessionLine& opened) -> std::optional<std::string> {
+                // The sysop's Ctrl-C ends the session the orderly way.
+                terminal = openTerminalLine(*messages, ControlKeys::kSignalTheHost);
+                opened.line = terminal.get();
+                opened.restore = [&] { terminal->restore(); };
+                return std::nullopt;
+            });
+    });
 }
 
 }  // namespace bbshost

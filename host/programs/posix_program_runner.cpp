@@ -8,8 +8,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "host/process/termination_signals.h"
+#include "host/files/file_io.h"
 #include "host/programs/child_wait.h"
+#include "host/programs/descendants.h"
 #include "host/programs/program_output.h"
 #include "host/programs/program_runner.h"
 
@@ -17,18 +18,34 @@ extern char** environ;
 
 namespace bbshost {
 
+std::string leftBehindText(const ProgramRunner::Outcome& outcome) {
+    if (outcome.leftBehind == 0) {
+        return "";
+    }
+    return "; it left " + std::to_string(outcome.leftBehind) +
+           (outcome.leftBehind == 1 ? " process" : " processes") + " running, ended with it" +
+           (outcome.leftBehindKilled ? " (SIGKILL was needed)" : " (SIGTERM)");
+}
+
 ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
                                                const std::vector<std::string>& argv,
                                                const std::string& outputPath,
                                                const RunLimit& limit) {
     Outcome outcome;
-    int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (output < 0) {
-        outcome.failure = outputPath + ": " + std::strerror(errno);
+    // Once: from now on what a program leaves behind comes back to the host.
+    static const bool subreaper = becomeSubreaper();
+    (void)subreaper;
+    // programs.log must be a file the output can go to, before anything runs.
+    if (int error = appendToFile(outputPath, ""); error != 0) {
+        outcome.failure = outputPath + ": " + fileErrorText(error);
         return outcome;
     }
-    // Taken before the spawn: the program may write before the host looks.
-    const long outputStart = fileSizeOf(outputPath);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        outcome.failure = std::strerror(errno);
+        return outcome;
+    }
+    fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -38,8 +55,8 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
     // Nothing else the host holds or was handed (a package's listening
     // socket, the caller's connection) goes on to a program that may leave
     // something running behind it.
@@ -56,19 +73,32 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+    // The host's own children before the run are not the program's.
+    const std::set<pid_t> kept = childrenNow();
     pid_t child = 0;
     int error = posix_spawn(&child, path.c_str(), &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(output);
+    close(pipeEnds[1]);
     if (error != 0) {
+        close(pipeEnds[0]);
         outcome.failure = std::strerror(error);
         return outcome;
     }
     outcome.started = true;
 
-    ChildEnd end = waitForChild(child, limit);
-    endLastLine(outputPath, outputStart);
+    ProgramOutput output(outputPath);
+    ChildOutput reading{pipeEnds[0], [&](std::string_view piece) { output.take(piece); }};
+    ChildEnd end = waitForChild(child, limit, reading);
+    // Whatever it left running ends with it, as a program past its limit.
+    outcome.leftBehind = endDescendants(kept, limit.killAfter, outcome.leftBehindKilled);
+    drainOutput(reading);
+    if (reading.fd >= 0) {
+        close(reading.fd);
+    }
+    output.finish();
+    outcome.lastLine = output.lastLine();
+    outcome.outputLeftOut = output.leftOut();
     outcome.timedOut = end.timedOut;
     outcome.killed = end.killed;
     if (!end.reaped) {

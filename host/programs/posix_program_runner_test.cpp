@@ -3,12 +3,20 @@
 // standard three.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
+#include "host/process/termination_signals.h"
 #include "host/programs/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,6 +70,96 @@ TEST_F(PosixRunner, OutputWithoutALastLineEndIsGivenOne) {
     run({"/bin/true"});
     EXPECT_EQ(folder.read("programs.log"),
               "2026-12-25 06:03:46 run: /usr/bin/printf Done!\nDone!\n");
+}
+
+// Whether `pid` is still a process that has not ended.
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' &&
+           text[close + 2] != 'X';
+}
+
+// A program that leaves something running and exits 0: the leftover,
+// however it hides, ends with the run, and its output does not keep the
+// run open.  Each row's leftover hands its pid to the program, which
+// writes it and exits.
+struct Leftover {
+    const char* what;
+    const char* script;
+    bool needsKill;
+};
+
+void PrintTo(const Leftover& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class LeftBehind : public PosixRunner, public ::testing::WithParamInterface<Leftover> {};
+
+TEST_P(LeftBehind, EndsWithTheProgram) {
+    auto outcome = run({"/bin/sh", "-c", GetParam().script}, RunLimit{30000ms, 200ms});
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.leftBehind, 1);
+    EXPECT_EQ(outcome.leftBehindKilled, GetParam().needsKill);
+    const std::string log = folder.read("programs.log");
+    const pid_t pid = static_cast<pid_t>(std::atol(log.c_str()));
+    ASSERT_GT(pid, 0) << log;
+    EXPECT_FALSE(alive(pid)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LeftBehind,
+    ::testing::Values(
+        // in the background, deaf to SIGTERM and SIGHUP (the measured case)
+        Leftover{"background, deaf",
+                 "{ (trap '' TERM HUP; sh -c 'echo $PPID'; exec sleep 300) & } | "
+                 "{ read p; echo $p; }",
+                 true},
+        // in a session of its own
+        Leftover{"setsid", "{ setsid sh -c 'echo $$; exec sleep 300' & } | { read p; echo $p; }",
+                 false},
+        // a plain background sleep, which SIGTERM ends
+        Leftover{"background", "{ sh -c 'echo $$; exec sleep 300' & } | { read p; echo $p; }",
+                 false}));
+
+// A termination signal for the host is passed on; a program deaf to it is
+// killed after the grace time, also one run without a time limit (the
+// dialer), so the host's own end is never held up for good.  The signal is
+// sent until the run has ended, since it may come before the wait begins.
+TEST_F(PosixRunner, AProgramDeafToTheHostsEndIsKilledAfterTheGraceTime) {
+    installTerminationHandlers();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sigset_t mine;
+        sigemptyset(&mine);
+        sigaddset(&mine, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &mine, nullptr);  // it is for the waiting thread
+        // Only once the program is deaf to it: its trap is set.
+        while (!done) {
+            if (folder.read("programs.log").find("deaf") != std::string::npos) {
+                kill(getpid(), SIGTERM);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    auto outcome = run({"/bin/sh", "-c", "trap '' TERM; echo deaf; exec /bin/sleep 3600"},
+                       RunLimit{0ms, 200ms});
+    done = true;
+    sender.join();
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    EXPECT_TRUE(outcome.killed);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGKILL);
+}
+
+TEST_F(PosixRunner, ProgramsLogThatIsNoFileRunsNothing) {
+    ASSERT_EQ(::mkfifo(folder.file("programs.log").c_str(), 0600), 0);
+    auto outcome = run({"/bin/true"});
+    EXPECT_FALSE(outcome.started);
+    EXPECT_NE(outcome.failure.find("not a regular file"), std::string::npos) << outcome.failure;
 }
 
 // A package starts its door holding descriptors of its own open (Mystic's

@@ -1,65 +1,83 @@
 #include "host/programs/program_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
+#include <utility>
 
 #include "host/files/file_io.h"
+#include "host/session/harmless_text.h"
 
 namespace bbshost {
 
-long fileSizeOf(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+namespace {
+
+// A "line" longer than this is written in pieces of this size: what the
+// host holds of a program that never ends a line stays bounded.
+constexpr std::size_t kLongestLine = 4096;
+
+}  // namespace
+
+ProgramOutput::ProgramOutput(std::string path, std::size_t cap)
+    : path_(std::move(path)), cap_(cap) {}
+
+void ProgramOutput::take(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t feed = bytes.find('\n');
+        if (feed == std::string_view::npos) {
+            partial_.append(bytes);
+            break;
+        }
+        partial_.append(bytes.substr(0, feed));
+        bytes.remove_prefix(feed + 1);
+        const bool crlf = !partial_.empty() && partial_.back() == '\r';
+        line(partial_, crlf ? "\r\n" : "\n");
+        partial_.clear();
+    }
+    while (partial_.size() >= kLongestLine) {
+        line(std::string_view(partial_).substr(0, kLongestLine), "\n");
+        partial_.erase(0, kLongestLine);
+    }
+    flush();
 }
 
-std::string lastLineSince(const std::string& path, long offset) {
-    constexpr long kTail = 4096;
-    const long size = fileSizeOf(path);
-    if (size <= offset) {
-        return "";
+void ProgramOutput::finish() {
+    if (!partial_.empty()) {
+        line(partial_, "\n");
+        partial_.clear();
     }
-    const long from = size - offset > kTail ? size - kTail : offset;
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(from);
-    std::string text(static_cast<size_t>(size - from), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    std::string last;
-    std::string line;
-    for (char c : text + "\n") {
-        if (c == '\n') {
-            if (line.find_first_not_of(' ') != std::string::npos) {
-                last = line;
-            }
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
+    if (leftOut_ > 0) {
+        pending_ += "[bbs-host: " + std::to_string(leftOut_) +
+                    " more bytes of this program's output were left out; at most " +
+                    std::to_string(cap_) + " bytes a run are kept]\n";
+    }
+    flush();
+}
+
+void ProgramOutput::line(std::string_view text, std::string_view end) {
+    // A carriage return inside a line would let a later part overwrite an
+    // earlier one on the sysop's terminal: it is dropped.
+    std::string plain;
+    for (char c : text) {
+        if (c != '\r') {
+            plain += c;
         }
     }
-    return last;
+    std::string shown = harmlessText(plain);
+    if (shown.find_first_not_of(' ') != std::string::npos) {
+        last_ = shown;
+    }
+    shown += end;
+    if (leftOut_ == 0 && shown.size() <= cap_ - written_) {
+        written_ += shown.size();
+        pending_ += shown;
+    } else {
+        leftOut_ += text.size() + end.size();
+    }
 }
 
-int endLastLine(const std::string& path, long offset) {
-    const long size = fileSizeOf(path);
-    if (size <= offset || size <= 0) {
-        return 0;
+void ProgramOutput::flush() {
+    if (!pending_.empty()) {
+        appendToFile(path_, pending_);
+        pending_.clear();
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    char last = '\n';
-    ssize_t got = pread(fd, &last, 1, size - 1);
-    int error = got < 0 ? errno : 0;
-    close(fd);
-    if (error != 0) {
-        return error;
-    }
-    return last == '\n' ? 0 : appendToFile(path, "\n");
 }
 
 }  // namespace bbshost

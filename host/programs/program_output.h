@@ -1,23 +1,45 @@
 #pragma once
-// The last thing a program said, for the log line about its outcome: a
-// dialer that cannot open its device says why on its last line.
+// What a program writes, on its way into programs.log: line by line, made
+// harmless as the host's own lines are (host/session/harmless_text.h: a
+// raw 0x9B from a caller's name echoed back acts on no terminal), and at
+// most a fixed amount a run, so that a program that never stops talking
+// cannot fill the disk.  A last line without its line end is given one,
+// so it never runs into the next line the host writes there.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace bbshost {
 
-// The size of the file at `path`, 0 when it cannot be told.
-long fileSizeOf(const std::string& path);
+// The most of one run's output that programs.log takes.  The dialer's
+// whole trace of a call-back is a few kilobytes.
+inline constexpr std::size_t kProgramOutputCap = 256 * 1024;
 
-// The last line holding more than blanks that the file at `path` gained
-// after its first `offset` bytes (carriage returns dropped); "" when there
-// is none.  Reads at most the last 4 KiB.
-std::string lastLineSince(const std::string& path, long offset);
+class ProgramOutput {
+  public:
+    explicit ProgramOutput(std::string path, std::size_t cap = kProgramOutputCap);
+    // A piece of the output as it came; each whole line goes to the file.
+    void take(std::string_view bytes);
+    // The end of the output: the last line, ended, and a line saying how
+    // many bytes were left out past the cap, when any were.
+    void finish();
+    // The last line holding more than blanks (carriage returns dropped),
+    // harmless; "" when there is none.  Kept also past the cap.
+    const std::string& lastLine() const { return last_; }
+    std::size_t leftOut() const { return leftOut_; }
 
-// Adds a line end to the file at `path` when it gained bytes after its
-// first `offset` and its last byte is no line end: a program whose output
-// ends without one ("Done!") would otherwise run into the next line the
-// host writes there.  0 or an errno value.
-int endLastLine(const std::string& path, long offset);
+  private:
+    void line(std::string_view text, std::string_view end);
+    void flush();
+
+    std::string path_;
+    std::size_t cap_;
+    std::size_t written_ = 0;
+    std::size_t leftOut_ = 0;
+    std::string partial_;  // a line not yet ended
+    std::string pending_;  // whole lines not yet written
+    std::string last_;
+};
 
 }  // namespace bbshost

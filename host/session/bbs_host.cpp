@@ -8,7 +8,6 @@
 #include "host/board/users_file.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
-#include "host/programs/program_output.h"
 #include "host/session/attempt_mark.h"
 #include "host/session/gate_refusal.h"
 #include "host/session/message_base.h"
@@ -254,6 +253,7 @@ void BbsHost::logVLine(int level, const char* format, va_list args) {
 
 void BbsHost::hangUp() {
     if (!hungUp_) {
+        tellUnsavedGrant();
         parts_.screen.reset();
         parts_.line.flush();  // the last screen reaches the caller before the line drops
         parts_.line.hangUp();
@@ -328,7 +328,11 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
         ringcheck::UserRecord wanted = record;
         wanted.level = current_.level;
         wanted.flags = current_.flags;
+        const ringcheck::UserRecord before = written_;
         error = writeOwnRecord(wanted);
+        if (error) {
+            unsavedGrant_ = UnsavedGrant{recordNo, wanted, before, describeBoardError(*error)};
+        }
     } else {
         error = parts_.users.store(recordNo, record);
     }
@@ -408,7 +412,6 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     std::string asRun = harmlessText(joinWords(words));
-    appendToFile(session_.programsLogPath, stamp + " run: " + asRun + "\n");
     // The program may take the line over (a dialer drops it): everything
     // shown so far goes out first.
     parts_.line.flush();
@@ -416,17 +419,19 @@ void BbsHost::runProgram(const char* data) {
     // with none nothing is dialled), then the record on disk, then the run.
     if (parts_.events != nullptr) {
         if (std::optional<std::string> why = parts_.events->programStarting(current_)) {
-            refuseProgram(*path, *why);
+            refuseProgram(*path, asRun, *why);
             return;
         }
     }
     if (LaunchRecord written = recordOnDiskBeforeProgram(*path); written != LaunchRecord::kOnDisk) {
         lastErrorLevel_ = kErrorLevelCannotStart;
         appendToFile(session_.programsLogPath,
-                     stamp + (written == LaunchRecord::kMarkedElsewhere
-                                  ? " not run: the caller's attempt mark was set meanwhile by "
-                                    "another session\n"
-                                  : " not run: the caller's record could not be written first\n"));
+                     formatLocalTime(parts_.clock.wallTime()) +
+                         (written == LaunchRecord::kMarkedElsewhere
+                              ? " not run: the caller's attempt mark was set meanwhile by "
+                                "another session ("
+                              : " not run: the caller's record could not be written first (") +
+                         asRun + ")\n");
         if (parts_.events != nullptr) {
             parts_.events->programEnded(kErrorLevelCannotStart);
         }
@@ -435,7 +440,10 @@ void BbsHost::runProgram(const char* data) {
         }
         return;
     }
-    const long outputStart = fileSizeOf(session_.programsLogPath);
+    // Only a launch that really runs has its "run:" line: the wait for a
+    // dial-out line may end without one.
+    appendToFile(session_.programsLogPath,
+                 formatLocalTime(parts_.clock.wallTime()) + " run: " + asRun + "\n");
     parts_.line.lendToProgram();
     ProgramRunner::Outcome outcome =
         parts_.runner.run(*path, words, session_.programsLogPath, RunLimit{});
@@ -461,13 +469,13 @@ void BbsHost::runProgram(const char* data) {
     // The outcome in bbs.log too, with the program's last word (a dialer
     // that cannot open its device says why there), so the sysop can tell
     // from bbs.log alone what happened.
-    const std::string lastWord = lastLineSince(session_.programsLogPath, outputStart);
+    const std::string& lastWord = outcome.lastLine;
     appendToFile(session_.programsLogPath,
                  endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
     hostLog(*path + " ended with exit code " + std::to_string(outcome.exitCode) +
             (lastWord.empty() ? std::string("; it wrote nothing")
                               : "; its last line: \"" + lastWord + "\"") +
-            " (all of it in " + session_.programsLogPath + ")");
+            " (all of it in " + session_.programsLogPath + ")" + leftBehindText(outcome));
 }
 
 BbsHost::LaunchRecord BbsHost::recordOnDiskBeforeProgram(const std::string& program) {
@@ -517,14 +525,56 @@ void BbsHost::stopAtTheGate() {
     hangUp();
 }
 
-void BbsHost::refuseProgram(const std::string& path, const std::string& why) {
+void BbsHost::refuseProgram(const std::string& path, const std::string& asRun,
+                            const std::string& why) {
     lastErrorLevel_ = kErrorLevelCannotStart;
     // The attempt flags mark dials that happened; this one did not.
     current_.flags = flagsBeforeLaunch_;
-    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) +
-                                               " not run: " + harmlessText(why) + "\n");
+    appendToFile(session_.programsLogPath, formatLocalTime(parts_.clock.wallTime()) + " not run: " +
+                                               harmlessText(why) + " (" + asRun + ")\n");
     hostLog(path + " not run: " + why + "; the caller's flags are back as before (" +
             formatFlagList(current_.flags) + "); error level " + std::to_string(lastErrorLevel_));
+}
+
+void BbsHost::tellUnsavedGrant() {
+    if (!unsavedGrant_ || grantTold_) {
+        return;
+    }
+    if (auto error = writeOwnRecord(liveRecord())) {
+        unsavedGrant_->why = describeBoardError(*error);
+        grantTold_ = true;
+        parts_.screen.setColor(7);
+        parts_.screen.text(std::string("\n") + kGrantNotSavedLine + "\n");
+        parts_.line.flush();
+        return;
+    }
+    grantStored();
+}
+
+void BbsHost::grantStored() {
+    hostLog("user " + std::to_string(session_.recordNo) +
+            "'s record is written now, with what the module granted");
+    unsavedGrant_.reset();
+    if (parts_.events != nullptr) {
+        parts_.events->recordWritten();
+    }
+}
+
+void BbsHost::noteUnsavedGrant() {
+    const std::string note =
+        formatNote(unsavedGrantAddress(), "bbs-host", formatLocalTime(parts_.clock.wallTime()),
+                   unsavedGrantNote(*unsavedGrant_));
+    if (int error = appendToFile(session_.messagesPath, note); error != 0) {
+        hostLog("cannot leave the sysop a note in " + session_.messagesPath + ": " +
+                fileErrorText(error) + "; the grant that could not be saved is in this log");
+    }
+    std::string told;
+    for (const std::string& line : unsavedGrantNote(*unsavedGrant_)) {
+        told += (told.empty() ? "" : " ") + line;
+    }
+    hostLog("the grant could not be saved; the caller was " +
+            std::string(grantTold_ ? "told so" : "gone before they could be told") +
+            ", and the sysop has a note in " + session_.messagesPath + ": " + told);
 }
 
 void BbsHost::leaveNote(const char* data) {
@@ -595,6 +645,9 @@ int BbsHost::finishSession() {
     if (gone_ == Gone::kNone && pendingTerminationSignal() != 0) {
         gone_ = Gone::kSignal;
     }
+    if (!hungUp_ && gone_ == Gone::kNone) {
+        tellUnsavedGrant();  // the caller is still there to read it
+    }
     bool recordLost = false;
     if (auto error = writeOwnRecord(liveRecord())) {
         std::string text = "cannot write user " + std::to_string(session_.recordNo) +
@@ -602,6 +655,14 @@ int BbsHost::finishSession() {
         hostLog(text);
         summary_ += "bbs-host: " + text + "\n";
         recordLost = true;
+    } else if (unsavedGrant_) {
+        grantStored();
+    }
+    // Nothing promised goes unstored without a word: the sysop gets a note,
+    // and the status is a failed final write's even after a hang-up.
+    const bool grantLost = recordLost && unsavedGrant_;
+    if (grantLost) {
+        noteUnsavedGrant();
     }
     std::string how;
     switch (gone_) {
@@ -619,14 +680,16 @@ int BbsHost::finishSession() {
             how = hungUp_ ? "the module hung up" : "the module ended, caller online";
             break;
     }
-    exitStatus_ = (hungUp_ || gone_ != Gone::kNone) ? kExitHungUp
-                  : recordLost                      ? kExitRecordNotWritten
-                                                    : kExitModuleEnded;
+    const bool dropped = hungUp_ || gone_ != Gone::kNone;
+    exitStatus_ = grantLost    ? kExitRecordNotWritten
+                  : dropped    ? kExitHungUp
+                  : recordLost ? kExitRecordNotWritten
+                               : kExitModuleEnded;
     if (parts_.events != nullptr) {
         // What the session showed goes out before anything the way of
         // running adds at its end.
         parts_.line.flush();
-        parts_.events->sessionEnding(current_, exitStatus_);
+        parts_.events->sessionEnding(current_, exitStatus_, dropped);
     }
     // A module says why it ends on the caller's screen; the log keeps it.
     std::string seen;

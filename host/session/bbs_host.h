@@ -36,6 +36,7 @@
 #include "host/session/session_events.h"
 #include "host/session/shown_text.h"
 #include "host/session/time_keeper.h"
+#include "host/session/unsaved_grant.h"
 #include "module/host_services.h"
 #include "module/module_state.h"
 
@@ -172,9 +173,18 @@ class BbsHost : public ringcheck::HostServices {
     // (RecordStore::applyChecked).
     std::optional<BoardError> writeOwnRecord(const ringcheck::UserRecord& wanted,
                                              const RecordCheck& check = nullptr);
-    // A program the session events kept from running (`why`).
-    void refuseProgram(const std::string& path, const std::string& why);
+    // A program the session events kept from running (`why`); `asRun` is
+    // its command line as programs.log shows it.
+    void refuseProgram(const std::string& path, const std::string& asRun, const std::string& why);
     void leaveNote(const char* data);
+    // A grant the module wrote that could not be stored: tried once more,
+    // and when it still fails the caller is told in one line (once, while
+    // the line is up).  See host/session/unsaved_grant.h.
+    void tellUnsavedGrant();
+    // It could be stored after all: logged, and the session events told.
+    void grantStored();
+    // The sysop's note about it in the message base.
+    void noteUnsavedGrant();
     void hostLog(const std::string& text);
     std::string callerName() const;
     // The status line's text: name, speed, minutes left.
@@ -190,6 +200,8 @@ class BbsHost : public ringcheck::HostServices {
     // ran or the last write of the caller's record: what a launch that was
     // refused puts back.
     std::uint32_t flagsBeforeLaunch_ = 0;
+    std::optional<UnsavedGrant> unsavedGrant_;
+    bool grantTold_ = false;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
     bool endedByModule_ = false;

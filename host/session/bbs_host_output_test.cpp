@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/session/bbs_host.h"
-#include "host/lines/buffered_caller_line.h"
 #include "host/files/file_io.h"
+#include "host/lines/buffered_caller_line.h"
+#include "host/session/bbs_host.h"
 #include "host/session/module_loader.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"

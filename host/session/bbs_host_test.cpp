@@ -169,6 +169,34 @@ class UnwritableRecords : public RecordStore {
     const RecordStore& real_;
 };
 
+// Refuses the first write, stores every later one.
+class FlakyRecords : public RecordStore {
+  public:
+    explicit FlakyRecords(const RecordStore& real) : real_(real) {}
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override {
+        return real_.load(recordNo, record);
+    }
+    std::optional<BoardError> store(int recordNo,
+                                    const ringcheck::UserRecord& record) const override {
+        return failedOnce() ? real_.store(recordNo, record) : full();
+    }
+    std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override {
+        return failedOnce() ? real_.apply(recordNo, change) : full();
+    }
+
+  private:
+    bool failedOnce() const {
+        const bool was = failed_;
+        failed_ = true;
+        return was;
+    }
+    static BoardError full() {
+        return BoardError{"users.ini", 0, BoardProblem::kCannotWrite, "No space left on device"};
+    }
+    const RecordStore& real_;
+    mutable bool failed_ = false;
+};
+
 TEST_F(BbsHostTest, ARecordThatCannotBeWrittenFirstKeepsTheProgramFromRunning) {
     UnwritableRecords unwritable(users);
     hostOn(unwritable);
@@ -186,8 +214,9 @@ TEST_F(BbsHostTest, ARecordThatCannotBeWrittenFirstKeepsTheProgramFromRunning) {
         << log();
     EXPECT_NE(folder.read("programs.log")
                   .find(" not run: the caller's record could not be "
-                        "written first\n"),
+                        "written first (/host/zunkx "),
               std::string::npos);
+    EXPECT_EQ(folder.read("programs.log").find(" run: /"), std::string::npos);
     EXPECT_EQ(folder.read("users.ini"), before);
 }
 
@@ -210,6 +239,52 @@ TEST_F(BbsHostTest, AHangUpWhoseRecordCannotBeWrittenKeepsTen) {
     host().hangUp();
     EXPECT_EQ(host().finishSession(), kExitHungUp);
     EXPECT_NE(log().find("cannot write user 3 back"), std::string::npos);
+}
+
+// The module grants (writes the caller's record) and the board cannot store
+// it: after the module's own texts the caller is told in one more line that
+// it could not be saved, the sysop finds a note saying what should have
+// been granted, and the status is a failed final write's, hang-up or not.
+TEST_F(BbsHostTest, AGrantThatCannotBeStoredIsToldNotedAndEndsWithThree) {
+    UnwritableRecords unwritable(users);
+    hostOn(unwritable);
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 3));
+    host().currentUser().flags = (1u << 31) | (1u << 10);  // A and V granted
+    host().currentUser().level = 5;
+    EXPECT_FALSE(host().writeUserRecord(copy, 3));
+    host().termPrintf("%s", "your number is verified and your new access is granted\n");
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitRecordNotWritten);
+    // The module's line first, then the host's, before the line dropped.
+    const std::size_t granted = line.sent.find("your new access is granted");
+    const std::size_t sorry = line.sent.find(kGrantNotSavedLine);
+    ASSERT_NE(granted, std::string::npos) << line.sent;
+    ASSERT_NE(sorry, std::string::npos) << line.sent;
+    EXPECT_LT(granted, sorry);
+    EXPECT_NE(line.lineEvents.find("hang up;"), std::string::npos);
+    const std::string note = folder.read("messages.txt");
+    EXPECT_NE(note.find("To:      Sysop"), std::string::npos) << note;
+    EXPECT_NE(note.find("It should hold level 5 and flags AV;"), std::string::npos) << note;
+    EXPECT_NE(note.find("No space left on device"), std::string::npos) << note;
+    EXPECT_NE(log().find("the grant could not be saved; the caller was told so"), std::string::npos)
+        << log();
+}
+
+// A write that fails once and works at the next try keeps the promise:
+// nothing more is said, no note, the usual status.
+TEST_F(BbsHostTest, AGrantStoredAtTheNextTryNeedsNoWord) {
+    FlakyRecords flaky(users);
+    hostOn(flaky);
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 3));
+    host().currentUser().flags = (1u << 31) | (1u << 10);
+    EXPECT_FALSE(host().writeUserRecord(copy, 3));
+    host().hangUp();
+    EXPECT_EQ(host().finishSession(), kExitHungUp);
+    EXPECT_EQ(line.sent.find(kGrantNotSavedLine), std::string::npos) << line.sent;
+    EXPECT_EQ(folder.read("messages.txt"), "");
+    EXPECT_NE(folder.read("users.ini").find("flags=AV\n"), std::string::npos);
 }
 
 // The module writes its copy of the record from the session's start; the
@@ -455,8 +530,12 @@ TEST_F(BbsHostTest, ARefusedLaunchRunsNothingAndPutsTheFlagsBack) {
     EXPECT_EQ(line.lineEvents, "");  // never lent
     EXPECT_EQ(host().lastErrorLevel(), kErrorLevelCannotStart);
     EXPECT_EQ(host().currentUser().flags, 1u << 31);
-    EXPECT_NE(folder.read("programs.log").find(" not run: no dial-out line came free\n"),
+    EXPECT_NE(folder.read("programs.log")
+                  .find(" not run: no dial-out line came free (/host/zunkx 2 2400 555-0101)\n"),
               std::string::npos)
+        << folder.read("programs.log");
+    // A launch that did not run has no "run:" line.
+    EXPECT_EQ(folder.read("programs.log").find(" run: /"), std::string::npos)
         << folder.read("programs.log");
     EXPECT_NE(log().find("/host/zunkx not run: no dial-out line came free; the caller's flags are "
                          "back as before (A); error level 126"),

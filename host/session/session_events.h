@@ -40,10 +40,13 @@ class SessionEvents {
     // The module has had its record written (writeUserRecord succeeded).
     virtual void recordWritten() {}
     // The session ends with `exitStatus`; currentUser has been written back.
-    // Runs once, on every way out, before the log tells how it ended.
-    virtual void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus) {
+    // `dropped`: the module hung up or the caller is gone (a lost grant
+    // ends with status 3 even then).  Runs once, on every way out, before
+    // the log tells how it ended.
+    virtual void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) {
         (void)caller;
         (void)exitStatus;
+        (void)dropped;
     }
 };
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/files/file_io.h"
 #include "host/board/settings_file.h"
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
+#include "host/files/file_io.h"
 #include "module/flag_list.h"
 
 namespace bbshost {
@@ -27,8 +27,10 @@ int clearAttempt(const std::string& board, int recordNo, std::ostream& out, std:
     const std::string settingsPath = board + "/settings.ini";
     std::string text;
     SettingsFile settings;
-    if (int error = readWholeFile(settingsPath, text); error != 0 && error != ENOENT) {
-        err << "bbs-host: " << settingsPath << ": " << std::strerror(error) << "\n";
+    if (int error = readWholeFile(settingsPath, text, ReadLimits{kMaxSettingsBytes});
+        error != 0 && error != ENOENT) {
+        err << "bbs-host: " << settingsPath << ": " << fileErrorText(error, kMaxSettingsBytes)
+            << "\n";
         return 2;
     } else if (error == 0) {
         if (auto parseError = parseSettings(text, settingsPath, settings)) {

@@ -15,10 +15,11 @@
 
 #include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
-#include "host/session/clock.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
+#include "host/programs/program_output.h"
 #include "host/programs/program_runner.h"
+#include "host/session/clock.h"
 #include "tests/support/reading_bound.h"
 
 namespace bbshost::testing {
@@ -98,16 +99,26 @@ class FakeLine : public CallerLine {
 
 class FakeRunner : public ProgramRunner {
   public:
+    static Outcome started() {
+        Outcome o;
+        o.started = true;
+        return o;
+    }
     Outcome run(const std::string& path, const std::vector<std::string>& argv,
                 const std::string& outputPath, const RunLimit& limit) override {
         runs.push_back({path, argv, outputPath, limit});
+        Outcome given = outcome;
         if (!output.empty()) {
-            std::ofstream(outputPath, std::ios::app) << output;
+            // As the real runner writes and reports it.
+            ProgramOutput written(outputPath);
+            written.take(output);
+            written.finish();
+            given.lastLine = written.lastLine();
         }
         if (during) {
             during();
         }
-        return outcome;
+        return given;
     }
     std::string output;  // what the program writes to its output
     struct Run {
@@ -117,7 +128,7 @@ class FakeRunner : public ProgramRunner {
         RunLimit limit;
     };
     std::vector<Run> runs;
-    Outcome outcome{true, 0, ""};
+    Outcome outcome = started();
     std::function<void()> during;  // runs while the "program" runs
 };
 

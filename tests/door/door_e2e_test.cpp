@@ -225,8 +225,8 @@ class DoorCallback : public ::testing::Test {
     void startAgain(PtyProgram& next) { ASSERT_TRUE(next.start(argv, env)) << next.error(); }
     int runs(const std::string& programsLog) {
         int count = 0;
-        for (std::size_t at = programsLog.find(" run: "); at != std::string::npos;
-             at = programsLog.find(" run: ", at + 1)) {
+        for (std::size_t at = programsLog.find(" run: /"); at != std::string::npos;
+             at = programsLog.find(" run: /", at + 1)) {
             ++count;
         }
         return count;
@@ -623,7 +623,7 @@ TEST_F(DoorCallback, ANodeFolderTheDoorCannotWriteMeansNoDial) {
     EXPECT_NE(log.find("; it is not run, error level 126"), std::string::npos) << log;
     EXPECT_NE(board.read("programs.log")
                   .find(" not run: the caller's record could not be "
-                        "written first\n"),
+                        "written first ("),
               std::string::npos);
     // The dial-out modem never saw a command.
     EXPECT_EQ(readFile(work + "/dialout.events").find("ATD"), std::string::npos);
@@ -643,8 +643,16 @@ TEST_F(DoorCallback, ANodeThatMovedOnKeepsTheNextCallersDropFile) {
     // The right code: the grant would go into the next caller's file.
     ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
     answerOnModem("Press any key", {"x"});
-    EXPECT_EQ(exitStatus(), 10);
+    // The grant was promised and not stored: the caller is told, and the
+    // status is a failed final write's.
+    answerOnModem("your new access could not be saved", {});
+    EXPECT_EQ(exitStatus(), 3);
+    EXPECT_NE(board.read("messages.txt").find("It should hold level 50 and flags ACV;"),
+              std::string::npos)
+        << board.read("messages.txt");
     EXPECT_EQ(readFile(dropFile), nextCallers);
+    // The next caller's node is not touched: no hangup.now ends their session.
+    EXPECT_FALSE(hangupNow());
     EXPECT_NE(board.read("bbs.log").find("cannot write user 7 back: DOOR.SYS: is no longer the "
                                          "file this session read and wrote, so nothing was "
                                          "written there (another file stands at its path)"),
@@ -1222,9 +1230,9 @@ TEST_P(UnusableDropFiles, AreRefusedAndLeftUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UnusableDropFiles,
     ::testing::Values(
-        // the level the BBS wrote is no number
-        UnusableDropFile{"level", joinDoorSys(withLine(15, "sysop")),
-                         "15: the security level \"sysop\" is not a whole number from 0 to 65535"},
+        // the level the BBS wrote is no number; the line's bytes are never shown
+        UnusableDropFile{"level", joinDoorSys(withLine(15, "hunter2pw")),
+                         "15: the security level is not a whole number from 0 to 65535"},
         // cut before the user number
         UnusableDropFile{"cut", joinDoorSys(sampleDoorSysLines(20)),
                          "21: the file ends before this line (it has 20 lines; the door reads up "
@@ -1434,12 +1442,11 @@ INSTANTIATE_TEST_SUITE_P(
         // a comm type no package writes
         UnusableDoor32{"comm type", "7\n0\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
                        "READBACK=no\n", kKeptNumber,
-                       "door32.sys:1: the comm type \"7\" is not a whole number"},
+                       "door32.sys:1: the comm type is not a whole number"},
         // an enormous time left
         UnusableDoor32{"time left", "2\n0\n38400\nX\n7\nJo Caller\njo\n20\n4294967296\n1\n3\n", "",
                        "READBACK=no\n", kKeptNumber,
-                       "door32.sys:9: the minutes left \"4294967296\" is not a whole number from 0 "
-                       "to 32767"},
+                       "door32.sys:9: the minutes left is not a whole number from 0 to 32767"},
         // a handle that is no socket, with nobody on standard input
         UnusableDoor32{"handle", "2\n250\n38400\nX\n7\nJo Caller\njo\n20\n60\n1\n3\n", "",
                        "READBACK=no\n", kKeptNumber,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,14 +21,23 @@ constexpr int kLockTries = 3;
 
 constexpr long kVanished = -1;
 constexpr long kUnreadable = -2;
+constexpr long kNotALock = -3;
 
 // Reads the pid of an existing lock; kVanished when the file went meanwhile,
 // kUnreadable (errno set) when it cannot be read. A lock we cannot read may
 // well be alive: it is never taken for stale.
 long readLockPid(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: in a folder anyone may write to, a FIFO of the lock's
+    // name would otherwise hold the open for ever.  Only a regular file is
+    // a lock; anything else is refused as unreadable, never removed.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT ? kVanished : kUnreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kNotALock;
     }
     char data[64];
     ssize_t n = ::read(fd, data, sizeof data);
@@ -181,6 +191,11 @@ bool UucpLock::acquire(const std::string& lockDir, const std::string& resolvedPa
         long holder = readLockPid(lockPath);
         if (holder == kVanished) {
             continue;  // removed meanwhile; try again
+        }
+        if (holder == kNotALock) {
+            failure->error = LineError::kLockNotAFile;
+            ::unlink(tempPath.c_str());
+            return false;
         }
         if (holder == kUnreadable) {
             failure->error = LineError::kLockFailed;

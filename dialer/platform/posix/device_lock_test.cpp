@@ -192,6 +192,22 @@ TEST_F(UucpLockTest, LockThatCannotBeReadIsNeverTakenForStale) {
     ::unlink(target.c_str());
 }
 
+// Anyone may make a FIFO in a lock folder of mode 1777: opening it to
+// read a pid would wait for a writer for ever.  It is refused at once, and
+// left where it is, since it is no lock of a process that died.
+TEST_F(UucpLockTest, AFifoOfTheLocksNameIsRefusedAtOnceAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(lockPath.c_str(), 0644), 0);
+    UucpLock lock;
+    EXPECT_FALSE(acquire(lock));
+    EXPECT_EQ(failure.error, LineError::kLockNotAFile);
+    EXPECT_NE(
+        lineFailureMessage("/dev/ttyS7", failure, "zunkx").find(lockPath + " is no regular file"),
+        std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::lstat(lockPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(UucpLockTest, MissingLockFolderIsNamed) {
     UucpLock lock;
     EXPECT_FALSE(lock.acquire(dir + "/missing", "/dev/ttyS7", ::getpid(), {}, &failure));

@@ -38,6 +38,10 @@ std::string lineFailureMessage(const std::string& device, const LineFailure& f,
                        "locks in it; ZUNKX_LOCK_DIR names another)";
             }
             return device + ": cannot lock " + f.lockPath + ": " + std::strerror(f.sysErrno);
+        case LineError::kLockNotAFile:
+            return device + ": cannot lock: " + f.lockPath +
+                   " is no regular file (a FIFO, a device or a folder), so it is no lock and is "
+                   "left alone; its owner or root must remove it";
         case LineError::kInUse:
             return device + ": in use by another program (flock)";
         case LineError::kConfigureFailed:

@@ -13,6 +13,7 @@ enum class LineError {
     kLockFolderMissing,     // the lock folder (lockDir) does not exist
     kLockFolderUnwritable,  // the lock folder (lockDir) may not be written; sysErrno says why
     kLockFailed,            // the lock file could not be made; sysErrno says why
+    kLockNotAFile,          // a FIFO, device or folder stands at the lock's name (lockPath)
     kInUse,                 // another program holds flock on the device
     kOpenFailed,            // open failed; sysErrno says why
     kConfigureFailed,       // raw 8N1 could not be set; sysErrno says why
