@@ -14,19 +14,13 @@
 #include <string>
 
 #include "host/session/bbs_host.h"
+#include "host/session/demo_board_here.h"
 #include "host/session/module_loader.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost {
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A caller line that runs `atFirstWait` the first time the session waits
 // for a key: the other session's whole run, while this one waits.
@@ -60,18 +54,6 @@ struct SessionEnd {
 
 class TwoSessionsOfOneCaller : public ::testing::Test {
   protected:
-    TwoSessionsOfOneCaller() {
-        for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
-            board.write(name, readAll(std::string(DEMO_BOARD_DIR) + "/" + name));
-        }
-        char here[PATH_MAX];
-        EXPECT_NE(getcwd(here, sizeof here), nullptr);
-        cwd_ = here;
-        // The module opens its text data file in the current folder, as
-        // bbs-host runs it.
-        EXPECT_EQ(chdir(board.path().c_str()), 0);
-    }
-    ~TwoSessionsOfOneCaller() override { EXPECT_EQ(chdir(cwd_.c_str()), 0); }
 
     // One session of user 1; `wrongCodes` types a wrong code at each of the
     // three tries after the call-back.
@@ -128,8 +110,8 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         return end;
     }
 
-    test_support::TempDir board;
-    std::string cwd_;
+    DemoBoardHere here_;
+    test_support::TempDir& board = here_.board;
 };
 
 TEST_F(TwoSessionsOfOneCaller, TheLaterOneIsStoppedAsTheGateStopsAndNothingIsDialled) {

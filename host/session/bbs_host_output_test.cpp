@@ -15,6 +15,7 @@
 #include "host/files/file_io.h"
 #include "host/lines/buffered_caller_line.h"
 #include "host/session/bbs_host.h"
+#include "host/session/demo_board_here.h"
 #include "host/session/module_loader.h"
 #include "host/testing/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -86,13 +87,6 @@ struct SessionResult {
     int writes = 0;
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The call-back code is seeded from the wall clock, so two runs that
 // straddle a second show different codes: each run of digits becomes one
 // '#' before the screens are compared.
@@ -119,18 +113,6 @@ std::vector<std::string> digitsMasked(const std::vector<std::string>& screens) {
 
 class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
   protected:
-    GatheredOutput() {
-        for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
-            board.write(name, readAll(std::string(DEMO_BOARD_DIR) + "/" + name));
-        }
-        char here[PATH_MAX];
-        EXPECT_NE(getcwd(here, sizeof here), nullptr);
-        cwd_ = here;
-        // The module opens its text data file in the current folder, as
-        // bbs-host runs it.
-        EXPECT_EQ(chdir(board.path().c_str()), 0);
-    }
-    ~GatheredOutput() override { EXPECT_EQ(chdir(cwd_.c_str()), 0); }
 
     // One whole session of the module; `gathered` puts the gathering line
     // between the host and the caller.  The board is put back afterwards,
@@ -186,8 +168,8 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
         return result;
     }
 
-    test_support::TempDir board;
-    std::string cwd_;
+    DemoBoardHere here_;
+    test_support::TempDir& board = here_.board;
 };
 
 TEST_P(GatheredOutput, EveryPromptShowsTheWholeScreenInAFewWrites) {
