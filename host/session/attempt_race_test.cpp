@@ -54,7 +54,6 @@ struct SessionEnd {
 
 class TwoSessionsOfOneCaller : public ::testing::Test {
   protected:
-
     // One session of user 1; `wrongCodes` types a wrong code at each of the
     // three tries after the call-back.
     SessionEnd run(const std::string& keys, bool wrongCodes,

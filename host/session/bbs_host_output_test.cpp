@@ -113,7 +113,6 @@ std::vector<std::string> digitsMasked(const std::vector<std::string>& screens) {
 
 class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
   protected:
-
     // One whole session of the module; `gathered` puts the gathering line
     // between the host and the caller.  The board is put back afterwards,
     // so both runs start from the same files.
