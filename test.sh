@@ -12,8 +12,9 @@
 # goes to a log under build/test-logs/, and only a failure shows its part of
 # it.  A test phase's log ends with its test time added up and its ten
 # slowest tests (tools/test-times.sh).  JOBS: parallel build jobs and fuzz
-# targets (default: every core); TEST_JOBS: tests at once (default 2 x JOBS).  The last two lines are the verdict with the time and the counts, e.g.
-#   test.sh: PASSED in 7m42s
+# targets (default: every core); TEST_JOBS: tests at once (default 2 x
+# JOBS).  The last two lines are the verdict with the time and the counts:
+#   test.sh: PASSED in <time>
 #   test.sh: 1702 passed, 0 failed, 2 skipped
 set -uo pipefail
 cd "$(dirname "$0")"
