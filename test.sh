@@ -15,7 +15,7 @@
 # targets (default: every core); TEST_JOBS: tests at once (default 2 x
 # JOBS).  The last two lines are the verdict with the time and the counts:
 #   test.sh: PASSED in <time>
-#   test.sh: 1702 passed, 0 failed, 2 skipped
+#   test.sh: <N> passed, 0 failed, <M> skipped
 set -uo pipefail
 cd "$(dirname "$0")"
 quick=0
