@@ -55,11 +55,20 @@ std::optional<std::string> hiddenForbiddenPrefix(const std::string& number,
     const std::string rest = digits.substr(1);
     for (const std::string& prefix : prefixesOf(settings.noNumbers)) {
         if (ringcheck::matchesForbiddenPrefix(rest.c_str(), prefix.c_str())) {
-            return "\"" + printable(number) + "\" is NONUMBERS' " + printable(prefix) +
-                   " dialled with a leading " + digits[0] +
-                   ": the module compares the number from its first digit and would call it; "
-                   "list " +
-                   digits[0] + digitsOf(prefix) + " in NONUMBERS too";
+            // Appended piece by piece: GCC 12 at -O3 warns falsely
+            // (-Wrestrict) about a literal prepended to a temporary.
+            std::string finding = "\"";
+            finding += printable(number);
+            finding += "\" is NONUMBERS' ";
+            finding += printable(prefix);
+            finding += " dialled with a leading ";
+            finding += digits[0];
+            finding +=
+                ": the module compares the number from its first digit and would call it; list ";
+            finding += digits[0];
+            finding += digitsOf(prefix);
+            finding += " in NONUMBERS too";
+            return finding;
         }
     }
     return std::nullopt;

@@ -117,15 +117,24 @@ std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile
         return error;
     }
     if (!sameCaller(doorSys, door32)) {
-        return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "",
-                             "(" + whoIn(doorSys) + "; " + whoIn(door32) +
-                                 "): the door cannot tell which is this caller's"};
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about a literal prepended to a temporary.
+        std::string both = "(";
+        both += whoIn(doorSys);
+        both += "; ";
+        both += whoIn(door32);
+        both += "): the door cannot tell which is this caller's";
+        return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", both};
     }
     const bool newer32 = modifiedAt(door32.path) > modifiedAt(doorSys.path);
     DropFile& taken = newer32 ? door32 : doorSys;
     const DropFile& left = newer32 ? doorSys : door32;
-    taken.notes.push_back("took " + taken.path + (newer32 ? ", newer than " : ", not older than ") +
-                          left.path + ", which names the same caller");
+    std::string note = "took ";
+    note += taken.path;
+    note += newer32 ? ", newer than " : ", not older than ";
+    note += left.path;
+    note += ", which names the same caller";
+    taken.notes.push_back(note);
     dropFile = std::move(taken);
     return std::nullopt;
 }

@@ -36,10 +36,18 @@ ModUserDat modUserDat(std::uint16_t level, std::uint32_t flags, std::uint16_t no
             dat.removalNotWritten = lettersOf(removed);
         }
     } else if (removed != 0) {
-        flagLine = "-" + lettersOf(removed);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about a literal prepended to a temporary.
+        flagLine = "-";
+        flagLine += lettersOf(removed);
     }
-    const std::string levelLine = nowLevel == level ? "" : std::to_string(nowLevel);
-    dat.bytes = "0\n" + levelLine + "\n\n" + flagLine + "\n\n\n\n";
+    dat.bytes = "0\n";
+    if (nowLevel != level) {
+        dat.bytes += std::to_string(nowLevel);
+    }
+    dat.bytes += "\n\n";
+    dat.bytes += flagLine;
+    dat.bytes += "\n\n\n\n";
     return dat;
 }
 
