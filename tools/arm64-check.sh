@@ -25,8 +25,13 @@ jobs="${JOBS:-$(nproc)}"
 #    execve refuses it and posix_spawn returns the error, so bbs-host says
 #    "cannot start" (126).  qemu-user runs the posix_spawn child's clone as
 #    a fork, the error cannot reach the parent, and the child exits 127.
+#  - LeftBehind: the host ends what a program leaves running as the
+#    subreaper of its descendants; qemu-user (7.2) refuses
+#    prctl(PR_SET_CHILD_SUBREAPER) with EINVAL, so under it the leftovers
+#    go to init, out of the host's sight.
 skipped_tests=(
   '^Table/BbsHostProgramFaults\.GiveANonZeroErrorLevelAndALogLine/1$'
+  '^Kinds/LeftBehind\.EndsWithTheProgram/'
 )
 case "$mode" in
   skipped) (IFS='|'; echo "${skipped_tests[*]}"); exit 0 ;;
