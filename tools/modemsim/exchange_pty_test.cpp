@@ -28,6 +28,18 @@ constexpr double kBound = 10;  // seconds for any one reply
 // with a short handshake unless a test keeps the default.
 class ExchangePty : public ::testing::Test {
   protected:
+    // The BBS modem's events once they hold `text`, or as they stand after
+    // five seconds: the simulator logs an event after it has acted on it.
+    std::string eventsOnceThere(const std::string& text) const {
+        std::string events;
+        const auto start = std::chrono::steady_clock::now();
+        while ((events = exchange.events("bbs")).find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            ::usleep(20'000);
+        }
+        return events;
+    }
+
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         std::vector<std::string> options = timing;
@@ -143,12 +155,7 @@ TEST_F(ExchangePty, ClosingTheDeviceEndsTheCall) {
     ::close(bbs);
     fds.erase(fds.begin());
     EXPECT_TRUE(expect(caller, "NO CARRIER"));
-    std::string events;
-    const auto start = std::chrono::steady_clock::now();
-    while ((events = exchange.events("bbs")).find("closed\n") == std::string::npos &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        ::usleep(20'000);
-    }
+    const std::string events = eventsOnceThere("closed\n");
     EXPECT_NE(events.find("closed\non hook\n"), std::string::npos) << events;
 }
 
@@ -220,7 +227,8 @@ TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no SIGHUP came";
-    const std::string events = exchange.events("bbs");
+    // The line is logged after the signal, which may end the DTE first.
+    const std::string events = eventsOnceThere("carrier lost, SIGHUP sent");
     EXPECT_NE(events.find("carrier lost, SIGHUP sent"), std::string::npos) << events;
 }
 
