@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -178,15 +177,6 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
 }
 
 WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
-    // The termination signals stay blocked but inside ppoll, so one that
-    // comes just before it still ends the wait.
-    sigset_t blocked;
-    sigset_t during;
-    sigemptyset(&blocked);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&blocked, signal);
-    }
-    ::sigprocmask(SIG_BLOCK, &blocked, &during);
     WaitEnd end = WaitEnd::kTimeUp;
     const std::int64_t deadline = monotonicMillis() + (millis < 0 ? 0 : millis);
     for (;;) {
@@ -198,10 +188,9 @@ WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
         if (left <= 0) {
             break;
         }
-        timespec timeout{static_cast<time_t>(left / 1000),
-                         static_cast<long>(left % 1000) * 1000000L};
         pollfd wait{watch_, POLLIN, 0};
-        const int ready = ::ppoll(&wait, watch_ >= 0 ? 1 : 0, &timeout, &during);
+        const int ready = pollUnlessTerminated(&wait, watch_ >= 0 ? 1 : 0,
+                                               left > 60000 ? 60000 : static_cast<int>(left));
         if (ready <= 0) {
             if (ready < 0 && errno != EINTR) {
                 break;
@@ -230,7 +219,6 @@ WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {
             break;
         }
     }
-    ::sigprocmask(SIG_SETMASK, &during, nullptr);
     return end;
 }
 

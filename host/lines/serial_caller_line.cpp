@@ -293,7 +293,7 @@ CallerLine::ReadResult SerialCallerLine::read(int timeoutMillis) {
         return {ReadStatus::kGone, 0};
     }
     pollfd wait{fd_, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
+    const int ready = pollUnlessTerminated(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
     if (ready < 0 && errno == EINTR) {
         // SIGCHLD, SIGWINCH and the like: let the caller count the time again.
         return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});

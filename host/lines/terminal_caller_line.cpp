@@ -110,7 +110,7 @@ CallerLine::ReadResult TerminalCallerLine::read(int timeoutMillis) {
         return {ReadStatus::kGone, 0};
     }
     pollfd wait{in_, POLLIN, 0};
-    int ready = poll(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
+    int ready = pollUnlessTerminated(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
     if (ready < 0) {
         if (errno == EINTR) {
             // A signal that is not a termination signal (SIGCHLD, SIGWINCH):

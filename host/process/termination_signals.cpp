@@ -1,8 +1,10 @@
 #include "host/process/termination_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace bbshost {
@@ -66,6 +68,26 @@ void installTerminationHandlers() {
 
 int pendingTerminationSignal() {
     return gPendingSignal;
+}
+
+int pollUnlessTerminated(pollfd* fds, nfds_t count, int timeoutMillis) {
+    sigset_t ends;
+    sigset_t before;
+    sigemptyset(&ends);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&ends, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &ends, &before);
+    int ready = -1;
+    int error = EINTR;
+    if (gPendingSignal == 0) {
+        timespec timeout{timeoutMillis / 1000, (timeoutMillis % 1000) * 1000000L};
+        ready = ppoll(fds, count, timeoutMillis < 0 ? nullptr : &timeout, &before);
+        error = errno;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ready;
 }
 
 void countHangupsOnly() {

@@ -5,6 +5,7 @@
 // blocking wait of the host looks at the note.  SIGPIPE is ignored so that a
 // vanished terminal shows up as a failed write.
 
+#include <poll.h>
 #include <termios.h>
 
 namespace bbshost {
@@ -14,6 +15,13 @@ void installTerminationHandlers();
 
 // The first termination signal that arrived, or 0.
 int pendingTerminationSignal();
+
+// poll(2) that a termination signal always ends, also one that came just
+// before the call: the signals are blocked but inside ppoll, so none can
+// slip in between the look at the note and the wait.  Returns what poll
+// returns, and -1 with errno EINTR when a termination signal is pending.
+// A wait that goes on after the signal (a grace time) calls poll itself.
+int pollUnlessTerminated(pollfd* fds, nfds_t count, int timeoutMillis);
 
 // From now on SIGHUP ends nothing: it is only counted.  For a door whose
 // caller has been called back on its own modem line: SIGHUP then comes from

@@ -56,7 +56,10 @@ bool readyBy(pid_t child, int pidfd, std::optional<Clock::time_point> deadline, 
         if (output.fd >= 0) {
             watch[count++] = pollfd{output.fd, POLLIN, 0};
         }
-        const int ready = poll(watch, count, wait);
+        // Until it is passed on, a termination signal ends the wait, also
+        // one that came before it began (before the child's first poll).
+        const int ready =
+            passedOn ? poll(watch, count, wait) : pollUnlessTerminated(watch, count, wait);
         if (ready < 0 && errno == EINTR) {
             if (pendingTerminationSignal() != 0 && !passedOn) {
                 kill(child, SIGTERM);

@@ -155,6 +155,35 @@ TEST_F(PosixRunner, AProgramDeafToTheHostsEndIsKilledAfterTheGraceTime) {
     EXPECT_EQ(outcome.exitCode, 128 + SIGKILL);
 }
 
+// A termination signal that came before the wait began (as one may while
+// the program is being started) still reaches the program and ends the run:
+// the wait looks at the note before it blocks, not only when woken.
+TEST_F(PosixRunner, ATerminationSignalBeforeTheWaitIsPassedOn) {
+    installTerminationHandlers();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_EQ(pendingTerminationSignal(), SIGTERM);
+    // Were the signal lost, the run would last an hour: this ends it after
+    // 10 s, and the exit code then says so.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !done; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::string pid = folder.read("pid");
+        if (!done && !pid.empty()) {
+            kill(std::atoi(pid.c_str()), SIGKILL);
+        }
+    });
+    auto outcome =
+        run({"/bin/sh", "-c", "echo $$ > '" + folder.file("pid") + "'; exec /bin/sleep 3600"},
+            RunLimit{0ms, 5s});
+    done = true;
+    watchdog.join();
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    EXPECT_EQ(outcome.exitCode, 128 + SIGTERM) << "the signal did not reach the program";
+    EXPECT_FALSE(outcome.killed);
+}
+
 TEST_F(PosixRunner, ProgramsLogThatIsNoFileRunsNothing) {
     ASSERT_EQ(::mkfifo(folder.file("programs.log").c_str(), 0600), 0);
     auto outcome = run({"/bin/true"});
