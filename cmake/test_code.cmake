@@ -1,18 +1,20 @@
 # How test code is compiled.  Four whole builds run in ./test.sh, and the
-# test sources are three quarters of each one's compile time, most of it in
+# test sources were three quarters of each one's compile time, most of it in
 # the optimiser and in parsing GoogleTest again for every file.  So every
 # target that links GoogleTest (the test programs and their helper
 # libraries) is built
-#   - without optimisation (-O0, with debug information): the code under
-#     test lives in the product's own libraries, which keep the build type's
-#     flags, so the Release pass still tests the product as -O3 makes it;
-#   - without _FORTIFY_SOURCE, which needs optimisation (the hardening is
-#     for the installed programs);
+#   - at -Og with debug information: as cheap to compile as -O0, and the
+#     arm64 tests, which run under qemu, start as fast as at -O2 (at -O0
+#     every test process took twice as long to start there).  The code
+#     under test lives in the product's own libraries, which keep the build
+#     type's flags, so the Release pass still tests the product as -O3
+#     makes it;
 #   - with one precompiled header shared by all of them (test_code_pch.h).
 # RINGCHECK_FAST_TEST_CODE=OFF builds test code like the product.
-option(RINGCHECK_FAST_TEST_CODE "Build test code unoptimised, with a shared precompiled header" ON)
+option(RINGCHECK_FAST_TEST_CODE "Build test code at -Og with a shared precompiled header" ON)
 
-set(RINGCHECK_TEST_CODE_OPTIONS -O0 -g -U_FORTIFY_SOURCE)
+set(RINGCHECK_TEST_CODE_OPTIMIZATION -Og CACHE STRING "The optimisation test code is built with")
+set(RINGCHECK_TEST_CODE_OPTIONS ${RINGCHECK_TEST_CODE_OPTIMIZATION} -g)
 
 # The target the others reuse the precompiled header from; its flags are
 # the ones every test target gets, which a shared header needs.

@@ -17,6 +17,15 @@ if [ "$(id -u)" != 0 ]; then
   exit 77
 fi
 
+# The package is installed on the machine itself: two checks at once (two
+# checkouts' ./test.sh side by side) would remove each other's package.
+mkdir -p /run/lock
+exec 9>/run/lock/ringcheck-package-check.lock
+if ! flock -n 9; then
+  echo "package-check: waiting for another checkout's package check to end"
+  flock -w 1800 9 || { echo "package-check: the other package check did not end in 30 minutes"; exit 1; }
+fi
+
 echo "package-check: building the package in $build"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls -t "$build"/ringcheck_*.deb | head -1)"
