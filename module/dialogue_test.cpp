@@ -36,7 +36,7 @@ constexpr std::uint32_t kFlag1 = 1u << 5;
 std::string standardFile() {
     std::string file = "; the board's text data file\r\n";
     for (int i = 1; i <= 21; ++i) {
-        char block[40];
+        char block[48];  // room for any int, which is what GCC checks
         std::snprintf(block, sizeof block, "MSG%02d comment\r\nm%02d\r\n*\r\n", i, i);
         file += block;
     }
