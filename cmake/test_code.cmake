@@ -3,18 +3,25 @@
 # the optimiser and in parsing GoogleTest again for every file.  So every
 # target that links GoogleTest (the test programs and their helper
 # libraries) is built
-#   - at -Og with debug information: as cheap to compile as -O0, and the
-#     arm64 tests, which run under qemu, start as fast as at -O2 (at -O0
-#     every test process took twice as long to start there).  The code
-#     under test lives in the product's own libraries, which keep the build
+#   - at -Og with debug information: with the shared header as cheap to
+#     compile as -O0, and the arm64 tests, which run under qemu, start as
+#     fast as at -O2 (at -O0 every test process took twice as long to start
+#     there).  A Debug build's test code stays at -O0, as its product does:
+#     with the sanitizers -Og took 40 % longer to compile.  The code under
+#     test lives in the product's own libraries, which keep the build
 #     type's flags, so the Release pass still tests the product as -O3
 #     makes it;
 #   - with one precompiled header shared by all of them (test_code_pch.h).
 # RINGCHECK_FAST_TEST_CODE=OFF builds test code like the product.
 option(RINGCHECK_FAST_TEST_CODE "Build test code at -Og with a shared precompiled header" ON)
 
-set(RINGCHECK_TEST_CODE_OPTIMIZATION -Og CACHE STRING "The optimisation test code is built with")
-set(RINGCHECK_TEST_CODE_OPTIONS ${RINGCHECK_TEST_CODE_OPTIMIZATION} -g)
+set(RINGCHECK_TEST_CODE_OPTIMIZATION "" CACHE STRING
+    "The optimisation test code is built with (empty: -O0 in a Debug build, else -Og)")
+if(RINGCHECK_TEST_CODE_OPTIMIZATION)
+  set(RINGCHECK_TEST_CODE_OPTIONS ${RINGCHECK_TEST_CODE_OPTIMIZATION} -g)
+else()
+  set(RINGCHECK_TEST_CODE_OPTIONS $<IF:$<CONFIG:Debug>,-O0,-Og> -g)
+endif()
 
 # The target the others reuse the precompiled header from; its flags are
 # the ones every test target gets, which a shared header needs.
