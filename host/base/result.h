@@ -19,6 +19,11 @@
 namespace bbshost {
 
 struct Fault {
+    Fault() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): a fault is made where it is returned
+    Fault(std::string text, std::string file = "", int line = 0)
+        : text(std::move(text)), file(std::move(file)), line(line) {}
+
     std::string text;  // one line, without the file and line
     std::string file;  // as the sysop knows it ("settings.ini"), or empty
     int line = 0;      // 1-based; 0 when the fault is about no one line
@@ -28,7 +33,16 @@ struct Fault {
         if (file.empty()) {
             return text;
         }
-        return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + text;
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about a literal + a temporary string.
+        std::string out = file;
+        if (line > 0) {
+            out += ':';
+            out += std::to_string(line);
+        }
+        out += ": ";
+        out += text;
+        return out;
     }
 };
 

@@ -43,25 +43,23 @@ const char* boardProblemText(BoardProblem problem) {
     return "has an unknown problem";
 }
 
-std::string describeBoardError(const BoardError& error) {
-    std::string text = error.file;
-    if (error.line > 0) {
-        // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict)
-        // about ":" + std::to_string(...), a prepend into a temporary.
-        text += ':';
-        text += std::to_string(error.line);
-    }
-    text += ": ";
-    text += boardProblemText(error.problem);
+Fault toFault(const BoardError& error) {
+    Fault fault{boardProblemText(error.problem), error.file, error.line};
     if (!error.detail.empty()) {
-        text += " (";
+        fault.text += " (";
         for (char c : error.detail) {
             unsigned char u = static_cast<unsigned char>(c);
-            text += (u < 0x20 || u == 0x7F) ? '?' : c;
+            fault.text += (u < 0x20 || u == 0x7F) ? '?' : c;
         }
-        text += ")";
+        fault.text += ")";
     }
-    return text;
+    return fault;
+}
+
+std::string describeBoardError(const BoardError& error) {
+    // A fault without a file still names none: "" + ": " as before.
+    const Fault fault = toFault(error);
+    return fault.file.empty() ? ": " + fault.text : fault.describe();
 }
 
 }  // namespace bbshost

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host/base/result.h"
+
 namespace bbshost {
 
 enum class BoardProblem {
@@ -48,5 +50,8 @@ struct BoardError {
 // number "users.ini: ...".  Control characters in the detail are shown as
 // '?', so the message itself is always one line.
 std::string describeBoardError(const BoardError& error);
+
+// The same as the host's one fault type: describe() gives describeBoardError's line.
+Fault toFault(const BoardError& error);
 
 }  // namespace bbshost

@@ -27,8 +27,10 @@ TEST_P(FaultMessages, NameFileAndLineButNeverTheLinesText) {
         UsersFile users;
         error = parseUsers(GetParam().text, "users.ini", users);
     } else {
-        SettingsFile settings;
-        error = parseSettings(GetParam().text, "settings.ini", settings);
+        auto settings = parseSettings(GetParam().text, "settings.ini");
+        if (!settings) {
+            error = settings.fault();
+        }
     }
     ASSERT_TRUE(error);
     const std::string message = describeBoardError(*error);

@@ -5,54 +5,55 @@
 
 namespace bbshost {
 
-std::optional<BoardError> parseSettings(std::string_view text, const std::string& fileName,
-                                        SettingsFile& out) {
-    out = SettingsFile{};
+Result<SettingsFile, BoardError> parseSettings(std::string_view text,
+                                               const std::string& fileName) {
     std::vector<IniLine> lines;
     if (auto error = splitIniLines(text, fileName, lines)) {
-        return error;
+        return *error;
     }
     SettingsFile result;
     for (const IniLine& line : lines) {
         if (line.kind == IniLine::Kind::kSection) {
-            for (const SettingsSet& set : result.sets) {
-                if (sameNameIgnoringCase(set.name, line.name)) {
-                    return BoardError{fileName, line.number, BoardProblem::kDuplicateSection,
-                                      ""};
-                }
+            if (findSettingsSet(result, line.name) != nullptr) {
+                return BoardError{fileName, line.number, BoardProblem::kDuplicateSection, ""};
             }
-            result.sets.push_back(SettingsSet{std::string(line.name), {}});
+            result.sets.push_back(SettingsSet{std::string(line.name), line.number, {}});
         } else if (line.kind == IniLine::Kind::kKeyValue) {
             if (result.sets.empty()) {
-                return BoardError{fileName, line.number, BoardProblem::kOutsideSection,
-                                  ""};
+                return BoardError{fileName, line.number, BoardProblem::kOutsideSection, ""};
             }
             SettingsSet& set = result.sets.back();
-            for (const auto& [key, value] : set.values) {
-                if (sameNameIgnoringCase(key, line.name)) {
-                    return BoardError{fileName, line.number, BoardProblem::kDuplicateKey,
-                                      ""};
+            for (const SettingsValue& value : set.values) {
+                if (sameNameIgnoringCase(value.key, line.name)) {
+                    return BoardError{fileName, line.number, BoardProblem::kDuplicateKey, ""};
                 }
             }
-            set.values.emplace_back(std::string(line.name), std::string(line.value));
+            set.values.push_back(
+                SettingsValue{std::string(line.name), std::string(line.value), line.number});
         }
     }
-    out = std::move(result);
-    return std::nullopt;
+    return result;
 }
 
-const std::string* findSetting(const SettingsFile& settings, std::string_view setName,
-                               std::string_view key) {
+const SettingsSet* findSettingsSet(const SettingsFile& settings, std::string_view setName) {
     for (const SettingsSet& set : settings.sets) {
-        if (!sameNameIgnoringCase(set.name, setName)) {
-            continue;
+        if (sameNameIgnoringCase(set.name, setName)) {
+            return &set;
         }
-        for (const auto& [name, value] : set.values) {
-            if (sameNameIgnoringCase(name, key)) {
-                return &value;
-            }
-        }
+    }
+    return nullptr;
+}
+
+const SettingsValue* findSetting(const SettingsFile& settings, std::string_view setName,
+                                 std::string_view key) {
+    const SettingsSet* set = findSettingsSet(settings, setName);
+    if (set == nullptr) {
         return nullptr;
+    }
+    for (const SettingsValue& value : set->values) {
+        if (sameNameIgnoringCase(value.key, key)) {
+            return &value;
+        }
     }
     return nullptr;
 }

@@ -6,8 +6,7 @@ namespace bbshost {
 namespace {
 
 TEST(SettingsFile, FindsValuesBySetAndKeyKeepingBlanksAfterTheEquals) {
-    SettingsFile settings;
-    auto error = parseSettings(
+    auto read = parseSettings(
         "; board settings\r\n"
         "[zunk]\r\n"
         "BBSNAME=The Board \r\n"
@@ -17,38 +16,43 @@ TEST(SettingsFile, FindsValuesBySetAndKeyKeepingBlanksAfterTheEquals) {
         "\n"
         "[other]\n"
         "BBSNAME=Elsewhere",
-        "settings.ini", settings);
-    ASSERT_FALSE(error) << describeBoardError(*error);
+        "settings.ini");
+    ASSERT_TRUE(read) << describeBoardError(read.fault());
+    const SettingsFile& settings = *read;
+    auto value = [&](const char* set, const char* key) { return findSetting(settings, set, key)->value; };
     // Everything after the first "=" is the value; a trailing blank stays, a CR goes.
-    EXPECT_EQ(*findSetting(settings, "zunk", "BBSNAME"), "The Board ");
-    EXPECT_EQ(*findSetting(settings, "zunk", "DELAY"), " 5");
-    EXPECT_EQ(*findSetting(settings, "zunk", "EMPTY"), "");
-    EXPECT_EQ(*findSetting(settings, "zunk", "INIT"), "AT=1");
+    EXPECT_EQ(value("zunk", "BBSNAME"), "The Board ");
+    EXPECT_EQ(value("zunk", "DELAY"), " 5");
+    EXPECT_EQ(value("zunk", "EMPTY"), "");
+    EXPECT_EQ(value("zunk", "INIT"), "AT=1");
     // Set names and keys match in either case.
-    EXPECT_EQ(*findSetting(settings, "ZUNK", "bbsname"), "The Board ");
-    EXPECT_EQ(*findSetting(settings, "other", "BBSNAME"), "Elsewhere");
+    EXPECT_EQ(value("ZUNK", "bbsname"), "The Board ");
+    EXPECT_EQ(value("other", "BBSNAME"), "Elsewhere");
     EXPECT_EQ(findSetting(settings, "zunk", "ATTEMPTS"), nullptr);
     EXPECT_EQ(findSetting(settings, "missing", "BBSNAME"), nullptr);
+    // Each value keeps its line, so a fault in it can be named there.
+    EXPECT_EQ(findSetting(settings, "zunk", "DELAY")->line, 4);
+    EXPECT_EQ(findSetting(settings, "other", "BBSNAME")->line, 9);
+    EXPECT_EQ(findSettingsSet(settings, "other")->line, 8);
 }
 
 // A settings.ini saved by Windows Notepad starts with a UTF-8 byte-order
 // mark; the first set is found as if it were not there.
 TEST(SettingsFile, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
-    SettingsFile settings;
-    auto error = parseSettings("\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\n", "settings.ini", settings);
-    ASSERT_FALSE(error) << describeBoardError(*error);
-    ASSERT_NE(findSetting(settings, "zunk", "TESTFLAGS"), nullptr);
-    EXPECT_EQ(*findSetting(settings, "zunk", "TESTFLAGS"), "V");
+    auto read = parseSettings("\xEF\xBB\xBF[zunk]\r\nTESTFLAGS=V\r\n", "settings.ini");
+    ASSERT_TRUE(read) << describeBoardError(read.fault());
+    ASSERT_NE(findSetting(*read, "zunk", "TESTFLAGS"), nullptr);
+    EXPECT_EQ(findSetting(*read, "zunk", "TESTFLAGS")->value, "V");
     // A mark before a key line of its own is read the same way.
-    error = parseSettings("\xEF\xBB\xBF; comment\n[zunk]\nDELAY=5\n", "settings.ini", settings);
-    ASSERT_FALSE(error) << describeBoardError(*error);
-    EXPECT_EQ(*findSetting(settings, "zunk", "DELAY"), "5");
+    read = parseSettings("\xEF\xBB\xBF; comment\n[zunk]\nDELAY=5\n", "settings.ini");
+    ASSERT_TRUE(read) << describeBoardError(read.fault());
+    EXPECT_EQ(findSetting(*read, "zunk", "DELAY")->value, "5");
 }
 
 TEST(SettingsFile, EmptyTextHasNoSets) {
-    SettingsFile settings;
-    EXPECT_FALSE(parseSettings("", "settings.ini", settings));
-    EXPECT_TRUE(settings.sets.empty());
+    auto read = parseSettings("", "settings.ini");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->sets.empty());
 }
 
 struct BadSettings {
@@ -60,13 +64,11 @@ struct BadSettings {
 class SettingsFaults : public ::testing::TestWithParam<BadSettings> {};
 
 TEST_P(SettingsFaults, NameTheLineAndTheReason) {
-    SettingsFile settings;
-    auto error = parseSettings(GetParam().text, "settings.ini", settings);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->file, "settings.ini");
-    EXPECT_EQ(error->line, GetParam().line);
-    EXPECT_EQ(error->problem, GetParam().problem);
-    EXPECT_TRUE(settings.sets.empty());
+    auto read = parseSettings(GetParam().text, "settings.ini");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.fault().file, "settings.ini");
+    EXPECT_EQ(read.fault().line, GetParam().line);
+    EXPECT_EQ(read.fault().problem, GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,11 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{"[zunk]\nA=1\rB=2\n", 2, BoardProblem::kControlCharacter}));
 
 TEST(SettingsFile, NulInsideAValueIsRefused) {
-    SettingsFile settings;
-    auto error = parseSettings(std::string_view("[zunk]\nA=1\0x\n", 13), "settings.ini", settings);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kControlCharacter);
-    EXPECT_EQ(describeBoardError(*error), "settings.ini:2: holds a control character (code 0)");
+    auto read = parseSettings(std::string_view("[zunk]\nA=1\0x\n", 13), "settings.ini");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.fault().problem, BoardProblem::kControlCharacter);
+    EXPECT_EQ(describeBoardError(read.fault()), "settings.ini:2: holds a control character (code 0)");
 }
 
 }  // namespace
