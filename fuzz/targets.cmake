@@ -6,7 +6,7 @@ ringcheck_fuzz_target(message_display LIBS zunk_module)
 ringcheck_fuzz_target(modem_reply LIBS zunkx_core zunkx_testing)
 ringcheck_fuzz_target(dialer_arguments LIBS zunkx_core)
 
-ringcheck_fuzz_target(settings_ini LIBS bbs_host_board)
+ringcheck_fuzz_target(settings_ini LIBS bbs_host_config)
 ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 
 # DOOR.SYS: the door's reading and write-back.

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "host/board/users_file.h"
 #include "host/board/whole_number.h"
 #include "host/check/caller_check.h"
@@ -17,8 +17,6 @@
 #include "host/check/setting_sense_check.h"
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
-#include "host/door/dial_out.h"
-#include "host/door/record_keeping.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -96,23 +94,17 @@ struct SettingsRead {
     // READBACK=no: the door keeps its own records and dials the drop
     // file's numbers, so a kept record without one is no fault.
     bool numbersFromDropFile = false;
+    // The board as a session reads it, for the door's checks.
+    bbshost::BoardConfig config = bbshost::defaultBoardConfig();
 };
 
 // The speed a call-back trains at: the command line's, else the dial-out
 // line's of [bbs-host], else unknown (0).
-long boardSpeed(std::optional<long> given, const bbshost::SettingsFile* settings) {
+long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
     if (given) {
         return *given;
     }
-    long speed = 0;
-    const std::string* text =
-        settings != nullptr
-            ? bbshost::findSetting(*settings, bbshost::door::kHostSettings, "DIALOUTSPEED")
-            : nullptr;
-    if (text == nullptr || !bbshost::parseWholeNumber(*text, bbshost::kMostDigits, 32767, speed)) {
-        return 0;
-    }
-    return speed;
+    return config.host.dialOutSpeed.value.value_or(0);
 }
 
 // "DELAY 45 s at 2400 bps", as it was judged.
@@ -123,15 +115,15 @@ std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
 
 SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed, Findings& findings,
                                std::vector<std::string>& checked) {
-    const std::string fileName = "settings.ini";
+    const std::string fileName = bbshost::kSettingsFileName;
     std::error_code error;
     if (!fs::exists(board / fileName, error)) {
         // The host then has no settings: all defaults.
         SettingsRead read{defaultSettings()};
-        checkSettingSense(nullptr, {}, read.effective, fileName, findings);
-        checkDialDelay({}, read.effective, boardSpeed(speed, nullptr), fileName, findings);
+        checkSettingSense(nullptr, fileName, findings);
+        checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
         checked.push_back("no settings.ini: every setting's default, " +
-                          judgedDelay(read.effective, boardSpeed(speed, nullptr)));
+                          judgedDelay(read.effective, boardSpeed(speed, read.config)));
         return read;
     }
     std::string why;
@@ -141,28 +133,34 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         return {defaultSettings()};
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
-    bbshost::SettingsFile settings;
-    for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
-             settings = {};
-             return bbshost::parseSettings(t, fileName, settings);
-         })) {
+    const std::vector<bbshost::BoardError> grammar =
+        everyParseError(*text, [&](std::string_view t) -> std::optional<bbshost::BoardError> {
+            auto parsed = bbshost::parseSettings(t, fileName);
+            if (!parsed) {
+                return parsed.fault();
+            }
+            return std::nullopt;
+        });
+    for (const bbshost::BoardError& fault : grammar) {
         findings.push_back(fromBoardError(fault));
     }
-    std::vector<bbshost::IniLine> lines;
-    if (bbshost::splitIniLines(*text, fileName, lines) ||
-        bbshost::parseSettings(*text, fileName, settings)) {
-        return {defaultSettings()};  // a fault no line can be blamed for
+    bbshost::BoardConfigRead board_read = bbshost::readBoardConfig(*text, fileName);
+    if (!grammar.empty()) {
+        return {defaultSettings()};  // the sets cannot be told apart
     }
-    SettingsRead read{checkSettings(settings, lines, fileName, findings),
-                      lineOfSetting(lines, "SETLEVEL")};
-    bbshost::door::RecordKeeping keeping;
-    read.numbersFromDropFile =
-        !bbshost::door::chooseRecordKeeping(settings, keeping) && !keeping.readBack;
-    checkSettingSense(&settings, lines, read.effective, fileName, findings);
-    checkDialDelay(lines, read.effective, boardSpeed(speed, &settings), fileName, findings);
-    checkLongDistanceForms(lines, read.effective, fileName, findings);
+    // Every key the host would refuse the board for, each once, at its line.
+    for (const bbshost::Fault& fault : board_read.faults) {
+        findings.push_back({fault.file, fault.line, fault.text + "; bbs-host refuses the board"});
+    }
+    SettingsRead read{checkSettings(board_read.config, fileName, findings),
+                      board_read.config.zunk.lineOf(ringcheck::Setting::kSetLevel)};
+    read.config = std::move(board_read.config);
+    read.numbersFromDropFile = read.config.host.keepsOwnRecords();
+    checkSettingSense(&read.config, fileName, findings);
+    checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
+    checkLongDistanceForms(read.config.zunk, fileName, findings);
     checked.push_back("settings.ini: set [zunk] as the module reads it, " +
-                      judgedDelay(read.effective, boardSpeed(speed, &settings)));
+                      judgedDelay(read.effective, boardSpeed(speed, read.config)));
     return read;
 }
 
@@ -337,7 +335,7 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     const SettingsRead settings =
         checkSettingsFile(board, door != nullptr ? door->speed : speed, findings, checked);
     if (door != nullptr) {
-        checkDoor(board, *door, settings.effective, findings, notes, &checked);
+        checkDoor(board, *door, settings.config, findings, notes, &checked);
         return findings;
     }
     const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked);

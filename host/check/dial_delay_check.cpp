@@ -33,14 +33,13 @@ std::optional<std::string> dialDelayShortfall(long delay, long speed) {
            std::to_string(needed) + " or more)";
 }
 
-void checkDialDelay(const std::vector<bbshost::IniLine>& lines, ringcheck::ModuleSettings effective,
-                    long speed, const std::string& fileName, Findings& findings) {
-    const char* key = ringcheck::settingField(ringcheck::Setting::kDelay).key;
-    const char* value = ringcheck::settingField(ringcheck::Setting::kDelay).buffer(effective);
+void checkDialDelay(const bbshost::ModuleSettingsRead& zunk, long speed,
+                    const std::string& fileName, Findings& findings) {
+    const char* value = zunk.effective.delay;
     // The dialer's own reading of it.
     const auto delay = static_cast<std::int16_t>(ringcheck::decimalValue16(value));
     if (auto shortfall = dialDelayShortfall(delay, speed)) {
-        findings.push_back({fileName, lineOfSetting(lines, key), *shortfall});
+        findings.push_back({fileName, zunk.lineOf(ringcheck::Setting::kDelay), *shortfall});
     }
 }
 

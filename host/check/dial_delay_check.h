@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/board/ini_text.h"
+#include "host/config/board_config.h"
 #include "host/check/finding.h"
 #include "module/module_settings.h"
 
@@ -42,7 +42,7 @@ long leastDialDelay(long speed);
 std::optional<std::string> dialDelayShortfall(long delay, long speed);
 
 // Adds the finding for the DELAY of `effective` at `speed`, with its line.
-void checkDialDelay(const std::vector<bbshost::IniLine>& lines, ringcheck::ModuleSettings effective,
-                    long speed, const std::string& fileName, Findings& findings);
+void checkDialDelay(const bbshost::ModuleSettingsRead& zunk, long speed,
+                    const std::string& fileName, Findings& findings);
 
 }  // namespace boardcheck

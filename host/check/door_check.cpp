@@ -13,19 +13,16 @@
 #include <iterator>
 #include <vector>
 
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
-#include "host/door/dial_out.h"
+#include "host/dialout/dial_out.h"
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_choice.h"
 #include "host/door/drop_file_read.h"
-#include "host/door/grant_program.h"
 #include "host/door/moduser_records.h"
-#include "host/door/record_keeping.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -49,41 +46,6 @@ constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
 // writes this one): calling it would call the same stranger for everyone.
 constexpr const char* kPlaceholderNumbers[] = {"123-456-7890"};
 
-struct SettingsText {
-    std::string text;
-    bbshost::SettingsFile settings;
-    std::vector<bbshost::IniLine> lines;
-};
-
-// settings.ini as the door reads it; empty when absent or unreadable (the
-// board check reports those).
-SettingsText readSettings(const fs::path& board) {
-    SettingsText read;
-    if (bbshost::readWholeFile((board / kSettingsFile).string(), read.text,
-                               bbshost::ReadLimits{bbshost::kMaxSettingsBytes}) != 0) {
-        return SettingsText{};
-    }
-    if (bbshost::parseSettings(read.text, kSettingsFile, read.settings) ||
-        bbshost::splitIniLines(read.text, kSettingsFile, read.lines)) {
-        return SettingsText{};
-    }
-    return read;
-}
-
-// The line of `key` in set `set`, 0 when it is not there.
-int lineOf(const std::vector<bbshost::IniLine>& lines, const char* set, const char* key) {
-    bool inSet = false;
-    for (const bbshost::IniLine& line : lines) {
-        if (line.kind == bbshost::IniLine::Kind::kSection) {
-            inSet = bbshost::sameNameIgnoringCase(line.name, set);
-        } else if (inSet && line.kind == bbshost::IniLine::Kind::kKeyValue &&
-                   bbshost::sameNameIgnoringCase(line.name, key)) {
-            return line.number;
-        }
-    }
-    return 0;
-}
-
 // Where the package reads the grant back: DOOR.SYS, or MODUSER.DAT.
 struct GrantBackFile {
     const char* name;
@@ -93,11 +55,11 @@ constexpr GrantBackFile kDoorSysBack{"DOOR.SYS", "DOOR.SYS line 23 has columns f
 constexpr GrantBackFile kModUserBack{"MODUSER.DAT", "MODUSER.DAT line 4 (flag set 1) holds"};
 
 void checkFlagsWithoutColumn(const char* key, const char* list, const char* consequence,
-                             const GrantBackFile& back, const SettingsText& read,
-                             Findings& findings) {
+                             const GrantBackFile& back, const bbshost::ModuleSettingsRead& zunk,
+                             ringcheck::Setting setting, Findings& findings) {
     for (const char* c = list; *c != '\0'; ++c) {
         if ((ringcheck::flagBit(*c) & ~bbshost::door::kLetterFlags) != 0) {
-            findings.push_back({kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, key),
+            findings.push_back({kSettingsFile, zunk.lineOf(setting),
                                 std::string(key) + " holds flag " + printable(std::string(1, *c)) +
                                     ": " + back.flagsLine + " the flags A to Z only, so " +
                                     consequence});
@@ -105,11 +67,12 @@ void checkFlagsWithoutColumn(const char* key, const char* list, const char* cons
     }
 }
 
-void checkGrantBack(const ringcheck::ModuleSettings& settings, const GrantBackFile& back,
-                    const SettingsText& read, Findings& findings) {
+void checkGrantBack(const bbshost::ModuleSettingsRead& zunk, const GrantBackFile& back,
+                    Findings& findings) {
+    const ringcheck::ModuleSettings& settings = zunk.effective;
     const std::uint16_t level = ringcheck::decimalValue16(settings.setLevel);
     if (level != 0 && level >= kSysopLevel) {
-        findings.push_back({kSettingsFile, lineOf(read.lines, ringcheck::kSettingsName, "SETLEVEL"),
+        findings.push_back({kSettingsFile, zunk.lineOf(ringcheck::Setting::kSetLevel),
                             "SETLEVEL " + printable(settings.setLevel) + " is " +
                                 std::to_string(kSysopLevel) +
                                 " or more: the BBS takes a level back from " + back.name +
@@ -118,11 +81,11 @@ void checkGrantBack(const ringcheck::ModuleSettings& settings, const GrantBackFi
                                 "caller's old level"});
     }
     checkFlagsWithoutColumn("SETFLAGS", settings.setFlags, "the BBS never sees it granted", back,
-                            read, findings);
+                            zunk, ringcheck::Setting::kSetFlags, findings);
     checkFlagsWithoutColumn("ATMPTFLAGS", settings.atmptFlags,
                             "the attempt mark is lost when the door ends and the attempt gate "
                             "never stops an unfinished call-back",
-                            back, read, findings);
+                            back, zunk, ringcheck::Setting::kAtmptFlags, findings);
 }
 
 // Why the door could not use `device` as its dial-out line, when it could
@@ -151,12 +114,11 @@ std::optional<std::string> dialOutDeviceProblem(const std::string& device) {
     return problem;
 }
 
-void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsText& read,
-                         Findings& findings) {
-    const int at =
-        line.fromSetting ? lineOf(read.lines, bbshost::door::kHostSettings, "DIALOUTDEVICE") : 0;
+void checkDialOutDevices(const bbshost::dialout::DialOutLine& line,
+                         const bbshost::HostSettings& host, Findings& findings) {
+    const int at = line.fromSetting ? host.dialOutDevices.line : 0;
     for (const std::string& entry : line.devices) {
-        const std::string device = bbshost::door::deviceWithoutRate(entry);
+        const std::string device = bbshost::dialout::deviceWithoutRate(entry);
         if (auto problem = dialOutDeviceProblem(device)) {
             findings.push_back(
                 {kSettingsFile, at,
@@ -168,22 +130,22 @@ void checkDialOutDevices(const bbshost::door::DialOutLine& line, const SettingsT
     }
 }
 
-void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& findings,
+void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Findings& findings,
                   std::vector<std::string>& checked) {
-    bbshost::door::DialOutLine line;
-    if (auto error = bbshost::door::chooseDialOutLine(
-            door.port, door.speed, read.settings,
-            [](const char* name) { return std::getenv(name); }, line)) {
-        findings.push_back({kSettingsFile, 0, *error + ": the door would not start"});
+    auto chosen = bbshost::dialout::chooseDialOutLine(
+        door.port, door.speed, host, [](const char* name) { return std::getenv(name); });
+    if (!chosen) {
+        findings.push_back({kSettingsFile, 0, chosen.fault().text + ": the door would not start"});
         return;
     }
+    const bbshost::dialout::DialOutLine& line = *chosen;
     if (!line.configured()) {
         findings.push_back({kSettingsFile, 0,
                             "no dial-out line (neither --speed nor [bbs-host] DIALOUTSPEED): the "
                             "module would tell every caller \"Local operation not possible\""});
         return;
     }
-    checkDialOutDevices(line, read, findings);
+    checkDialOutDevices(line, host, findings);
     std::string devices;
     for (const std::string& entry : line.devices) {
         devices += (devices.empty() ? "" : ", ") + printable(entry);
@@ -197,35 +159,10 @@ void checkDialOut(const DoorOptions& door, const SettingsText& read, Findings& f
     if (!known) {
         findings.push_back(
             {kSettingsFile,
-             door.speed ? 0 : lineOf(read.lines, bbshost::door::kHostSettings, "DIALOUTSPEED"),
+             door.speed ? 0 : host.dialOutSpeed.line,
              "the dial-out speed " + std::to_string(line.speed) +
                  " is none the dialer knows (300, 1200, 2400, 4800, 9600, 19200): it would set "
                  "2400"});
-    }
-}
-
-void checkGrantCommand(const SettingsText& read, Findings& findings) {
-    long seconds = 0;
-    if (auto error = bbshost::door::grantSeconds(
-            bbshost::findSetting(read.settings, bbshost::door::kHostSettings,
-                                 bbshost::door::kGrantSecondsKey),
-            seconds)) {
-        findings.push_back(
-            {kSettingsFile,
-             lineOf(read.lines, bbshost::door::kHostSettings, bbshost::door::kGrantSecondsKey),
-             *error + ": the door would not start"});
-    }
-    const std::string* grant =
-        bbshost::findSetting(read.settings, bbshost::door::kHostSettings, bbshost::door::kGrantKey);
-    if (grant == nullptr) {
-        return;
-    }
-    std::vector<std::string> argv;
-    if (auto error = bbshost::door::grantArguments(*grant, bbshost::door::GrantValues{}, argv)) {
-        findings.push_back(
-            {kSettingsFile,
-             lineOf(read.lines, bbshost::door::kHostSettings, bbshost::door::kGrantKey),
-             *error + ": the door would not start"});
     }
 }
 
@@ -363,9 +300,9 @@ void checkKeptRecords(const fs::path& board, const std::string& readBack, Findin
 // DOOR32.SYS holds no flags and no telephone number: the door's own record
 // must keep them, and the number comes from it or from the caller.
 void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
-                 const ringcheck::ModuleSettings& settings,
-                 const bbshost::door::RecordKeeping& keeping, Findings& findings) {
-    if (keeping.readBack) {
+                 const ringcheck::ModuleSettings& settings, const bbshost::HostSettings& host,
+                 Findings& findings) {
+    if (!host.keepsOwnRecords()) {
         findings.push_back(
             {kSettingsFile, 0,
              "READBACK=yes cannot be used with " + dropFile.path +
@@ -374,7 +311,7 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
                  "start"});
         return;
     }
-    if (keeping.askNumber) {
+    if (host.askNumber.value) {
         return;
     }
     const int user = static_cast<int>(dropFile.caller.userNumber);
@@ -399,9 +336,9 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
 }
 
 void checkDropFile(const fs::path& board, const DoorOptions& door,
-                   const ringcheck::ModuleSettings& settings,
-                   const bbshost::door::RecordKeeping& keeping, Findings& findings,
-                   std::vector<std::string>& checked) {
+                   const ringcheck::ModuleSettings& settings, const bbshost::HostSettings& host,
+                   Findings& findings, std::vector<std::string>& checked) {
+    const bool askNumber = host.askNumber.value;
     bbshost::door::DropFile dropFile;
     std::optional<bbshost::door::DropFileError> error =
         bbshost::door::loadDropFileFrom(door.dropFile, dropFile);
@@ -422,7 +359,7 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     }
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
-    if (keeping.modUser) {
+    if (host.readBack.value == bbshost::ReadBack::kModUser) {
         if (auto unwritable = bbshost::door::checkModUserWritable(found)) {
             findings.push_back({unwritable->file, 0,
                                 std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
@@ -434,18 +371,18 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
         checked.push_back(
             "the drop file " + printable(found) +
-            (keeping.askNumber ? "" : ", the caller's kept number screened as the module would"));
-        checkDoor32(board, dropFile, settings, keeping, findings);
+            (askNumber ? "" : ", the caller's kept number screened as the module would"));
+        checkDoor32(board, dropFile, settings, host, findings);
         return;
     }
     checked.push_back(
         "the drop file " + printable(found) +
-        (keeping.askNumber ? "" : ", the caller's numbers screened as the module would"));
+        (askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
-    if (!keeping.askNumber) {
+    if (!askNumber) {
         checkNumbers(found, file, dropFile.caller, settings, findings);
     }
-    if (keeping.readBack && isConferenceList(lineText(file, bbshost::door::kFlagsLine))) {
+    if (!host.keepsOwnRecords() && isConferenceList(lineText(file, bbshost::door::kFlagsLine))) {
         findings.push_back(
             {found, bbshost::door::kFlagsLine,
              "line 23 holds \"" + printable(lineText(file, bbshost::door::kFlagsLine)) +
@@ -458,34 +395,28 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
 
 }  // namespace
 
-void checkDoor(const fs::path& board, const DoorOptions& door,
-               const ringcheck::ModuleSettings& settings, Findings& findings,
-               std::vector<std::string>* notes, std::vector<std::string>* checkedOut) {
+void checkDoor(const fs::path& board, const DoorOptions& door, const bbshost::BoardConfig& config,
+               Findings& findings, std::vector<std::string>* notes,
+               std::vector<std::string>* checkedOut) {
     std::vector<std::string> ignored;
     std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
-    const SettingsText read = readSettings(board);
-    bbshost::door::RecordKeeping keeping;
-    if (auto error = bbshost::door::chooseRecordKeeping(read.settings, keeping)) {
-        findings.push_back(
-            {kSettingsFile, 0, error->substr(error->find(' ') + 1) + ": the door would not start"});
-    }
-    checkDropFile(board, door, settings, keeping, findings, checked);
+    const bbshost::HostSettings& host = config.host;
+    checkDropFile(board, door, config.zunk.effective, host, findings, checked);
     std::vector<std::string> kept;
-    if (bbshost::door::leavesDropFileAsWritten(keeping)) {
-        checkKeptRecords(board, keeping.modUser ? "READBACK=moduser" : "READBACK=no", findings,
-                         kept);
-        if (keeping.modUser) {
-            checkGrantBack(settings, kModUserBack, read, findings);
+    if (host.keepsOwnRecords()) {
+        const bool modUser = host.readBack.value == bbshost::ReadBack::kModUser;
+        checkKeptRecords(board, modUser ? "READBACK=moduser" : "READBACK=no", findings, kept);
+        if (modUser) {
+            checkGrantBack(config.zunk, kModUserBack, findings);
         }
     } else {
         // What the package reads back from DOOR.SYS matters only when it does.
-        checkGrantBack(settings, kDoorSysBack, read, findings);
+        checkGrantBack(config.zunk, kDoorSysBack, findings);
         kept.push_back(
             "READBACK=yes: the package reads the grant back from DOOR.SYS; the door keeps no "
             "records of callers");
     }
-    checkDialOut(door, read, findings, checked);
-    checkGrantCommand(read, findings);
+    checkDialOut(door, host, findings, checked);
     if (notes != nullptr) {
         notes->insert(notes->end(), kept.begin(), kept.end());
     }

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "host/check/finding.h"
-#include "module/module_settings.h"
+#include "host/config/board_config.h"
 
 namespace boardcheck {
 
@@ -44,13 +44,14 @@ struct DoorOptions {
     std::optional<long> speed;
 };
 
-// Adds the door's findings for the board in `board`, whose [zunk] set the
-// module would read as `settings`; lines that are no finding (how the
-// caller's records are kept) go to `notes` when given.
+// Adds the door's findings for the board in `board`, whose settings.ini
+// was read as `config` (its own faults are the board check's); lines that
+// are no finding (how the caller's records are kept) go to `notes` when
+// given.
 // `checked`, when given, receives a line for the drop file and one for the
 // dial-out modem, when each could be read.
 void checkDoor(const std::filesystem::path& board, const DoorOptions& door,
-               const ringcheck::ModuleSettings& settings, Findings& findings,
+               const bbshost::BoardConfig& config, Findings& findings,
                std::vector<std::string>* notes = nullptr,
                std::vector<std::string>* checked = nullptr);
 

@@ -74,9 +74,9 @@ std::optional<std::string> hiddenForbiddenPrefix(const std::string& number,
     return std::nullopt;
 }
 
-void checkLongDistanceForms(const std::vector<bbshost::IniLine>& lines,
-                            const ringcheck::ModuleSettings& settings, const std::string& fileName,
+void checkLongDistanceForms(const bbshost::ModuleSettingsRead& zunk, const std::string& fileName,
                             Findings& findings) {
+    const ringcheck::ModuleSettings& settings = zunk.effective;
     for (const std::string& prefix : prefixesOf(settings.noNumbers)) {
         const std::string digits = digitsOf(prefix);
         if (digits.empty() || isTrunkDigit(digits[0])) {
@@ -89,7 +89,7 @@ void checkLongDistanceForms(const std::vector<bbshost::IniLine>& lines,
             continue;
         }
         findings.push_back(
-            {fileName, lineOfSetting(lines, "NONUMBERS"),
+            {fileName, zunk.lineOf(ringcheck::Setting::kNoNumbers),
              "NONUMBERS lists " + printable(prefix) +
                  " but not its long-distance form: the module compares a number from its first "
                  "digit, so " +

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/board/ini_text.h"
+#include "host/config/board_config.h"
 #include "host/check/finding.h"
 #include "module/module_settings.h"
 
@@ -29,8 +29,7 @@ std::optional<std::string> hiddenForbiddenPrefix(const std::string& number,
 
 // Adds a finding, at NONUMBERS' line, for each prefix listed without its
 // long-distance form.
-void checkLongDistanceForms(const std::vector<bbshost::IniLine>& lines,
-                            const ringcheck::ModuleSettings& settings, const std::string& fileName,
+void checkLongDistanceForms(const bbshost::ModuleSettingsRead& zunk, const std::string& fileName,
                             Findings& findings);
 
 }  // namespace boardcheck

@@ -16,24 +16,17 @@
 #include <vector>
 
 #include "host/check/finding.h"
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "module/module_settings.h"
 
 namespace boardcheck {
 
-// `settings` and `lines` are settings.ini as read (null and empty when the
-// board has none); `effective` the values the module would see.
-void checkSettingSense(const bbshost::SettingsFile* settings,
-                       const std::vector<bbshost::IniLine>& lines,
-                       ringcheck::ModuleSettings effective, const std::string& fileName,
+// `config` is settings.ini as read (null when the board has none).
+void checkSettingSense(const bbshost::BoardConfig* config, const std::string& fileName,
                        Findings& findings);
 
-// The line of `key` in the [zunk] set of `lines`, 0 when absent.
-int lineOfSetting(const std::vector<bbshost::IniLine>& lines, const std::string& key);
-
-// The known key nearest to `key` (fewest letters to change, add or drop,
-// letter case aside).
+// The key of the module's nearest to `key` (fewest letters to change, add
+// or drop, letter case aside).
 std::string nearestSettingKey(const std::string& key);
 
 }  // namespace boardcheck

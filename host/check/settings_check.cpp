@@ -10,7 +10,6 @@ namespace boardcheck {
 
 namespace {
 
-constexpr const char* kSetName = "zunk";
 // The dialer copies a modem command into 20 bytes, its CR and NUL included.
 constexpr std::size_t kDialerCommandChars = 18;
 
@@ -83,23 +82,21 @@ ringcheck::ModuleSettings defaultSettings() {
     return effective;
 }
 
-ringcheck::ModuleSettings checkSettings(const bbshost::SettingsFile& settings,
-                                        const std::vector<bbshost::IniLine>& lines,
+ringcheck::ModuleSettings checkSettings(const bbshost::BoardConfig& config,
                                         const std::string& fileName, Findings& findings) {
-    ringcheck::ModuleSettings effective = defaultSettings();
     for (const ringcheck::SettingField& field : ringcheck::kSettingFields) {
         const std::string key = field.key;
-        const std::string* found = bbshost::findSetting(settings, kSetName, key);
+        const bbshost::SettingsValue* found = config.lookUp(ringcheck::kSettingsName, key);
         if (found == nullptr) {
             continue;
         }
-        const int line = lineOfSetting(lines, key);
+        const int line = found->line;
         const std::size_t room = static_cast<std::size_t>(field.size - 1);
-        std::string kept = *found;
+        std::string kept = found->value;
         if (kept.size() > room) {
             kept.resize(room);
             findings.push_back({fileName, line,
-                                key + " is " + std::to_string(found->size()) +
+                                key + " is " + std::to_string(found->value.size()) +
                                     " characters, longer than its " + std::to_string(room) +
                                     ": the module would cut it to " + std::to_string(room) +
                                     ", \"" + printable(kept) + "\""});
@@ -110,12 +107,9 @@ ringcheck::ModuleSettings checkSettings(const bbshost::SettingsFile& settings,
         if (goesToDialer(key)) {
             checkDialerValue(key, kept, fileName, line, findings);
         }
-        // As the host's lookup hands it over: at most size - 1 characters.
-        char* buffer = field.buffer(effective);
-        kept.copy(buffer, room);
-        buffer[kept.size()] = '\0';
     }
-    return effective;
+    // As the host's look-up hands each over: at most size - 1 characters.
+    return config.zunk.effective;
 }
 
 }  // namespace boardcheck

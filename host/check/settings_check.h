@@ -15,16 +15,14 @@
 #include <vector>
 
 #include "host/check/finding.h"
-#include "host/board/ini_text.h"
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "module/module_settings.h"
 
 namespace boardcheck {
 
-// Checks the [zunk] set of `lines` (split from settings.ini, which parsed
-// cleanly into `settings`) and gives the values as the module would see them.
-ringcheck::ModuleSettings checkSettings(const bbshost::SettingsFile& settings,
-                                        const std::vector<bbshost::IniLine>& lines,
+// Checks the [zunk] set of the board as read and gives the values as the
+// module would see them.
+ringcheck::ModuleSettings checkSettings(const bbshost::BoardConfig& config,
                                         const std::string& fileName, Findings& findings);
 
 // The values with no settings.ini at all.

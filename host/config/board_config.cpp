@@ -40,6 +40,12 @@ const SettingsValue* BoardConfig::lookUp(std::string_view setName, std::string_v
     return findSetting(sets, setName, key);
 }
 
+BoardConfig defaultBoardConfig() {
+    BoardConfig none;
+    readModuleSettings(none.sets, none.zunk);
+    return none;
+}
+
 BoardConfigRead readBoardConfig(std::string_view text, const std::string& fileName) {
     BoardConfigRead read;
     read.config.present = true;
@@ -61,9 +67,7 @@ Result<BoardConfig> loadBoardConfig(const std::string& path, const std::string& 
     std::string text;
     const int error = readWholeFile(path, text, ReadLimits{kMaxSettingsBytes});
     if (error == ENOENT) {
-        BoardConfig none;
-        readModuleSettings(none.sets, none.zunk);
-        return none;
+        return defaultBoardConfig();
     }
     if (error != 0) {
         return Fault{fileErrorText(error, kMaxSettingsBytes), fileName, 0};

@@ -75,6 +75,9 @@ BoardConfigRead readBoardConfig(std::string_view text, const std::string& fileNa
 [[nodiscard]] Result<BoardConfig> loadBoardConfig(const std::string& path,
                                                   const std::string& fileName = kSettingsFileName);
 
+// A board without a settings.ini: every default.
+BoardConfig defaultBoardConfig();
+
 // The keys of [bbs-host], in the order host_settings.h lists them.
 std::vector<std::string_view> hostSettingKeys();
 

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"READBACK=No",
                   [](auto& h) { return std::string(h.keepsOwnRecords() ? "own" : "drop file"); },
                   "own", [](auto& h) { return h.readBack.line; }},
+        // either case; the asked number lives in the door's own record
+        TakenCase{"ASKNUMBER=YES\nREADBACK=no", [](auto& h) { return std::to_string(h.askNumber.value); },
+                  "1", [](auto& h) { return h.askNumber.line; }},
         TakenCase{"NUMBERPROMPT=Number: ", [](auto& h) { return h.numberPrompt.value; },
                   "Number: ", [](auto& h) { return h.numberPrompt.line; }},
         // split once, placeholders left for the run
@@ -92,7 +95,7 @@ TEST(BoardConfig, AbsentKeysTakeTheirDefaultsAndNoLine) {
 // Each row: settings.ini's text and every fault as --check names it, in
 // line order.
 struct FaultCase {
-    const char* text;
+    std::string text;
     std::vector<std::string> faults;
 };
 
@@ -134,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"[bbs-host]\nDIALOUTDEVICE=/dev/ttyS0,,/dev/ttyS1\n",
                   {"settings.ini:2: [bbs-host] DIALOUTDEVICE has an empty name in its list "
                    "\"/dev/ttyS0,,/dev/ttyS1\""}},
+        // a letter O typed for a zero in a locked rate: refused at start, not
+        // passed to the dialer as a device of that name
+        FaultCase{"[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB1, /dev/ttyS0@11520O\n",
+                  {"settings.ini:2: [bbs-host] DIALOUTDEVICE names \"/dev/ttyS0@11520O\": "
+                   "\"11520O\" after \"@\" is no rate (digits only, as in @115200)"}},
+        FaultCase{"[bbs-host]\nDIALOUTSPEED=fast\n",
+                  {"settings.ini:2: [bbs-host] DIALOUTSPEED wants a whole number from 0 to "
+                   "32767, not \"fast\""}},
         FaultCase{"[bbs-host]\nDIALOUTDEVICE=/dev/ttyS0@12345\n",
                   {"settings.ini:2: [bbs-host] DIALOUTDEVICE names \"/dev/ttyS0@12345\": " +
                    zunkx::portRateProblem("/dev/ttyS0@12345").value()}},
@@ -145,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"[bbs-host]\nASKNUMBER=yes\n",
                   {"settings.ini:2: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the "
                    "number the caller gives is kept in the door's own record of the caller"}},
+        // the prompt and the answer share one line
+        FaultCase{"[bbs-host]\nREADBACK=no\nNUMBERPROMPT=" + std::string(50, 'x') + "\n",
+                  {"settings.ini:3: [bbs-host] NUMBERPROMPT has 50 characters: it takes 1 to 49, "
+                   "so that the answer fits on the same line"}},
         FaultCase{"[bbs-host]\nNUMBERPROMPT=\nGRANT=grant %U\nGRANTSECONDS=0\n",
                   {"settings.ini:2: [bbs-host] NUMBERPROMPT has 0 characters: it takes 1 to 49, "
                    "so that the answer fits on the same line",

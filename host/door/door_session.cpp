@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "dialer/exit_code.h"
-#include "host/door/dial_out_claim.h"
-#include "host/door/grant_program.h"
+#include "host/dialout/dial_out_claim.h"
+#include "host/lines/fossil_port.h"
 #include "host/door/hangup_now.h"
 #include "host/door/number_question.h"
 #include "host/files/file_io.h"
@@ -102,28 +102,28 @@ void DoorSession::removeStaleHangupFile() {
     }
 }
 
-bool DoorSession::claimLine(std::string& why) {
-    DialOutClaim claim = claimDialOutLine(
+Status DoorSession::claimLine() {
+    dialout::DialOutClaim claim = dialout::claimDialOutLine(
         settings_.dialOut.devices, settings_.dialOut.waitSeconds,
-        DialOutClaimParts{parts_.locks, parts_.clock,
-                          [this](const std::string& text) {
-                              tellCallerOnLine(parts_.line, text, settings_.cp437Caller);
-                          },
-                          [this](const std::string& text) { hostLog(text); }});
+        dialout::DialOutClaimParts{
+            parts_.locks, parts_.clock,
+            [this](const std::string& text) {
+                dialout::tellCallerOnLine(parts_.line, text, settings_.cp437Caller);
+            },
+            [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
-        why = claim.why;
         // What the caller was told: busy lines, or none that can be used.
         tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
-        return false;
+        return Fault{claim.why};
     }
     held_ = std::move(claim.held);
     entry_ = claim.device;
-    device_ = deviceWithoutRate(claim.device);
+    device_ = dialout::deviceWithoutRate(claim.device);
     // The dialer is told exactly the line this session holds.
     if (settings_.dialOut.fromSetting) {
         setenv(fossilVariable(settings_.dialOut.port).c_str(), claim.device.c_str(), 1);
     }
-    return true;
+    return {};
 }
 
 void DoorSession::noteTelnetSideGone() {
@@ -145,17 +145,15 @@ void DoorSession::moduleStarting(ringcheck::HostServices& host) {
     if (!kept.replacedRecord().empty()) {
         hostLog(kept.replacedRecord());
     }
-    if (!settings_.keeping.askNumber) {
+    if (!settings_.host.askNumber.value) {
         return;
     }
     // A caller the module lets through unseen is asked nothing either.
-    char testFlags[40] = {};
-    host.readSetting("zunk", "TESTFLAGS", testFlags, sizeof testFlags);
-    if (ringcheck::holdsAllFlags(host.currentUser().flags, testFlags)) {
+    if (FlagSet(host.currentUser().flags).holdsAll(settings_.testFlags)) {
         return;
     }
     hostLog("asking for the number to call: " +
-            askForNumber(host, settings_.keeping.numberPrompt, kept));
+            askForNumber(host, settings_.host.numberPrompt.value, kept));
     // Kept at once, so the answer outlives a package that kills the door.
     if (auto error = kept.store(host.currentUserRecordNo(), host.currentUser())) {
         hostLog("cannot keep the number given: " + describeBoardError(*error));
@@ -174,25 +172,24 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     // the flags back and writes nothing for it.  The record goes on disk
     // after this, before the dialer runs (the host does that).
     if (settings_.dialOut.configured() && !calledBack_ && !held_) {
-        std::string why;
-        if (!claimLine(why)) {
-            return why;
+        if (Status claimed = claimLine(); !claimed) {
+            return claimed.fault().text;
         }
     }
     // The line is held open while the dialer has it, so that the call it
     // leaves up is never let go of between the dialer's end and the door's
     // turn (on a pty, the last close would end the call).
     if (held_ && !calledBack_ && !modem_) {
-        std::string error;
-        modem_ = parts_.openModem(entry_, error);
-        if (!modem_) {
+        auto opened = parts_.openModem(entry_);
+        if (!opened) {
             // The dialer would fail on it the same way, after the attempt
             // mark went on disk.
             held_.reset();
-            tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
+            dialout::tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
             tried_ = DoorOutcome::kNotCalled;
-            return "cannot open the dial-out line: " + error;
+            return "cannot open the dial-out line: " + opened.fault().text;
         }
+        modem_ = std::move(opened).value();
     }
     // The dialer takes the line over while it runs: the door lets go of its
     // locks and holds only the open line.
@@ -288,18 +285,15 @@ void DoorSession::recordWritten() {
 }
 
 void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
-    GrantValues values{parts_.records.caller().userNumber, parts_.records.caller().name,
-                       caller.level, caller.flags, parts_.records.caller().node};
-    std::vector<std::string> argv;
-    if (auto error = grantArguments(settings_.grantCommand, values, argv)) {
-        hostLog("grant program not run: " + *error);
-        return;
-    }
+    const GrantValues values{parts_.records.caller().userNumber, parts_.records.caller().name,
+                             caller.level, FlagSet(caller.flags), parts_.records.caller().node};
+    const std::vector<std::string> argv = grantArguments(*settings_.host.grant.value, values);
     std::string stamp = formatLocalTime(parts_.clock.wallTime());
     appendToFile(settings_.programsLogPath,
                  stamp + " run: " + harmlessText(joinWords(argv)) + "\n");
     RunLimit limit;
-    limit.runFor = std::chrono::seconds(settings_.grantSeconds);
+    const long grantSeconds = settings_.host.grantSeconds.value;
+    limit.runFor = std::chrono::seconds(grantSeconds);
     ProgramRunner::Outcome outcome =
         parts_.runner.run(argv[0], argv, settings_.programsLogPath, limit);
     std::string endStamp = formatLocalTime(parts_.clock.wallTime());
@@ -315,11 +309,11 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
                                     ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
                                     : "it was stopped with SIGTERM";
         appendToFile(settings_.programsLogPath, endStamp + " stopped after " +
-                                                    std::to_string(settings_.grantSeconds) +
-                                                    " s (" + kGrantSecondsKey + "), exit code " +
+                                                    std::to_string(grantSeconds) +
+                                                    " s (GRANTSECONDS), exit code " +
                                                     std::to_string(outcome.exitCode) + "\n");
         hostLog("grant program " + joinWords(argv) + " ran past its " +
-                std::to_string(settings_.grantSeconds) + " s (" + kGrantSecondsKey + "): " + how +
+                std::to_string(grantSeconds) + " s (GRANTSECONDS): " + how +
                 "; exit code " + std::to_string(outcome.exitCode) + leftBehind);
         return;
     }
@@ -343,7 +337,7 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitS
     modem_.reset();
     // The dialogue on the dial-out line is over: the next session may have it.
     held_.reset();
-    if (verified_ && !settings_.grantCommand.empty()) {
+    if (verified_ && settings_.host.grant.value) {
         runGrant(caller);
     }
     // A node the package gave to the next caller is theirs: a hangup.now

@@ -35,11 +35,13 @@
 #include <optional>
 #include <string>
 
-#include "host/door/dial_out.h"
+#include "host/base/result.h"
+#include "host/board/flag_set.h"
+#include "host/config/host_settings.h"
+#include "host/dialout/dial_out.h"
 #include "host/door/door_records.h"
 #include "host/door/kept_records.h"
 #include "host/door/outcome_texts.h"
-#include "host/door/record_keeping.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/door_caller_line.h"
 #include "host/lines/line_locks.h"
@@ -50,8 +52,8 @@
 
 namespace bbshost::door {
 
-using ModemOpener =
-    std::function<std::unique_ptr<CallerLine>(const std::string& device, std::string& error)>;
+// Opens the dial-out device (dialout::openDialOutLine in the door).
+using ModemOpener = std::function<Result<std::unique_ptr<CallerLine>>(const std::string& device)>;
 
 struct DoorSessionParts {
     const DoorRecords& records;
@@ -68,12 +70,13 @@ struct DoorSessionParts {
 };
 
 struct DoorSettings {
-    DialOutLine dialOut;
-    std::string grantCommand;  // empty: no grant program
-    long grantSeconds = 30;    // GRANTSECONDS: how long it may run
-    std::string nodeFolder;    // where hangup.now goes
+    dialout::DialOutLine dialOut;
+    // The board's [bbs-host] as read: the grant program and how long it may
+    // run, how the caller's record is kept, the number question.
+    HostSettings host;
+    FlagSet testFlags;       // TESTFLAGS as the module reads it
+    std::string nodeFolder;  // where hangup.now goes
     std::string programsLogPath = "programs.log";
-    RecordKeeping keeping;
     bool cp437Caller = false;  // the caller's terminal takes code page 437 (--cp437)
     std::string outcomePath = kOutcomeFileName;  // the texts the telnet side is told at the end
 };
@@ -102,7 +105,7 @@ class DoorSession : public SessionEvents {
     // Says once in bbs.log that the telnet side ended after the call-back.
     void noteTelnetSideGone();
     // A free dial-out line taken and handed to the dialer; false when none.
-    bool claimLine(std::string& why);
+    Status claimLine();
     void runGrant(const ringcheck::UserRecord& caller);
     // How the call-back went, as the telnet side is told it.
     DoorOutcome outcome() const;

@@ -4,10 +4,7 @@
 
 #include "host/door/door_sys.h"
 #include "host/door/drop_file_read.h"
-#include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
-#include "host/door/record_keeping.h"
-#include "host/session/attempt_mark.h"
 
 namespace bbshost::door {
 
@@ -15,39 +12,40 @@ namespace {
 
 // DOOR32.SYS holds neither flags nor a telephone number: the door's own
 // record keeps both, and the number comes from it or from the caller.
-std::optional<std::string> door32Keeping(const RecordKeeping& keeping, DoorStart& start) {
+Status door32Keeping(const HostSettings& host, DoorStart& start) {
     const std::string& path = start.records->path();
     if (start.kept == nullptr) {
-        return "settings.ini: [" + std::string(kHostSettings) +
-               "] READBACK=yes cannot be used with " + path +
-               ": DOOR32.SYS holds no flags to write back; set READBACK=moduser (Synchronet "
-               "with \"modify user data\") or READBACK=no, so that the door keeps its own "
-               "record of each caller in users.ini";
+        return Fault{std::string("[") + kHostSettingsName + "] READBACK=yes cannot be used with " +
+                         path +
+                         ": DOOR32.SYS holds no flags to write back; set READBACK=moduser "
+                         "(Synchronet with \"modify user data\") or READBACK=no, so that the "
+                         "door keeps its own record of each caller in users.ini",
+                     kSettingsFileName, host.readBack.line};
     }
     start.kept->takeNumberFromRecord();
-    if (!keeping.askNumber && start.kept->number().empty()) {
+    if (!host.askNumber.value && start.kept->number().empty()) {
         const DoorCaller& caller = start.records->caller();
         const std::string user = "[user " + std::to_string(caller.userNumber) + "]";
-        return path + " holds no telephone number, and users.ini keeps none in " + user +
-               " for \"" + caller.name + "\": set ASKNUMBER=yes in [" + kHostSettings +
-               "] so that the door asks the caller, or give the number as voice= in " + user;
+        return Fault{path + " holds no telephone number, and users.ini keeps none in " + user +
+                     " for \"" + caller.name + "\": set ASKNUMBER=yes in [" + kHostSettingsName +
+                     "] so that the door asks the caller, or give the number as voice= in " + user};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> loadDropFile(const std::string& given, DoorStart& start) {
+Status loadDropFile(const std::string& given, DoorStart& start) {
     DropFile dropFile;
     if (auto error = loadDropFileFrom(given, dropFile)) {
-        return describeDropFileError(*error);
+        return Fault{describeDropFileError(*error)};
     }
     start.kind = dropFile.kind;
     start.facts = std::move(dropFile.facts);
     start.notes = std::move(dropFile.notes);
     start.records = std::make_unique<DoorRecords>(dropFile.path, std::move(dropFile.file),
                                                   std::move(dropFile.caller));
-    return std::nullopt;
+    return {};
 }
 
 const RecordStore& callerRecords(const DoorStart& start) {
@@ -60,55 +58,45 @@ const RecordStore& callerRecords(const DoorStart& start) {
     return *start.records;
 }
 
-std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
-                                         const SettingsFile& settings, DoorStart& start) {
+Status configureDoor(std::optional<long> port, std::optional<long> speed, const BoardConfig& board,
+                     DoorStart& start) {
+    const HostSettings& host = board.host;
     DoorSettings door;
-    if (auto error = chooseDialOutLine(
-            port, speed, settings, [](const char* name) { return std::getenv(name); },
-            door.dialOut)) {
-        return error;
+    door.host = host;
+    door.testFlags = board.zunk.testFlags;
+    auto dialOut = dialout::chooseDialOutLine(port, speed, host,
+                                              [](const char* name) { return std::getenv(name); });
+    if (!dialOut) {
+        return dialOut.fault();
     }
-    if (const std::string* grant = findSetting(settings, kHostSettings, kGrantKey)) {
-        std::vector<std::string> argv;
-        if (auto error = grantArguments(*grant, GrantValues{}, argv)) {
-            return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
-        }
-        door.grantCommand = *grant;
-    }
-    if (auto error = grantSeconds(findSetting(settings, kHostSettings, kGrantSecondsKey),
-                                  door.grantSeconds)) {
-        return "settings.ini: [" + std::string(kHostSettings) + "] " + *error;
-    }
-    if (auto error = chooseRecordKeeping(settings, door.keeping)) {
-        return error;
-    }
-    if (leavesDropFileAsWritten(door.keeping)) {
-        auto kept = std::make_unique<KeptRecords>("users.ini", start.records->caller(),
-                                                  keptFlagsOf(settings), door.keeping.askNumber,
-                                                  attemptMarkOf(settings));
+    door.dialOut = *dialOut;
+    if (host.keepsOwnRecords()) {
+        auto kept = std::make_unique<KeptRecords>(
+            "users.ini", start.records->caller(), board.zunk.keptFlags().bits(),
+            host.askNumber.value, board.zunk.attemptMark.bits());
         if (auto error = kept->open()) {
-            return describeBoardError(*error) +
-                   " (READBACK=no keeps the door's records of callers there)";
+            return Fault{describeBoardError(*error) +
+                         " (READBACK=no keeps the door's records of callers there)"};
         }
         start.kept = std::move(kept);
     }
     if (start.kind == DropFileKind::kDoor32Sys) {
-        if (auto error = door32Keeping(door.keeping, start)) {
-            return error;
+        if (Status kept = door32Keeping(host, start); !kept) {
+            return kept;
         }
     }
-    if (door.keeping.modUser) {
+    if (host.readBack.value == ReadBack::kModUser) {
         start.modUser = std::make_unique<ModUserRecords>(
             *start.kept, start.records->path(),
             identityNow(start.records->path(), doorSysBytes(start.records->file())), start.note);
         if (auto error = checkModUserWritable(start.records->path())) {
-            return describeBoardError(*error) +
-                   " (READBACK=moduser gives the grant back to the package there)";
+            return Fault{describeBoardError(*error) +
+                         " (READBACK=moduser gives the grant back to the package there)"};
         }
     }
     door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
     start.settings = door;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/board/settings_file.h"
+#include "host/base/result.h"
+#include "host/config/board_config.h"
 #include "host/door/door_records.h"
 #include "host/door/door_session.h"
 #include "host/door/drop_file_choice.h"
@@ -41,18 +42,19 @@ const RecordStore& callerRecords(const DoorStart& start);
 
 // Reads and checks the drop file `given` (relative to the current folder:
 // call it before changing into the board folder).
-std::optional<std::string> loadDropFile(const std::string& given, DoorStart& start);
+[[nodiscard]] Status loadDropFile(const std::string& given, DoorStart& start);
 
 // The dial-out line (command line values when given, else the board's
-// [bbs-host] settings), the grant command, checked now so that a faulty one
-// is found before the caller waits for it, the node folder, and how the
-// caller's record is kept (record_keeping.h; with READBACK=no the caller's
-// kept record is read from the board's users.ini now, the current folder).
+// [bbs-host] settings), the board's grant command and record keeping as
+// the board's reading took them (host/config/host_settings.h), the node
+// folder, and the caller's own record (with READBACK=no or moduser the
+// caller's kept record is read from the board's users.ini now, the current
+// folder).
 // DOOR32.SYS holds no flags and no telephone number: it needs READBACK=no
 // or moduser, and ASKNUMBER=yes or a number in the caller's kept record.
 // The dial-out device is chosen only when the dialer is about to run
 // (dial_out_claim.h).
-std::optional<std::string> configureDoor(std::optional<long> port, std::optional<long> speed,
-                                         const SettingsFile& settings, DoorStart& start);
+[[nodiscard]] Status configureDoor(std::optional<long> port, std::optional<long> speed,
+                                   const BoardConfig& board, DoorStart& start);
 
 }  // namespace bbshost::door

@@ -1,6 +1,6 @@
 #pragma once
 // The door's own record of each caller, for packages that read nothing back
-// from DOOR.SYS (READBACK=no, record_keeping.h).  Without it the grant and
+// from DOOR.SYS (READBACK=no, host/config/host_settings.h).  Without it the grant and
 // the attempt mark would be lost when the door ends: a verified caller would
 // be called back again, and after three wrong codes the attempt gate would
 // stop nobody.
@@ -42,7 +42,7 @@ class KeptRecords : public RecordStore {
   public:
     // `usersPath` is the board's users.ini; `keptFlags` the flags kept
     // (keptFlagsOf); with `askNumber` the drop file's numbers are not used.
-    // `attemptMark` the flags of ATMPTFLAGS (attemptMarkOf).
+    // `attemptMark` the flags of ATMPTFLAGS (the board reading's attemptMark).
     KeptRecords(std::string usersPath, DoorCaller caller, std::uint32_t keptFlags, bool askNumber,
                 std::uint32_t attemptMark = 0);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The caller's record with READBACK=moduser (record_keeping.h): the door's
+// The caller's record with READBACK=moduser (host/config/host_settings.h): the door's
 // own kept record (kept_records.h), and beside the drop file, which is left
 // as the package wrote it, MODUSER.DAT with the session's change of the
 // level and of flag set 1, for Synchronet to apply to its user record after

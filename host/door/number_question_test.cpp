@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/door/record_keeping.h"
+#include "host/config/host_settings.h"
 #include "module/testing/scripted_host.h"
 #include "tests/support/temp_dir.h"
 

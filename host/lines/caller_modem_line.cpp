@@ -1,4 +1,5 @@
 #include "host/lines/caller_modem_line.h"
+#include "host/lines/fossil_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ void lendLineToPrograms(int port, const std::string& device) {
     if (port < 1) {
         return;
     }
-    const std::string name = "FOSSIL_PORT" + std::to_string(port - 1);
+    const std::string name = fossilVariable(port);
     const char* value = std::getenv(name.c_str());
     if (value == nullptr || value[0] == '\0') {
         ::setenv(name.c_str(), device.c_str(), 1);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/door/caller_socket.h"
-#include "host/door/dial_out_line.h"
+#include "host/dialout/dial_out_claim.h"
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
 #include "host/lines/door_caller_line.h"
@@ -35,7 +35,9 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The drop file is named from the BBS's folder, before the board's; a
     // fault in it is told once bbs.log can take it.
     door::DoorStart start;
-    const std::optional<std::string> dropError = door::loadDropFile(options.door, start);
+    const Status dropRead = door::loadDropFile(options.door, start);
+    const std::optional<std::string> dropError =
+        dropRead ? std::nullopt : std::optional<std::string>(dropRead.fault().text);
     OpenedBoard board;
     std::optional<Refusal> boardError = openBoard(options.board, board);
     if (!board.path.empty()) {
@@ -71,10 +73,11 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         channelNote = channel.note;
     }
     start.note = [&messages](const std::string& text) { messages.note(text); };
-    if (auto doorError = door::configureDoor(givenValue(options, "--port", options.port),
-                                             givenValue(options, "--speed", options.speed),
-                                             board.settings, start)) {
-        return messages.refuse(*doorError, "the door's settings cannot be used");
+    if (Status configured = door::configureDoor(givenValue(options, "--port", options.port),
+                                                givenValue(options, "--speed", options.speed),
+                                                board.config, start);
+        !configured) {
+        return messages.refuse(configured.fault().describe(), "the door's settings cannot be used");
     }
     for (const std::string& note : start.notes) {
         messages.note(note);
@@ -109,7 +112,7 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
-                                   services.clock, door::openDialOutLine, locks, start.kept.get()},
+                                   services.clock, dialout::openDialOutLine, locks, start.kept.get()},
             start.settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;

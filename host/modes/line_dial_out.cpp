@@ -1,7 +1,8 @@
 #include "host/modes/line_dial_out.h"
 
-#include "host/door/dial_out.h"
-#include "host/door/dial_out_claim.h"
+#include "host/dialout/dial_out.h"
+#include "host/dialout/dial_out_claim.h"
+#include "host/lines/fossil_port.h"
 #include "host/lines/line_claim.h"
 #include "host/modes/line_caller_id.h"
 #include "host/programs/program_command.h"
@@ -30,26 +31,22 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
     if (held_ || port_ < 1) {
         return std::nullopt;
     }
-    const char* value = parts_.environment(door::fossilVariable(port_).c_str());
-    if (value != nullptr) {
-        // The dialer would take a rate typo for part of the device's name.
-        if (auto problem = door::deviceRateProblem(door::fossilVariable(port_), value)) {
-            door::tellCallerOnLine(parts_.line, kNotAvailableLine, parts_.cp437);
-            return problem;
-        }
+    const std::string entry = portEntry(port_, parts_.environment);
+    // The dialer would take a rate typo for part of the device's name.
+    if (Status rate = dialout::deviceRateProblem(fossilVariable(port_), entry); !rate) {
+        dialout::tellCallerOnLine(parts_.line, kNotAvailableLine, parts_.cp437);
+        return rate.fault().text;
     }
-    const std::string device = value != nullptr && value[0] != '\0'
-                                   ? door::deviceWithoutRate(value)
-                                   : "/dev/ttyS" + std::to_string(port_ - 1);
+    const std::string device = dialout::deviceWithoutRate(entry);
     if (resolvedDevicePath(device) == resolvedDevicePath(lineDevice_)) {
         return std::nullopt;  // the caller's own line, held since the start
     }
     auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
-    door::DialOutClaim claim = door::claimDialOutLine(
+    dialout::DialOutClaim claim = dialout::claimDialOutLine(
         {device}, waitSeconds_,
-        door::DialOutClaimParts{parts_.locks, parts_.clock,
+        dialout::DialOutClaimParts{parts_.locks, parts_.clock,
                                 [this](const std::string& text) {
-                                    door::tellCallerOnLine(parts_.line, text, parts_.cp437);
+                                    dialout::tellCallerOnLine(parts_.line, text, parts_.cp437);
                                 },
                                 log});
     if (!claim.held) {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "host/door/dial_out.h"
 #include "host/lines/caller_modem_line.h"
 #include "host/lines/line_claim.h"
 #include "host/modes/fault_guard.h"
@@ -44,16 +43,11 @@ int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
             return std::nullopt;
         },
         [&](SessionServices& services) -> SessionEvents* {
-            int waitSeconds = door::kDefaultDialOutWait;
-            if (auto waitError = door::chooseDialOutWait(services.settings, waitSeconds)) {
-                services.log.write(0, "bbs-host: " + *waitError + "; waiting " +
-                                          std::to_string(waitSeconds) + " s");
-            }
             dialOut.emplace(
                 LineDialOut::Parts{*modemLine, locks, services.clock, services.log, options.cp437,
                                    [](const char* name) { return std::getenv(name); },
                                    callerIdFrom(std::getenv("CALLER_ID"))},
-                modemLine->device(), options.port, waitSeconds);
+                modemLine->device(), options.port, services.config.host.dialOutWait.value);
             return &*dialOut;
         });
 }

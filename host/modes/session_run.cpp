@@ -92,18 +92,12 @@ std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) 
             return Refusal{board.path + "/" + name + ": " + why, std::string(name) + ": " + why};
         }
     }
-    std::string text;
-    int readError = readWholeFile("settings.ini", text, ReadLimits{kMaxSettingsBytes});
-    if (readError != 0 && readError != ENOENT) {
-        const std::string why = fileErrorText(readError, kMaxSettingsBytes);
-        return Refusal{board.path + "/settings.ini: " + why, "settings.ini: " + why};
+    auto config = loadBoardConfig(kSettingsFileName);
+    if (!config) {
+        const std::string why = config.fault().describe();
+        return Refusal{board.path + "/" + why, why};
     }
-    if (readError == 0) {
-        if (auto parseError = parseSettings(text, "settings.ini", board.settings)) {
-            return Refusal{board.path + "/" + describeBoardError(*parseError),
-                           describeBoardError(*parseError)};
-        }
-    }
+    board.config = std::move(config).value();
     return std::nullopt;
 }
 
@@ -146,9 +140,9 @@ int runSession(const SessionPlan& plan) {
         session.textFileName = *options.argument;
     }
 
-    HostParts parts{output,       screen, keys,   time,  clock, plan.board.settings,
+    HostParts parts{output,       screen, keys,   time,  clock, plan.board.config,
                     plan.records, log,    runner, probe, exit,  messages.console()};
-    SessionServices services{log, runner, clock, plan.board.settings};
+    SessionServices services{log, runner, clock, plan.board.config};
     if (plan.events) {
         parts.events = plan.events(services);
     }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/board/record_store.h"
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "host/command_line.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/terminal_caller_line.h"
@@ -31,12 +31,15 @@ struct Refusal {
 };
 
 // The board folder made the current folder (its absolute path in `path`)
-// and its settings.ini read; a board without one simply has no settings.
-// `path` is set as soon as the folder is entered, even when its
-// settings.ini then refuses: the board's bbs.log can be written from then.
+// and its settings.ini read, once (host/config/board_config.h); a board
+// without one has every default.  `path` is set as soon as the folder is
+// entered, even when its settings.ini then refuses: the board's bbs.log can
+// be written from then.  A fault in settings.ini refuses the board before
+// anything is said or dialled: `text` names the file, the line and the key
+// (the key meant, for one the host does not know).
 struct OpenedBoard {
     std::string path;
-    SettingsFile settings;
+    BoardConfig config;
 };
 std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board);
 
@@ -59,7 +62,7 @@ struct SessionServices {
     EventLog& log;
     ProgramRunner& runner;
     Clock& clock;
-    const SettingsFile& settings;  // the board's settings.ini
+    const BoardConfig& config;  // the board's settings.ini, as read
 };
 
 struct SessionPlan {

@@ -8,7 +8,6 @@
 #include "host/board/users_file.h"
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
-#include "host/session/attempt_mark.h"
 #include "host/session/gate_refusal.h"
 #include "host/session/message_base.h"
 
@@ -354,10 +353,11 @@ bool BbsHost::readSetting(const char* settingsName, const char* key, char* buffe
     if (settingsName == nullptr || key == nullptr || buffer == nullptr || size <= 0) {
         return false;
     }
-    const std::string* value = findSetting(parts_.settings, settingsName, key);
-    if (value == nullptr) {
+    const SettingsValue* found = parts_.config.lookUp(settingsName, key);
+    if (found == nullptr) {
         return false;
     }
+    const std::string* value = &found->value;
     size_t room = static_cast<size_t>(size) - 1;
     size_t length = value->size() < room ? value->size() : room;
     std::memcpy(buffer, value->data(), length);
@@ -482,15 +482,15 @@ BbsHost::LaunchRecord BbsHost::recordOnDiskBeforeProgram(const std::string& prog
     // A launch that marks the attempt is checked against the record on disk,
     // under the lock of the write: another session of the caller may have
     // dialled and failed since this one passed the gate.
-    const std::uint32_t mark = attemptMarkOf(parts_.settings);
+    const FlagSet mark = parts_.config.zunk.attemptMark;
     RecordCheck markedElsewhere;
-    if (holdsMark(current_.flags, mark) && !holdsMark(written_.flags, mark)) {
+    if (FlagSet(current_.flags).holdsAll(mark) && !FlagSet(written_.flags).holdsAll(mark)) {
         markedElsewhere =
             [mark](const ringcheck::UserRecord& onDisk) -> std::optional<std::string> {
-            if (!holdsMark(onDisk.flags, mark)) {
+            if (!FlagSet(onDisk.flags).holdsAll(mark)) {
                 return std::nullopt;
             }
-            return "the record on disk holds the attempt mark (" + formatFlagList(mark) +
+            return "the record on disk holds the attempt mark (" + mark.list() +
                    ") that another session set after this one passed the attempt gate";
         };
     }

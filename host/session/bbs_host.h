@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/board/settings_file.h"
+#include "host/config/board_config.h"
 #include "host/board/user_store.h"
 #include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
@@ -72,7 +72,7 @@ struct HostParts {
     KeyReader& keys;
     TimeKeeper& time;
     Clock& clock;
-    const SettingsFile& settings;
+    const BoardConfig& config;  // settings.ini as the board was read
     const RecordStore& users;
     EventLog& log;
     ProgramRunner& runner;

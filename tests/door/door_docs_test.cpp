@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "host/door/dial_out.h"
-#include "host/door/grant_program.h"
+#include "host/config/board_config.h"
+#include "host/dialout/dial_out.h"
 #include "host/door/testing/package_samples.h"
 #include "host/door/testing/sample_door_sys.h"
-#include "host/board/settings_file.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"
@@ -414,15 +413,14 @@ TEST(DoorNotes, TheDialOutSetIsReadAsTheNotesSay) {
     for (const std::string& line : blockAfter("door-settings:")) {
         text += line + "\n";
     }
-    bbshost::SettingsFile settings;
-    auto error = bbshost::parseSettings(text, "settings.ini", settings);
-    ASSERT_FALSE(error) << bbshost::describeBoardError(*error);
-    bbshost::door::DialOutLine line;
-    ASSERT_FALSE(bbshost::door::chooseDialOutLine(
-        std::nullopt, std::nullopt, settings, [](const char*) { return nullptr; }, line));
-    EXPECT_EQ(line.port, 1);
-    EXPECT_EQ(line.speed, 2400);
-    EXPECT_EQ(line.device, "/dev/ttyUSB0");
+    bbshost::BoardConfigRead read = bbshost::readBoardConfig(text, "settings.ini");
+    ASSERT_TRUE(read.faults.empty()) << read.faults.front().describe();
+    auto line = bbshost::dialout::chooseDialOutLine(std::nullopt, std::nullopt, read.config.host,
+                                                    [](const char*) { return nullptr; });
+    ASSERT_TRUE(line) << line.fault().text;
+    EXPECT_EQ(line->port, 1);
+    EXPECT_EQ(line->speed, 2400);
+    EXPECT_EQ(line->device, "/dev/ttyUSB0");
 }
 
 TEST(DoorNotes, EveryGrantEntryIsOneTheDoorAccepts) {
@@ -434,10 +432,8 @@ TEST(DoorNotes, EveryGrantEntryIsOneTheDoorAccepts) {
             continue;
         }
         ++entries;
-        std::vector<std::string> argv;
-        auto error = bbshost::door::grantArguments(line.substr(at + 6),
-                                                   {7, "Jo Caller", 50, 0x80000000u, 3}, argv);
-        EXPECT_FALSE(error) << line << ": " << *error;
+        auto command = bbshost::parseGrantCommand(line.substr(at + 6));
+        EXPECT_TRUE(command) << line << ": " << command.fault().text;
     }
     // The two packages with a user tool, in their own sections and in the
     // grant program's.

@@ -1,17 +1,19 @@
-#include "host/door/dial_out.h"
+#include "host/dialout/dial_out.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace bbshost::door {
+#include "host/config/board_config.h"
+#include "host/lines/fossil_port.h"
+
+namespace bbshost::dialout {
 namespace {
 
-SettingsFile settingsOf(const std::string& text) {
-    SettingsFile settings;
-    auto error = parseSettings(text, "settings.ini", settings);
-    EXPECT_FALSE(error) << describeBoardError(*error);
-    return settings;
+HostSettings settingsOf(const std::string& text) {
+    BoardConfigRead read = readBoardConfig(text, "settings.ini");
+    EXPECT_TRUE(read.faults.empty()) << read.faults.front().describe();
+    return read.config.host;
 }
 
 // One way of giving the dial-out line, and what the door makes of it.
@@ -36,26 +38,22 @@ class DialOutTable : public ::testing::TestWithParam<DialOutCase> {};
 
 TEST_P(DialOutTable, ChoosesTheLineOrRefuses) {
     const DialOutCase& c = GetParam();
-    DialOutLine line;
-    line.port = 99;
-    auto error = chooseDialOutLine(
-        c.port, c.speed, settingsOf(c.settings),
-        [&](const char* name) -> const char* {
-            auto found = c.environment.find(name);
-            return found == c.environment.end() ? nullptr : found->second.c_str();
-        },
-        line);
+    auto line = chooseDialOutLine(c.port, c.speed, settingsOf(c.settings),
+                                  [&](const char* name) -> const char* {
+                                      auto found = c.environment.find(name);
+                                      return found == c.environment.end() ? nullptr
+                                                                          : found->second.c_str();
+                                  });
     if (!c.refusal.empty()) {
-        ASSERT_TRUE(error);
-        EXPECT_EQ(*error, c.refusal);
-        EXPECT_EQ(line.port, 99);  // untouched
+        ASSERT_FALSE(line);
+        EXPECT_EQ(line.fault().text, c.refusal);
         return;
     }
-    ASSERT_FALSE(error) << *error;
-    EXPECT_EQ(line.port, c.wantPort);
-    EXPECT_EQ(line.speed, c.wantSpeed);
-    EXPECT_EQ(line.device, c.wantDevice);
-    EXPECT_EQ(line.configured(), c.wantSpeed > 0);
+    ASSERT_TRUE(line) << line.fault().text;
+    EXPECT_EQ(line->port, c.wantPort);
+    EXPECT_EQ(line->speed, c.wantSpeed);
+    EXPECT_EQ(line->device, c.wantDevice);
+    EXPECT_EQ(line->configured(), c.wantSpeed > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,29 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                     2400,
                     "/dev/ttyUSB0",
                     ""},
-        // a list with a hole in it is a typing slip, not a device named ""
-        DialOutCase{"empty name in the list",
-                    1,
-                    2400,
-                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB0,,/dev/ttyUSB1\n",
-                    {},
-                    0,
-                    0,
-                    "",
-                    "settings.ini: [bbs-host] DIALOUTDEVICE has an empty name in its list "
-                    "\"/dev/ttyUSB0,,/dev/ttyUSB1\""},
-        // a letter O typed for a zero in a locked rate: refused at start, not
-        // passed to the dialer as a device of that name
-        DialOutCase{"rate typo in the list",
-                    1,
-                    2400,
-                    "[bbs-host]\nDIALOUTDEVICE=/dev/ttyUSB1, /dev/ttyS0@11520O\n",
-                    {},
-                    0,
-                    0,
-                    "",
-                    "settings.ini: [bbs-host] DIALOUTDEVICE names \"/dev/ttyS0@11520O\": "
-                    "\"11520O\" after \"@\" is no rate (digits only, as in @115200)"},
         // the dialer's own variable with a rate no line runs at
         DialOutCase{"unknown rate in FOSSIL_PORT0",
                     1,
@@ -151,16 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "FOSSIL_PORT0 names \"/dev/ttyUSB0@12345\": \"12345\" after \"@\" is no "
                     "rate a serial line runs at (50 to 4000000)"},
-        DialOutCase{"wait beyond an hour",
-                    1,
-                    2400,
-                    "[bbs-host]\nDIALOUTWAIT=7200\n",
-                    {},
-                    0,
-                    0,
-                    "",
-                    "settings.ini: [bbs-host] DIALOUTWAIT wants a whole number from 0 to 3600, "
-                    "not \"7200\""},
         // speed 0 given on purpose: no line, whatever the port
         DialOutCase{"speed 0", 2, 0, "", {}, 2, 0, "", ""},
         // half a line is refused, not taken for the local console
@@ -174,16 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "the dial-out modem on port 2 has no speed: give --speed BPS or [bbs-host] "
                     "DIALOUTSPEED"},
-        DialOutCase{"bad setting",
-                    {},
-                    {},
-                    "[bbs-host]\nDIALOUTSPEED=fast\n",
-                    {},
-                    0,
-                    0,
-                    "",
-                    "settings.ini: [bbs-host] DIALOUTSPEED wants a whole number from 0 to 32767, "
-                    "not \"fast\""},
         // the dialer takes its speed as a 16-bit signed number
         DialOutCase{"speed beyond 16 bits",
                     1,
@@ -206,32 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "the dial-out port wants a whole number from 1 to 255, not 0"}));
 
 TEST(DialOut, TheListAndTheWaitAreReadAsWritten) {
-    DialOutLine line;
-    ASSERT_FALSE(chooseDialOutLine(
-        std::nullopt, std::nullopt,
-        settingsOf("[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTWAIT=0\n"
-                   "DIALOUTDEVICE= /dev/ttyUSB0@115200 ,\t/dev/modem2\n"),
-        [](const char*) { return nullptr; }, line));
-    EXPECT_EQ(line.devices, (std::vector<std::string>{"/dev/ttyUSB0@115200", "/dev/modem2"}));
-    EXPECT_TRUE(line.fromSetting);
-    EXPECT_EQ(line.waitSeconds, 0);
+    auto line = chooseDialOutLine(std::nullopt, std::nullopt,
+                                  settingsOf("[bbs-host]\nDIALOUTSPEED=2400\nDIALOUTWAIT=0\n"
+                                             "DIALOUTDEVICE= /dev/ttyUSB0@115200 ,\t/dev/modem2\n"),
+                                  [](const char*) { return nullptr; });
+    ASSERT_TRUE(line) << line.fault().text;
+    EXPECT_EQ(line->devices, (std::vector<std::string>{"/dev/ttyUSB0@115200", "/dev/modem2"}));
+    EXPECT_TRUE(line->fromSetting);
+    EXPECT_EQ(line->waitSeconds, 0);
     // Without the setting: the one device the dialer finds by itself, and
     // the default wait.
-    ASSERT_FALSE(chooseDialOutLine(
-        std::nullopt, 9600, settingsOf(""),
-        [](const char* name) {
-            return std::string(name) == "FOSSIL_PORT0" ? "/dev/ttyACM0" : nullptr;
-        },
-        line));
-    EXPECT_EQ(line.devices, std::vector<std::string>{"/dev/ttyACM0"});
-    EXPECT_FALSE(line.fromSetting);
-    EXPECT_EQ(line.waitSeconds, 60);
+    line = chooseDialOutLine(std::nullopt, 9600, settingsOf(""), [](const char* name) {
+        return std::string(name) == "FOSSIL_PORT0" ? "/dev/ttyACM0" : nullptr;
+    });
+    ASSERT_TRUE(line) << line.fault().text;
+    EXPECT_EQ(line->devices, std::vector<std::string>{"/dev/ttyACM0"});
+    EXPECT_FALSE(line->fromSetting);
+    EXPECT_EQ(line->waitSeconds, 60);
 }
 
-TEST(DialOut, TheDialersVariableForAPort) {
+TEST(DialOut, TheDialersRuleForAPortsDevice) {
     EXPECT_EQ(fossilVariable(1), "FOSSIL_PORT0");
     EXPECT_EQ(fossilVariable(4), "FOSSIL_PORT3");
+    EXPECT_EQ(portEntry(4, [](const char*) { return nullptr; }), "/dev/ttyS3");
+    // An empty variable is no device: the dialer takes the default then too.
+    EXPECT_EQ(portEntry(1, [](const char*) { return ""; }), "/dev/ttyS0");
+    EXPECT_EQ(portEntry(1, [](const char*) { return "/dev/ttyUSB0@115200"; }),
+              "/dev/ttyUSB0@115200");
 }
 
 }  // namespace
-}  // namespace bbshost::door
+}  // namespace bbshost::dialout

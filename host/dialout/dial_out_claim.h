@@ -1,5 +1,5 @@
 #pragma once
-// Choosing the dial-out line for one call-back: the first device of the
+// Taking the dial-out line for one call-back: the first device of the
 // list (DIALOUTDEVICE) that no other session holds is taken, before the
 // dialer runs, and held until the session's dialogue on it is over.  When
 // every one is busy the caller is told so in one line and waits, in one
@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
 #include "host/session/clock.h"
 
-namespace bbshost::door {
+namespace bbshost::dialout {
 
 // What the caller reads, each as one line.
 inline constexpr const char* kAllLinesBusy = "All call-back lines are busy; waiting for one\u2026";
@@ -49,4 +50,14 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
 // there.
 void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437);
 
-}  // namespace bbshost::door
+// Claims `entry`'s device ("DEVICE" or "DEVICE@RATE", as the dialer is
+// given it) as a serial caller line (host/lines/serial_caller_line.h: its
+// UUCP lock and flock, raw 8N1, never waiting for carrier, never our
+// controlling terminal; loss of carrier is the caller gone, hangUp() drops
+// DTR), at the locked rate when there is one, as the dialer will set it
+// up.  A one-line fault naming the device when it cannot.  The door opens
+// it before the caller's record is written and lends it to the dialer
+// right away, taking it back after.
+[[nodiscard]] Result<std::unique_ptr<CallerLine>> openDialOutLine(const std::string& entry);
+
+}  // namespace bbshost::dialout

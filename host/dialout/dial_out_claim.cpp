@@ -1,9 +1,14 @@
-#include "host/door/dial_out_claim.h"
+#include "host/dialout/dial_out_claim.h"
 
-#include "host/door/dial_out.h"
+#include <cstring>
+
+#include "dialer/platform/posix/port_name.h"
+#include "dialer/platform/posix/serial_line.h"
+#include "host/dialout/dial_out.h"
+#include "host/lines/serial_caller_line.h"
 #include "host/session/not_available_line.h"
 
-namespace bbshost::door {
+namespace bbshost::dialout {
 
 namespace {
 
@@ -119,4 +124,25 @@ void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437) {
     line.flush();
 }
 
-}  // namespace bbshost::door
+Result<std::unique_ptr<CallerLine>> openDialOutLine(const std::string& entry) {
+    const zunkx::PortName name = zunkx::parsePortName(entry);
+    SerialLineError failure;
+    std::unique_ptr<SerialCallerLine> line =
+        SerialCallerLine::open(name.device, processSerialLineSettings(), failure);
+    if (!line) {
+        return Fault{failure.message};
+    }
+    // The dialer locks the port at this rate: a line that cannot run at it
+    // is found now, before anything is dialled.
+    if (name.lockedRate != 0) {
+        const speed_t speed = zunkx::serial_line::speedOfRate(name.lockedRate);
+        const int e = speed == B0 ? EINVAL : zunkx::serial_line::setSpeed(line->fd(), speed);
+        if (e != 0 || zunkx::serial_line::outputSpeed(line->fd()) != speed) {
+            return Fault{name.device + ": cannot run at " + std::to_string(name.lockedRate) +
+                         " bps: " + std::strerror(e != 0 ? e : EINVAL)};
+        }
+    }
+    return std::unique_ptr<CallerLine>(std::move(line));
+}
+
+}  // namespace bbshost::dialout

@@ -1,12 +1,12 @@
-#include "host/door/dial_out_claim.h"
+#include "host/dialout/dial_out_claim.h"
 
 #include <gtest/gtest.h>
 
-#include "host/door/dial_out.h"
+#include "host/dialout/dial_out.h"
 #include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"
 
-namespace bbshost::door {
+namespace bbshost::dialout {
 namespace {
 
 using bbshost::testing::FakeClock;
@@ -193,4 +193,4 @@ INSTANTIATE_TEST_SUITE_P(
                   "ended by a signal"}));
 
 }  // namespace
-}  // namespace bbshost::door
+}  // namespace bbshost::dialout
