@@ -88,7 +88,7 @@ class DoorSession : public SessionEvents {
 
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
-    std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
+    Status programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void stoppedAtTheGate() override;
     void recordWritten() override;

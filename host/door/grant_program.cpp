@@ -5,8 +5,8 @@
 
 namespace bbshost::door {
 
-std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
-                                          std::vector<std::string>& argv) {
+Result<std::vector<std::string>> grantCommandLine(const std::string& command,
+                                                  const GrantValues& values) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -23,11 +23,11 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
         }
     }
     if (words.empty()) {
-        return std::string(kGrantKey) + " names no program";
+        return Fault{std::string(kGrantKey) + " names no program"};
     }
     if (words[0][0] != '/') {
-        return std::string(kGrantKey) + " program \"" + words[0] +
-               "\" is not a path from \"/\" (the door does not search PATH)";
+        return Fault{std::string(kGrantKey) + " program \"" + words[0] +
+                     "\" is not a path from \"/\" (the door does not search PATH)"};
     }
     // A value put into the program's word would let the caller's name
     // ("../../usr/bin/touch") pick the program the door runs.
@@ -35,9 +35,9 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
         if (words[0][i] == '%' && i + 1 < words[0].size() && words[0][i + 1] == '%') {
             ++i;
         } else if (words[0][i] == '%') {
-            return std::string(kGrantKey) + " program \"" + words[0] +
-                   "\" holds a placeholder: a caller's name or number would choose the "
-                   "program (placeholders belong in the arguments)";
+            return Fault{std::string(kGrantKey) + " program \"" + words[0] +
+                         "\" holds a placeholder: a caller's name or number would choose the "
+                         "program (placeholders belong in the arguments)"};
         }
     }
     std::vector<std::string> result;
@@ -69,15 +69,24 @@ std::optional<std::string> grantArguments(const std::string& command, const Gran
                     filled += '%';
                     break;
                 default:
-                    return std::string(kGrantKey) + " has \"%" +
-                           (code == '\0' ? std::string() : std::string(1, code)) +
-                           "\", which stands for nothing (%U, %A, %L, %F, %N or %%)";
+                    return Fault{std::string(kGrantKey) + " has \"%" +
+                                 (code == '\0' ? std::string() : std::string(1, code)) +
+                                 "\", which stands for nothing (%U, %A, %L, %F, %N or %%)"};
             }
             ++i;
         }
         result.push_back(filled);
     }
-    argv = std::move(result);
+    return result;
+}
+
+std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
+                                          std::vector<std::string>& argv) {
+    Result<std::vector<std::string>> words = grantCommandLine(command, values);
+    if (!words) {
+        return words.fault().text;
+    }
+    argv = std::move(*words);
     return std::nullopt;
 }
 

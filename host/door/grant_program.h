@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
+
 namespace bbshost::door {
 
 inline constexpr const char* kGrantKey = "GRANT";
@@ -41,9 +43,14 @@ struct GrantValues {
 };
 
 // The program and its arguments for `command` (argv[0] is the program).
-// A one-line refusal for an empty command, a program that is not a path
+// Faults, one line each: an empty command, a program that is not a path
 // from "/", a placeholder in the program's word, or a "%" followed by
 // anything but U, A, L, F, N or "%".
+[[nodiscard]] Result<std::vector<std::string>> grantCommandLine(const std::string& command,
+                                                                const GrantValues& values);
+
+// grantCommandLine's fault as the door's start and the board check still
+// take it: the text, or none and `argv` set.
 std::optional<std::string> grantArguments(const std::string& command, const GrantValues& values,
                                           std::vector<std::string>& argv);
 

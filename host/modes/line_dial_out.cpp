@@ -26,23 +26,23 @@ void LineDialOut::programCommand(const std::vector<std::string>& words) {
     }
 }
 
-std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRecord&) {
+Status LineDialOut::programStarting(const ringcheck::UserRecord&) {
     if (held_ || port_ < 1) {
-        return std::nullopt;
+        return {};
     }
     const char* value = parts_.environment(door::fossilVariable(port_).c_str());
     if (value != nullptr) {
         // The dialer would take a rate typo for part of the device's name.
         if (auto problem = door::deviceRateProblem(door::fossilVariable(port_), value)) {
             door::tellCallerOnLine(parts_.line, kNotAvailableLine, parts_.cp437);
-            return problem;
+            return Fault{*problem};
         }
     }
     const std::string device = value != nullptr && value[0] != '\0'
                                    ? door::deviceWithoutRate(value)
                                    : "/dev/ttyS" + std::to_string(port_ - 1);
     if (resolvedDevicePath(device) == resolvedDevicePath(lineDevice_)) {
-        return std::nullopt;  // the caller's own line, held since the start
+        return {};  // the caller's own line, held since the start
     }
     auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
     door::DialOutClaim claim = door::claimDialOutLine(
@@ -53,10 +53,10 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
                                 },
                                 log});
     if (!claim.held) {
-        return claim.why;
+        return Fault{claim.why};
     }
     held_ = std::move(claim.held);
-    return std::nullopt;
+    return {};
 }
 
 void LineDialOut::sessionEnding(const ringcheck::UserRecord&, int, bool) {
