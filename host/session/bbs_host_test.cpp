@@ -447,6 +447,23 @@ TEST_F(BbsHostTest, MenuSevenLogsTheOutcomeWithTheProgramsLastLine) {
         << log();
 }
 
+// A programs.log that cannot be written keeps no program from running,
+// and bbs.log says what it lost.
+TEST_F(BbsHostTest, AProgramsLogThatCannotBeWrittenIsToldInTheLog) {
+    session.programsLogPath = folder.file("gone/programs.log");
+    probe.executables = {"/host/zunkx"};
+    runner.outcome = {true, 0, ""};
+    host().runMenuFunction(7, "zunkx.exe 1 2400");
+    EXPECT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(host().lastErrorLevel(), 0);
+    EXPECT_NE(
+        log().find("bbs-host: cannot write to " + session.programsLogPath +
+                   ": No such file or directory; it would have said: run: /host/zunkx 1 2400\n"),
+        std::string::npos)
+        << log();
+    EXPECT_NE(log().find("; it would have said: exit code 0\n"), std::string::npos) << log();
+}
+
 // The log's last line of a session says what the caller last saw, which is
 // where a module gives its reason for ending.
 TEST_F(BbsHostTest, TheSessionsEndLogsWhatTheCallerLastSaw) {
