@@ -11,14 +11,21 @@
 namespace bbshost {
 namespace {
 
-// A programs.log that cannot be appended to loses its lines, but the sysop
-// hears of each entry, with what it would have said.
-TEST(ProgramsLog, AnAppendThatFailsIsTold) {
+class ProgramsLogTest : public ::testing::Test {
+  protected:
+    ProgramsLog logAt(const std::string& name) {
+        return ProgramsLog(folder.file(name), clock,
+                           [this](const std::string& text) { told.push_back(text); });
+    }
     test_support::TempDir folder;
     testing::FakeClock clock;
-    std::vector<std::string> told;
-    ProgramsLog log(folder.file("gone/programs.log"), clock,
-                    [&](const std::string& text) { told.push_back(text); });
+    std::vector<std::string> told;  // what bbs.log would get
+};
+
+// A programs.log that cannot be appended to loses its lines, but the sysop
+// hears of each entry, with what it would have said.
+TEST_F(ProgramsLogTest, AnAppendThatFailsIsTold) {
+    ProgramsLog log = logAt("gone/programs.log");
     log.notFound({"zunkx", "1"}, "not found");
     log.ended(ProgramRunner::Outcome{true, 3, ""}, RunLimit{});
     ASSERT_EQ(told.size(), 2u);
@@ -31,12 +38,8 @@ TEST(ProgramsLog, AnAppendThatFailsIsTold) {
 
 // The line after a run past its limit names the limit only where the
 // caller of the run gave it one to name.
-TEST(ProgramsLog, ARunPastItsLimitIsStoppedOnlyWhereTheLimitHasAName) {
-    test_support::TempDir folder;
-    testing::FakeClock clock;
-    std::vector<std::string> told;
-    ProgramsLog log(folder.file("programs.log"), clock,
-                    [&](const std::string& text) { told.push_back(text); });
+TEST_F(ProgramsLogTest, ARunPastItsLimitIsStoppedOnlyWhereTheLimitHasAName) {
+    ProgramsLog log = logAt("programs.log");
     ProgramRunner::Outcome past{true, 143, ""};
     past.timedOut = true;
     RunLimit limit;
