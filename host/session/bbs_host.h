@@ -91,6 +91,9 @@ class BbsHost : public ringcheck::HostServices {
   public:
     BbsHost(const HostParts& parts, const SessionInfo& session,
             const ringcheck::UserRecord& caller);
+    // Its rooms call back into it.
+    BbsHost(const BbsHost&) = delete;
+    BbsHost& operator=(const BbsHost&) = delete;
 
     void termVPrintf(const char* format, va_list args) override;
     void setColor(int color) override;
