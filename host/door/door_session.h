@@ -103,6 +103,8 @@ class DoorSession : public SessionEvents {
     void noteTelnetSideGone();
     // A free dial-out line taken and handed to the dialer; false when none.
     bool claimLine(std::string& why);
+    // The grant program for `caller`, its lines in programs.log written
+    // as every program's are (host/session/programs_log.h).
     void runGrant(const ringcheck::UserRecord& caller);
     // How the call-back went, as the telnet side is told it.
     DoorOutcome outcome() const;
