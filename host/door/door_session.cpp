@@ -16,6 +16,7 @@
 #include "host/session/bbs_host.h"
 #include "host/session/cp437.h"
 #include "host/session/not_available_line.h"
+#include "host/session/programs_log.h"
 #include "module/flag_list.h"
 
 namespace bbshost::door {
@@ -73,14 +74,6 @@ class CalledBackLine : public CallerLine {
     std::function<void()> noteTelnetGone_;
     bool& lost_;
 };
-
-std::string joinWords(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        text += (text.empty() ? "" : " ") + word;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -167,13 +160,13 @@ void DoorSession::programCommand(const std::vector<std::string>& words) {
     }
 }
 
-std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
+Status DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
     // The line first: with none free nothing is dialled, and the host puts
     // the flags back and writes nothing for it.  The record goes on disk
     // after this, before the dialer runs (the host does that).
     if (settings_.dialOut.configured() && !calledBack_ && !held_) {
         if (Status claimed = claimLine(); !claimed) {
-            return claimed.fault().text;
+            return claimed;
         }
     }
     // The line is held open while the dialer has it, so that the call it
@@ -187,7 +180,7 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
             held_.reset();
             dialout::tellCallerOnLine(parts_.line, kNotAvailableLine, settings_.cp437Caller);
             tried_ = DoorOutcome::kNotCalled;
-            return "cannot open the dial-out line: " + opened.fault().text;
+            return Fault{"cannot open the dial-out line: " + opened.fault().text};
         }
         modem_ = std::move(opened).value();
     }
@@ -196,7 +189,7 @@ std::optional<std::string> DoorSession::programStarting(const ringcheck::UserRec
     if (modem_) {
         modem_->lendToProgram();
     }
-    return std::nullopt;
+    return {};
 }
 
 void DoorSession::programEnded(int errorLevel) {
@@ -288,18 +281,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
     const GrantValues values{parts_.records.caller().userNumber, parts_.records.caller().name,
                              caller.level, FlagSet(caller.flags), parts_.records.caller().node};
     const std::vector<std::string> argv = grantArguments(*settings_.host.grant.value, values);
-    std::string stamp = formatLocalTime(parts_.clock.wallTime());
-    appendToFile(settings_.programsLogPath,
-                 stamp + " run: " + harmlessText(joinWords(argv)) + "\n");
+    ProgramsLog log(settings_.programsLogPath, parts_.clock,
+                    [this](const std::string& text) { hostLog(text); });
     RunLimit limit;
     const long grantSeconds = settings_.host.grantSeconds.value;
     limit.runFor = std::chrono::seconds(grantSeconds);
-    ProgramRunner::Outcome outcome =
-        parts_.runner.run(argv[0], argv, settings_.programsLogPath, limit);
-    std::string endStamp = formatLocalTime(parts_.clock.wallTime());
+    ProgramRunner::Outcome outcome = runLogged(log, parts_.runner, argv, limit, "GRANTSECONDS");
     if (!outcome.started) {
-        appendToFile(settings_.programsLogPath,
-                     endStamp + " cannot start: " + harmlessText(outcome.failure) + "\n");
         hostLog("grant program " + argv[0] + " cannot start: " + outcome.failure);
         return;
     }
@@ -308,19 +296,13 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
         const std::string how = outcome.killed
                                     ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
                                     : "it was stopped with SIGTERM";
-        appendToFile(settings_.programsLogPath, endStamp + " stopped after " +
-                                                    std::to_string(grantSeconds) +
-                                                    " s (GRANTSECONDS), exit code " +
-                                                    std::to_string(outcome.exitCode) + "\n");
         hostLog("grant program " + joinWords(argv) + " ran past its " +
                 std::to_string(grantSeconds) + " s (GRANTSECONDS): " + how +
                 "; exit code " + std::to_string(outcome.exitCode) + leftBehind);
         return;
     }
-    appendToFile(settings_.programsLogPath,
-                 endStamp + " exit code " + std::to_string(outcome.exitCode) + "\n");
-    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode) +
-            leftBehind);
+    hostLog("grant program " + joinWords(argv) + ": exit code " +
+            std::to_string(outcome.exitCode) + leftBehind);
 }
 
 void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitStatus*/,

@@ -91,7 +91,7 @@ class DoorSession : public SessionEvents {
 
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
-    std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
+    Status programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void stoppedAtTheGate() override;
     void recordWritten() override;
@@ -106,6 +106,8 @@ class DoorSession : public SessionEvents {
     void noteTelnetSideGone();
     // A free dial-out line taken and handed to the dialer; false when none.
     Status claimLine();
+    // The grant program for `caller`, its lines in programs.log written
+    // as every program's are (host/session/programs_log.h).
     void runGrant(const ringcheck::UserRecord& caller);
     // How the call-back went, as the telnet side is told it.
     DoorOutcome outcome() const;

@@ -130,8 +130,8 @@ class DoorHostTest : public DoorSessionTest {
             info.programFolders = {"/board"};
             const RecordStore& store =
                 kept != nullptr ? static_cast<const RecordStore&>(*kept) : *records;
-            HostParts parts{line,  screen, keys,   time,  clock, settings_,
-                            store, log,    runner, probe, exit,  console};
+            HostParts parts{line,  screen, keys,   time,  clock,  settings_,
+                            store, log,    runner, probe, console};
             parts.events = &session();
             ringcheck::UserRecord caller;
             EXPECT_FALSE(store.load(7, caller));
@@ -144,7 +144,6 @@ class DoorHostTest : public DoorSessionTest {
     TimeKeeper time{clock, 60};
     SettingsFile settings_;
     bbshost::testing::FakeProbe probe;
-    bbshost::testing::ThrowingExit exit;
     std::ostringstream console;
     SessionInfo info;
     std::unique_ptr<BbsHost> host_;
@@ -229,7 +228,7 @@ TEST_F(DoorHostTest, WithKeptRecordsTheMarkAndTheNumberCalledGoToUsersIniNotDoor
 
 TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
     withDialOut();
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     // Held open while the dialer runs, lent to it.
     EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyS0"});
     ASSERT_NE(modemLine, nullptr);
@@ -249,7 +248,7 @@ TEST_F(DoorSessionTest, AConnectedCallBackMovesTheCallerToTheModemLine) {
 
 TEST_F(DoorSessionTest, AFailedDialLeavesTheCallerOnTheTelnetSide) {
     withDialOut();
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(97);
     line.write("x");
     EXPECT_EQ(telnet.sent, "x");
@@ -266,9 +265,10 @@ TEST_F(DoorSessionTest, ADialOutLineThatCannotBeOpenedIsNeverDialled) {
     withDialOut();
     settings.dialOut.devices = {"/dev/ttyS0@115200"};
     modemOpens = false;
-    const std::optional<std::string> why = session().programStarting(callerWith(100, kA | kC | kW));
-    ASSERT_TRUE(why);
-    EXPECT_EQ(*why, "cannot open the dial-out line: /dev/ttyS0@115200: No such file or directory");
+    const Status why = session().programStarting(callerWith(100, kA | kC | kW));
+    ASSERT_FALSE(why);
+    EXPECT_EQ(why.fault().text,
+              "cannot open the dial-out line: /dev/ttyS0@115200: No such file or directory");
     // Opened with its rate, as the dialer is to set it up.
     EXPECT_EQ(opened, std::vector<std::string>{"/dev/ttyS0@115200"});
     EXPECT_EQ(telnet.sent, std::string("\r\n") + kNotAvailableLine + "\r\n");
@@ -290,7 +290,7 @@ TEST_F(DoorSessionTest, ACallBackWithoutItsLineEndsTheSessionNeverAskingOnTelnet
 }
 
 TEST_F(DoorSessionTest, WithoutADialOutLineNothingIsOpened) {
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(session().calledBack());
@@ -300,7 +300,7 @@ TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
     withDialOut();
     settings.grantCommand = "/usr/local/bin/grant-access %U %L %F";
     session().recordWritten();  // before any call-back: not a verification
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     EXPECT_FALSE(session().verified());
     session().recordWritten();
@@ -321,7 +321,7 @@ TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould
     withDialOut();
     settings.grantCommand = "/bin/sleep 3600";
     settings.grantSeconds = 5;
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().recordWritten();
     runner.outcome = {true, 128 + 9, ""};
@@ -357,7 +357,7 @@ TEST_F(DoorSessionTest, AStaleHangupNowIsRemovedAtTheStartAndLogged) {
 TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {
     withDialOut();
     settings.grantCommand = "/usr/local/bin/grant-access %U";
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
     EXPECT_TRUE(runner.runs.empty());
@@ -365,7 +365,7 @@ TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {
 
 TEST_F(DoorSessionTest, TheEndOfACalledBackSessionEndsTheModemCall) {
     withDialOut();
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
     // The modem call is hung up (DTR dropped) and the line closed; the
@@ -377,7 +377,7 @@ TEST_F(DoorSessionTest, TheEndOfACalledBackSessionEndsTheModemCall) {
 
 TEST_F(DoorSessionTest, AModuleThatHungUpIsNotHungUpTwice) {
     withDialOut();
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     line.hangUp();
     session().sessionEnding(callerWith(50, kA | kC | kV), 10, true);
@@ -394,9 +394,10 @@ TEST_F(DoorSessionTest, ABusyLineRunsNoDialerAndLeavesDoorSysAlone) {
     locks.heldBy["/dev/ttyS0"] = ClaimFailure::kHeldBySession;
     const std::string before = folder.read("DOOR.SYS");
     const std::int64_t start = clock.now;
-    std::optional<std::string> refusal = session().programStarting(callerWith(100, kA | kC | kW));
-    ASSERT_TRUE(refusal);
-    EXPECT_NE(refusal->find("no dial-out line came free in 45 s"), std::string::npos) << *refusal;
+    const Status refusal = session().programStarting(callerWith(100, kA | kC | kW));
+    ASSERT_FALSE(refusal);
+    EXPECT_NE(refusal.fault().text.find("no dial-out line came free in 45 s"), std::string::npos)
+        << refusal.fault().text;
     EXPECT_EQ(clock.now - start, 45000);
     EXPECT_EQ(folder.read("DOOR.SYS"), before);
     EXPECT_TRUE(opened.empty());
@@ -410,7 +411,7 @@ TEST_F(DoorSessionTest, ACp437CallerReadsTheEllipsisAsThreeDots) {
     settings.cp437Caller = true;
     settings.dialOut.waitSeconds = 1;
     locks.heldBy["/dev/ttyS0"] = ClaimFailure::kHeldBySession;
-    session().programStarting(callerWith(100, kA | kC | kW));
+    (void)session().programStarting(callerWith(100, kA | kC | kW));
     EXPECT_NE(telnet.sent.find("waiting for one...\r\n"), std::string::npos) << telnet.sent;
 }
 
@@ -423,7 +424,7 @@ TEST_F(DoorSessionTest, TheFirstFreeDeviceIsTheDialersUntilTheSessionEnds) {
     locks.heldBy["/dev/ttyUSB0"] = ClaimFailure::kHeldBySession;
     ASSERT_EQ(::setenv("FOSSIL_PORT0", "/dev/ttyS7", 1), 0);
     std::string seenByDialer;
-    EXPECT_FALSE(session().programStarting(callerWith(100, kA | kC | kW)));
+    EXPECT_TRUE(session().programStarting(callerWith(100, kA | kC | kW)));
     seenByDialer = std::getenv("FOSSIL_PORT0");
     ::unsetenv("FOSSIL_PORT0");
     EXPECT_EQ(seenByDialer, "/dev/ttyUSB1@115200");

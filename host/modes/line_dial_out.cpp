@@ -27,19 +27,19 @@ void LineDialOut::programCommand(const std::vector<std::string>& words) {
     }
 }
 
-std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRecord&) {
+Status LineDialOut::programStarting(const ringcheck::UserRecord&) {
     if (held_ || port_ < 1) {
-        return std::nullopt;
+        return {};
     }
     const std::string entry = portEntry(port_, parts_.environment);
     // The dialer would take a rate typo for part of the device's name.
     if (Status rate = dialout::deviceRateProblem(fossilVariable(port_), entry); !rate) {
         dialout::tellCallerOnLine(parts_.line, kNotAvailableLine, parts_.cp437);
-        return rate.fault().text;
+        return rate;
     }
     const std::string device = dialout::deviceWithoutRate(entry);
     if (resolvedDevicePath(device) == resolvedDevicePath(lineDevice_)) {
-        return std::nullopt;  // the caller's own line, held since the start
+        return {};  // the caller's own line, held since the start
     }
     auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
     dialout::DialOutClaim claim = dialout::claimDialOutLine(
@@ -50,10 +50,10 @@ std::optional<std::string> LineDialOut::programStarting(const ringcheck::UserRec
                                 },
                                 log});
     if (!claim.held) {
-        return claim.why;
+        return Fault{claim.why};
     }
     held_ = std::move(claim.held);
-    return std::nullopt;
+    return {};
 }
 
 void LineDialOut::sessionEnding(const ringcheck::UserRecord&, int, bool) {

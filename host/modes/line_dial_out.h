@@ -39,7 +39,7 @@ class LineDialOut : public SessionEvents {
 
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
-    std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) override;
+    Status programStarting(const ringcheck::UserRecord& caller) override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
   private:

@@ -13,7 +13,6 @@
 #include "host/board/user_store.h"
 #include "host/files/file_io.h"
 #include "host/lines/buffered_caller_line.h"
-#include "host/process/process_exit.h"
 #include "host/process/termination_signals.h"
 #include "host/programs/program_command.h"
 #include "host/session/bbs_host.h"
@@ -25,28 +24,6 @@
 namespace bbshost {
 
 namespace {
-
-// Leaves from inside a host operation: the line back first, then the
-// session's summary, which a raw terminal would have shown as a staircase.
-class RealExit : public ProcessExit {
-  public:
-    RealExit(std::function<void()> restoreLine, MessageSink& messages)
-        : restoreLine_(std::move(restoreLine)), messages_(messages) {}
-    void setHost(const BbsHost* host) { host_ = host; }
-    [[noreturn]] void exitNow(int status) override {
-        restoreLine_();
-        std::cout.flush();
-        if (host_ != nullptr) {
-            messages_.summary(host_->summary());
-        }
-        std::exit(status);
-    }
-
-  private:
-    std::function<void()> restoreLine_;
-    MessageSink& messages_;
-    const BbsHost* host_ = nullptr;
-};
 
 // Where menu function 7 looks for a program: the board, bbs-host's own
 // folder, then PATH.
@@ -129,7 +106,6 @@ int runSession(const SessionPlan& plan) {
     EventLog log("bbs.log", clock, plan.logLabel);
     PosixProgramRunner runner;
     PosixFileProbe probe;
-    RealExit exit(opened.restore, messages);
 
     SessionInfo session;
     session.recordNo = plan.recordNo;
@@ -140,30 +116,46 @@ int runSession(const SessionPlan& plan) {
         session.textFileName = *options.argument;
     }
 
-    HostParts parts{output,       screen, keys,   time,  clock, plan.board.config,
-                    plan.records, log,    runner, probe, exit,  messages.console()};
+    HostParts parts{output,
+                    screen,
+                    keys,
+                    time,
+                    clock,
+                    plan.board.config,
+                    plan.records,
+                    log,
+                    runner,
+                    probe,
+                    messages.console()};
     SessionServices services{log, runner, clock, plan.board.config};
     if (plan.events) {
         parts.events = plan.events(services);
     }
     BbsHost host(parts, session, caller);
-    exit.setHost(&host);
     host.startSession();
-
-    if (parts.events != nullptr) {
-        parts.events->moduleStarting(host);
-    }
 
     const char* moduleArgv[3] = {options.module.c_str(),
                                  options.argument ? options.argument->c_str() : nullptr, nullptr};
     int moduleArgc = options.argument ? 2 : 1;
-    int result = module.entry()(&host, moduleArgc, moduleArgv);
-    if (result != 0) {
-        log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
+    int status = kExitModuleEnded;
+    // A caller gone while the host waited for a key ends the session by
+    // unwinding to here, the log-off done (session_end.h), from the module
+    // or from a question the session events ask before it.
+    try {
+        if (parts.events != nullptr) {
+            parts.events->moduleStarting(host);
+        }
+        int result = module.entry()(&host, moduleArgc, moduleArgv);
+        if (result != 0) {
+            log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
+        }
+        status = host.finishSession();
+    } catch (const SessionEnded& ended) {
+        status = ended.status;
     }
-    int status = host.finishSession();
     output.flush();
     opened.restore();
+    // After the line is back: a raw terminal would show it as a staircase.
     messages.summary(host.summary());
     return status;
 }

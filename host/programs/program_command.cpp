@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "host/files/folder_names.h"
 
 namespace bbshost {
@@ -129,11 +131,22 @@ std::vector<std::string> PosixFileProbe::entries(const std::string& folder) {
     return folderEntries(folder);
 }
 
-std::optional<std::string> findProgram(const std::string& name,
-                                       const std::vector<std::string>& folders, FileProbe& probe,
-                                       std::string* refusal) {
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text;
+}
+
+Result<std::string> findProgram(const std::string& name, const std::vector<std::string>& folders,
+                                FileProbe& probe) {
+    const Fault notFound{kProgramNotFound};
     if (name.empty()) {
-        return std::nullopt;
+        return notFound;
     }
     std::vector<std::string> places;
     std::string file = name;
@@ -151,18 +164,18 @@ std::optional<std::string> findProgram(const std::string& name,
         }
     }
     if (file.empty()) {
-        return std::nullopt;
+        return notFound;
     }
     for (const std::string& base : places) {
         PlaceResult result = tryPlace(base, file, probe);
-        if (result.path || result.ambiguous) {
-            if (result.ambiguous && refusal != nullptr) {
-                *refusal = result.refusal;
-            }
-            return result.path;
+        if (result.path) {
+            return *result.path;
+        }
+        if (result.ambiguous) {
+            return Fault{result.refusal};
         }
     }
-    return std::nullopt;
+    return notFound;
 }
 
 std::vector<std::string> splitSearchPath(std::string_view path) {

@@ -4,12 +4,16 @@
 // number can run anything else.  The decisions, with their tests:
 // docs/behaviour-host.md.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/base/result.h"
+
 namespace bbshost {
+
+// The words with one blank between each two, as a command line shows them.
+std::string joinWords(const std::vector<std::string>& words);
 
 // Takes the host option codes off the front ("*" and a letter each, as many
 // as there are), then puts the caller's port for every "*P" and the
@@ -41,18 +45,21 @@ class PosixFileProbe : public FileProbe {
     std::vector<std::string> entries(const std::string& folder) override;
 };
 
+// The fault of a name that nothing fits anywhere.
+inline constexpr const char* kProgramNotFound = "not found";
+
 // The file to run for `name`.  A name with a "/" is taken as a path (from
 // the board folder) and not searched for.  Otherwise each folder is tried in
 // order.  In each place, in this order: the name itself; for a DOS name
 // ending in ".exe" (any case) the file of the same name without it; then,
 // as DOS names have no letter case, the one executable file whose name is
 // the name, or else the name without ".exe", in other letter case.
-// Nullopt when nothing fits; when two files in one place fit in other
-// letter case and none exactly, the search stops there with nullopt, and
-// `refusal` (when given) says which.
-std::optional<std::string> findProgram(const std::string& name,
-                                       const std::vector<std::string>& folders, FileProbe& probe,
-                                       std::string* refusal = nullptr);
+// Faults: kProgramNotFound when nothing fits; when two files in one place
+// fit in other letter case and none exactly, the search stops there, and
+// the fault says which.
+[[nodiscard]] Result<std::string> findProgram(const std::string& name,
+                                              const std::vector<std::string>& folders,
+                                              FileProbe& probe);
 
 // The folders of a PATH value in order; an empty entry is the current folder.
 std::vector<std::string> splitSearchPath(std::string_view path);

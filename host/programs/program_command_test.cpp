@@ -41,18 +41,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuCommand,
                              // nothing left to run
                              CommandCase{"*N*H", {}, "*N*H"}, CommandCase{"", {}, ""}));
 
+// The file found, or the fault's text after "no: ".
+std::string found(const Result<std::string>& program) {
+    return program ? *program : "no: " + program.fault().text;
+}
+
 TEST(FindProgram, SearchesTheFoldersInOrderAndDropsADosExtension) {
     testing::FakeProbe probe;
     probe.executables = {"/bin2/zunkx", "/host/zunkx", "/path/tool.exe"};
     const std::vector<std::string> folders = {"/board", "/host", "/bin2", "/path"};
     // The board has none; the bbs-host folder comes before PATH.
-    EXPECT_EQ(findProgram("zunkx.exe", folders, probe), "/host/zunkx");
+    EXPECT_EQ(found(findProgram("zunkx.exe", folders, probe)), "/host/zunkx");
     // A file that really has the extension wins in its folder.
-    EXPECT_EQ(findProgram("tool.exe", folders, probe), "/path/tool.exe");
-    EXPECT_EQ(findProgram("missing", folders, probe), std::nullopt);
+    EXPECT_EQ(found(findProgram("tool.exe", folders, probe)), "/path/tool.exe");
+    EXPECT_EQ(found(findProgram("missing", folders, probe)), "no: not found");
     // A path is not searched for.
-    EXPECT_EQ(findProgram("../bin2/zunkx", folders, probe), std::nullopt);
-    EXPECT_EQ(findProgram("/bin2/zunkx.exe", folders, probe), "/bin2/zunkx");
+    EXPECT_EQ(found(findProgram("../bin2/zunkx", folders, probe)), "no: not found");
+    EXPECT_EQ(found(findProgram("/bin2/zunkx.exe", folders, probe)), "/bin2/zunkx");
 }
 
 struct CaseCase {
@@ -69,10 +74,11 @@ TEST_P(FindProgramCase, IgnoresLetterCaseAsDosDid) {
     testing::FakeProbe probe;
     probe.executables = GetParam().executables;
     probe.others = GetParam().others;
-    std::string refusal;
-    EXPECT_EQ(findProgram(GetParam().asked, {"/board", "/host"}, probe, &refusal),
-              GetParam().found);
-    EXPECT_EQ(refusal, GetParam().refusal);
+    const Result<std::string> program = findProgram(GetParam().asked, {"/board", "/host"}, probe);
+    EXPECT_EQ(program ? std::optional<std::string>(*program) : std::nullopt, GetParam().found);
+    // The table's refusal is the ambiguity's; a plain "not found" has none.
+    const std::string refusal = program ? std::string() : program.fault().text;
+    EXPECT_EQ(refusal == kProgramNotFound ? std::string() : refusal, GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -79,10 +79,9 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         }
         testing::FakeProbe probe;
         probe.executables = {board.path() + "/zunkx"};
-        testing::ThrowingExit exit;
         std::ostringstream console;
-        HostParts parts{line,  screen, keyReader, time,  clock, settings,
-                        store, log,    runner,    probe, exit,  console};
+        HostParts parts{line,  screen, keyReader, time,  clock,  settings,
+                        store, log,    runner,    probe, console};
         SessionInfo session;
         session.recordNo = 1;
         session.speed = 2400;
@@ -101,7 +100,7 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         try {
             module.entry()(&host, 1, argv);
             end.status = host.finishSession();
-        } catch (const testing::ExitCalled& called) {
+        } catch (const SessionEnded& called) {
             end.status = called.status;
         }
         end.screen = line.sent;

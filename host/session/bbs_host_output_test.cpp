@@ -58,19 +58,6 @@ class SnapshotRunner : public testing::FakeRunner {
     const WatchedLine& line_;
 };
 
-class SnapshotExit : public ProcessExit {
-  public:
-    explicit SnapshotExit(const WatchedLine& line) : line_(line) {}
-    [[noreturn]] void exitNow(int status) override {
-        screen = line_.sent;
-        throw testing::ExitCalled{status};
-    }
-    std::string screen;
-
-  private:
-    const WatchedLine& line_;
-};
-
 struct SessionCase {
     const char* name;
     const char* keys;  // what the caller types, all at once
@@ -82,7 +69,7 @@ struct SessionCase {
 struct SessionResult {
     std::vector<std::string> promptScreens;
     std::vector<std::string> programScreens;
-    std::string exitScreen;  // at ProcessExit, when the session left that way
+    std::string exitScreen;  // at SessionEnded, when the session left that way
     std::string finalScreen;
     int writes = 0;
 };
@@ -135,10 +122,9 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
         runner.outcome = {true, row.dialerExit, ""};
         testing::FakeProbe probe;
         probe.executables = {board.path() + "/zunkx"};
-        SnapshotExit exit(caller);
         std::ostringstream console;
-        HostParts parts{line,  screen, keys,   time,  clock, settings,
-                        store, log,    runner, probe, exit,  console};
+        HostParts parts{line,  screen, keys,   time,  clock,  settings,
+                        store, log,    runner, probe, console};
         SessionInfo session;
         session.recordNo = 1;
         session.speed = 2400;
@@ -155,8 +141,8 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
             try {
                 module.entry()(&host, 1, argv);
                 host.finishSession();
-            } catch (const testing::ExitCalled&) {
-                result.exitScreen = exit.screen;
+            } catch (const SessionEnded&) {
+                result.exitScreen = caller.sent;
             }
         }
         result.promptScreens = caller.screens;
@@ -227,10 +213,8 @@ class HostFlushes : public ::testing::Test {
     EventLog log{board.file("bbs.log"), clock};
     SnapshotRunner runner{caller};
     testing::FakeProbe probe;
-    testing::ThrowingExit exit;
     std::ostringstream console;
-    HostParts parts{line,  screen, keys,   time,  clock, settings,
-                    store, log,    runner, probe, exit,  console};
+    HostParts parts{line, screen, keys, time, clock, settings, store, log, runner, probe, console};
     ringcheck::UserRecord record;
     BbsHost host{parts, sessionIn(board), record};
 };

@@ -12,8 +12,6 @@
 namespace bbshost {
 namespace {
 
-using testing::ExitCalled;
-
 class BbsHostTest : public ::testing::Test {
   protected:
     BbsHostTest() {
@@ -42,8 +40,8 @@ class BbsHostTest : public ::testing::Test {
     std::string log() { return folder.read("bbs.log"); }
     // The session on another record store than the board's users.ini.
     BbsHost& hostOn(const RecordStore& records) {
-        HostParts other{line,    screen,   keys,   time,  clock, settings,
-                        records, eventLog, runner, probe, exit,  console};
+        HostParts other{line,    screen,   keys,   time,  clock,  settings,
+                        records, eventLog, runner, probe, console};
         host_ = std::make_unique<BbsHost>(other, session, caller);
         return *host_;
     }
@@ -59,10 +57,9 @@ class BbsHostTest : public ::testing::Test {
     EventLog eventLog{folder.file("bbs.log"), clock};
     testing::FakeRunner runner;
     testing::FakeProbe probe;
-    testing::ThrowingExit exit;
     std::ostringstream console;
-    HostParts parts{line,  screen,   keys,   time,  clock, settings,
-                    users, eventLog, runner, probe, exit,  console};
+    HostParts parts{line,  screen,   keys,   time,  clock,  settings,
+                    users, eventLog, runner, probe, console};
     SessionInfo session;
     ringcheck::UserRecord caller;
     std::unique_ptr<BbsHost> host_;
@@ -333,7 +330,7 @@ TEST_F(BbsHostTest, CallerGoneWhileWaitingEndsTheSessionWithTheRecordKept) {
     try {
         host().waitKey();
         FAIL() << "waitKey returned although the caller is gone";
-    } catch (const ExitCalled& called) {
+    } catch (const SessionEnded& called) {
         EXPECT_EQ(called.status, kExitHungUp);
     }
     const std::string users = folder.read("users.ini");
@@ -350,7 +347,7 @@ TEST_F(BbsHostTest, TimeRunningOutWhileWaitingSaysSoAndHangsUp) {
         char buffer[16];
         host().inputLine(buffer, 15, 3);
         FAIL() << "inputLine returned after the time ran out";
-    } catch (const ExitCalled& called) {
+    } catch (const SessionEnded& called) {
         EXPECT_EQ(called.status, kExitHungUp);
     }
     EXPECT_NE(line.sent.find("Your time is up. Goodbye!"), std::string::npos);
@@ -359,7 +356,7 @@ TEST_F(BbsHostTest, TimeRunningOutWhileWaitingSaysSoAndHangsUp) {
 
 TEST_F(BbsHostTest, ATerminationSignalEndsTheSession) {
     line.interrupted = true;
-    EXPECT_THROW(host().askChoice("YN"), ExitCalled);
+    EXPECT_THROW(host().askChoice("YN"), SessionEnded);
     EXPECT_NE(log().find("stopped by a signal"), std::string::npos);
 }
 
@@ -370,7 +367,7 @@ TEST_F(BbsHostTest, AfterHangUpNothingReachesTheCallerAndAnyWaitEnds) {
     host().setColor(3);
     EXPECT_EQ(line.sent, "");
     line.type("y");
-    EXPECT_THROW(host().waitKey(), ExitCalled);
+    EXPECT_THROW(host().waitKey(), SessionEnded);
 }
 
 TEST_F(BbsHostTest, FinishSessionGivesTheEndingsStatusOnce) {
@@ -450,6 +447,23 @@ TEST_F(BbsHostTest, MenuSevenLogsTheOutcomeWithTheProgramsLastLine) {
         << log();
 }
 
+// A programs.log that cannot be written keeps no program from running,
+// and bbs.log says what it lost.
+TEST_F(BbsHostTest, AProgramsLogThatCannotBeWrittenIsToldInTheLog) {
+    session.programsLogPath = folder.file("gone/programs.log");
+    probe.executables = {"/host/zunkx"};
+    runner.outcome = {true, 0, ""};
+    host().runMenuFunction(7, "zunkx.exe 1 2400");
+    EXPECT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(host().lastErrorLevel(), 0);
+    EXPECT_NE(
+        log().find("bbs-host: cannot write to " + session.programsLogPath +
+                   ": No such file or directory; it would have said: run: /host/zunkx 1 2400\n"),
+        std::string::npos)
+        << log();
+    EXPECT_NE(log().find("; it would have said: exit code 0\n"), std::string::npos) << log();
+}
+
 // The log's last line of a session says what the caller last saw, which is
 // where a module gives its reason for ending.
 TEST_F(BbsHostTest, TheSessionsEndLogsWhatTheCallerLastSaw) {
@@ -503,9 +517,12 @@ TEST_F(BbsHostTest, MenuSevenReportsAProgramItCannotRun) {
 // Session events that keep every program from running until `allow`.
 class RefusingEvents : public SessionEvents {
   public:
-    std::optional<std::string> programStarting(const ringcheck::UserRecord&) override {
+    Status programStarting(const ringcheck::UserRecord&) override {
         ++asked;
-        return allow ? std::nullopt : std::optional<std::string>("no dial-out line came free");
+        if (allow) {
+            return {};
+        }
+        return Fault{"no dial-out line came free"};
     }
     void programEnded(int) override { ++ended; }
     bool allow = false;
@@ -582,7 +599,7 @@ TEST_F(BbsHostTest, AnEmptyNoteSavesNothing) {
 
 TEST_F(BbsHostTest, ANoteCutOffByTheCallersGoingIsStillSaved) {
     line.type("half a thought\rand");
-    EXPECT_THROW(host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck"), ExitCalled);
+    EXPECT_THROW(host().runMenuFunction(27, "0 /T=Sysop, /S=Ringcheck"), SessionEnded);
     // The line being typed when the caller went is part of the note too.
     EXPECT_NE(folder.read("messages.txt").find("  half a thought\n  and\n\n"), std::string::npos)
         << folder.read("messages.txt");

@@ -4,10 +4,10 @@
 // on over the dial-out modem once the call-back has connected, and runs the
 // sysop's grant program at the end.  The host on its own adds nothing.
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
 #include "module/host_services.h"
 #include "module/user_record.h"
 
@@ -23,13 +23,13 @@ class SessionEvents {
     // option codes replaced); programStarting follows when it is found.
     virtual void programCommand(const std::vector<std::string>& words) { (void)words; }
     // Menu function 7 is about to run a program; `caller` is currentUser.
-    // A reason (one line for the log) keeps the program from running: the
+    // A fault (one line for the log) keeps the program from running: the
     // module then gets the error level of a program that could not start
     // (126), and the host puts the caller's flags back as they were before
     // the launch, since no dial happened.
-    virtual std::optional<std::string> programStarting(const ringcheck::UserRecord& caller) {
+    [[nodiscard]] virtual Status programStarting(const ringcheck::UserRecord& caller) {
         (void)caller;
-        return std::nullopt;
+        return {};
     }
     // The program has ended with `errorLevel` (the module's lastErrorLevel;
     // 126 when it could not be started).

@@ -15,7 +15,6 @@
 
 #include "host/lines/caller_line.h"
 #include "host/lines/line_locks.h"
-#include "host/process/process_exit.h"
 #include "host/programs/program_command.h"
 #include "host/programs/program_output.h"
 #include "host/programs/program_runner.h"
@@ -156,16 +155,6 @@ class FakeProbe : public FileProbe {
     std::vector<std::string> asked;
 };
 
-struct ExitCalled {
-    int status;
-};
-
-// Throws ExitCalled instead of ending the test program.
-class ThrowingExit : public ProcessExit {
-  public:
-    [[noreturn]] void exitNow(int status) override { throw ExitCalled{status}; }
-};
-
 // Dial-out lines and who holds them.  A line absent from `heldBy` is free;
 // one taken here stays held until the HeldLine given out is destroyed.
 // waitForRelease() lets the fake clock run to the next scheduled release
@@ -215,7 +204,8 @@ class FakeLineLocks : public LineLocks {
   private:
     class Held : public HeldLine {
       public:
-        Held(FakeLineLocks& locks, std::string device) : locks_(locks), device_(std::move(device)) {}
+        Held(FakeLineLocks& locks, std::string device)
+            : locks_(locks), device_(std::move(device)) {}
         ~Held() override { locks_.heldBy.erase(device_); }
 
       private:
