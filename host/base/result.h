@@ -25,9 +25,8 @@ struct Fault {
         : text(std::move(text)), file(std::move(file)), line(line) {}
 
     std::string text;  // one line, without the file and line
-    // A default, so that a fault about no file is written Fault{"text"}.
-    std::string file = {};  // as the sysop knows it ("settings.ini"), or empty
-    int line = 0;           // 1-based; 0 when the fault is about no one line
+    std::string file;  // as the sysop knows it ("settings.ini"), or empty
+    int line = 0;      // 1-based; 0 when the fault is about no one line
 
     // "settings.ini:12: text", "settings.ini: text", or "text".
     std::string describe() const {

@@ -108,12 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Speeds, DelayAgainstTheExchange,
                          ::testing::Values(2400L, 9600L, 14400L, 19200L, 33600L));
 
 TEST(DialDelay, TheFindingNamesItsLineAndTheSpeed) {
-    std::vector<bbshost::IniLine> lines;
-    ASSERT_FALSE(bbshost::splitIniLines("[zunk]\nTESTFLAGS=V\nDELAY=15\n", "settings.ini", lines));
-    ringcheck::ModuleSettings settings;
-    std::snprintf(settings.delay, sizeof settings.delay, "%s", "15");
+    const bbshost::BoardConfigRead read =
+        bbshost::readBoardConfig("[zunk]\nTESTFLAGS=V\nDELAY=15\n", "settings.ini");
+    ASSERT_TRUE(read.faults.empty());
     Findings findings;
-    checkDialDelay(lines, settings, 14400, "settings.ini", findings);
+    checkDialDelay(read.config.zunk, 14400, "settings.ini", findings);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(
         formatFinding(findings[0]),

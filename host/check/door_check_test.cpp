@@ -155,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"settings.ini:8: the dial-out device /dev/ttyUSB0: No such file or directory: "
                   "the door would tell every caller that the call-back is not available"}},
-        // a rate typed with a letter O: the door would not start
+        // a rate typed with a letter O: refused with its line, the file named once
         DoorCase{"a rate that is no rate",
                  kGates,
                  std::string(kDialOut) + "DIALOUTDEVICE=/dev/ttyS0@11520O\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini: settings.ini: [bbs-host] DIALOUTDEVICE names "
+                 {"settings.ini:8: [bbs-host] DIALOUTDEVICE names "
                   "\"/dev/ttyS0@11520O\": \"11520O\" after \"@\" is no rate (digits only, as in "
-                  "@115200): the door would not start"}},
+                  "@115200); bbs-host refuses the board"}},
         // half a line
         DoorCase{"port without speed",
                  kGates,
@@ -191,25 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kDialOut) + "GRANT=grant-access %U\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:8: GRANT program \"grant-access\" is not a path from \"/\" (the "
-                  "door does not search PATH): the door would not start"}},
+                 {"settings.ini:8: [bbs-host] GRANT program \"grant-access\" is not a path from "
+                  "\"/\" (the door does not search PATH); bbs-host refuses the board"}},
         // a caller's name would choose the program
         DoorCase{"placeholder in the grant program",
                  kGates,
                  std::string(kDialOut) + "GRANT=/srv/%A --grant\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:8: GRANT program \"/srv/%A\" holds a placeholder: a caller's name "
-                  "or number would choose the program (placeholders belong in the arguments): "
-                  "the door would not start"}},
+                 {"settings.ini:8: [bbs-host] GRANT program \"/srv/%A\" holds a placeholder: a "
+                  "caller's name or number would choose the program (placeholders belong in the "
+                  "arguments); bbs-host refuses the board"}},
         // a time limit that is no number of seconds
         DoorCase{"grant time limit of none",
                  kGates,
                  std::string(kDialOut) + "GRANT=/bin/true\nGRANTSECONDS=0\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:9: GRANTSECONDS is \"0\", not a whole number of seconds from 1 "
-                  "to 3600: the door would not start"}},
+                 {"settings.ini:9: [bbs-host] GRANTSECONDS is \"0\", not a whole number of "
+                  "seconds from 1 to 3600; bbs-host refuses the board"}},
         // a caller the module cannot call back
         DoorCase{"no voice number",
                  kGates,
@@ -417,9 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
             "enigma-0.5.DOOR.SYS",
             "ASKNUMBER=yes\n",
             "",
-            {"settings.ini: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number the "
-             "caller gives is kept in the door's own record of the caller: the door "
-             "would not start",
+            {"settings.ini:10: [bbs-host] ASKNUMBER=yes needs READBACK=no or moduser: the number "
+             "the caller gives is kept in the door's own record of the caller; bbs-host refuses "
+             "the board",
              kPlaceholder, std::string(":23: line 23 holds \"1,2,3,4,5,6,7\"") + kConferenceList},
             {kReadBackYes}},
         // Mystic set up: both numbers its caller's own, one caller kept

@@ -83,12 +83,12 @@ class LongDistanceForms : public ::testing::TestWithParam<FormsCase> {};
 
 TEST_P(LongDistanceForms, AreAskedForEachPrefix) {
     const FormsCase& c = GetParam();
-    // The lines point into the text: it outlives them.
     const std::string text = std::string("[zunk]\nNONUMBERS=") + c.noNumbers + "\n";
-    std::vector<bbshost::IniLine> lines;
-    ASSERT_FALSE(bbshost::splitIniLines(text, "settings.ini", lines));
+    const bbshost::BoardConfigRead read = bbshost::readBoardConfig(text, "settings.ini");
+    ASSERT_TRUE(read.faults.empty());
+    ASSERT_STREQ(read.config.zunk.effective.noNumbers, withNoNumbers(c.noNumbers).noNumbers);
     Findings findings;
-    checkLongDistanceForms(lines, withNoNumbers(c.noNumbers), "settings.ini", findings);
+    checkLongDistanceForms(read.config.zunk, "settings.ini", findings);
     ASSERT_EQ(findings.size(), c.lacking.size());
     for (std::size_t i = 0; i < findings.size(); ++i) {
         EXPECT_EQ(findings[i].line, 2);

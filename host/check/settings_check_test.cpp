@@ -14,13 +14,10 @@ struct SettingsCase {
 class SettingsCheck : public ::testing::TestWithParam<SettingsCase> {
   protected:
     ringcheck::ModuleSettings run(const std::string& text, std::vector<std::string>& found) {
-        bbshost::SettingsFile settings;
-        EXPECT_FALSE(bbshost::parseSettings(text, "settings.ini", settings));
-        std::vector<bbshost::IniLine> lines;
-        bbshost::splitIniLines(text, "settings.ini", lines);
+        const bbshost::BoardConfigRead read = bbshost::readBoardConfig(text, "settings.ini");
+        EXPECT_TRUE(read.faults.empty());
         Findings findings;
-        ringcheck::ModuleSettings effective =
-            checkSettings(settings, lines, "settings.ini", findings);
+        ringcheck::ModuleSettings effective = checkSettings(read.config, "settings.ini", findings);
         for (const Finding& finding : findings) {
             found.push_back(formatFinding(finding));
         }
@@ -101,14 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 TEST(CheckedSettings, AbsentKeysTakeTheirDefaultsAndLongOnesAreCut) {
-    bbshost::SettingsFile settings;
     const std::string text = "[zunk]\nMODEMRES=AT&F\nDIALCMD=ATDT12345678\n";
-    ASSERT_FALSE(bbshost::parseSettings(text, "settings.ini", settings));
-    std::vector<bbshost::IniLine> lines;
-    bbshost::splitIniLines(text, "settings.ini", lines);
+    const bbshost::BoardConfigRead read = bbshost::readBoardConfig(text, "settings.ini");
+    ASSERT_TRUE(read.faults.empty());
     Findings findings;
-    const ringcheck::ModuleSettings effective =
-        checkSettings(settings, lines, "settings.ini", findings);
+    const ringcheck::ModuleSettings effective = checkSettings(read.config, "settings.ini", findings);
     EXPECT_STREQ(effective.modemRes, "AT&F");
     EXPECT_STREQ(effective.modemInit, "ATE0V1X4H0");
     EXPECT_STREQ(effective.dialCmd, "ATDT12345");

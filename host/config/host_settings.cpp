@@ -236,6 +236,8 @@ void readHostSettings(const SettingsSet& set, const std::string& fileName, HostS
         faults.push_back(at(fileName, host.askNumber.line,
                             "ASKNUMBER=yes needs READBACK=no or moduser: the number the caller "
                             "gives is kept in the door's own record of the caller"));
+        // A faulty key keeps its default, as every other does.
+        host.askNumber.value = false;
     }
     std::stable_sort(faults.begin() + static_cast<std::ptrdiff_t>(first), faults.end(),
                      [](const Fault& a, const Fault& b) { return a.line < b.line; });

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/door/dial_out_claim.h"
+#include "host/dialout/dial_out_claim.h"
 #include "host/door/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
 #include "host/session/not_available_line.h"
@@ -61,17 +61,15 @@ class DoorSessionTest : public ::testing::Test {
 
     DoorSession& session() {
         if (!session_) {
-            auto opener = [this](const std::string& device,
-                                 std::string& error) -> std::unique_ptr<CallerLine> {
+            auto opener = [this](const std::string& device) -> Result<std::unique_ptr<CallerLine>> {
                 opened.push_back(device);
                 if (!modemOpens) {
-                    error = device + ": No such file or directory";
-                    return nullptr;
+                    return Fault{device + ": No such file or directory"};
                 }
                 auto modem = std::make_unique<ModemFake>(clock, modemHistory);
                 modem->endOfInput = false;
                 modemLine = modem.get();
-                return modem;
+                return std::unique_ptr<CallerLine>(std::move(modem));
             };
             session_ = std::make_unique<DoorSession>(
                 DoorSessionParts{*records, line, log, runner, clock, opener, locks, kept},
@@ -142,7 +140,7 @@ class DoorHostTest : public DoorSessionTest {
     Screen screen{line, false};
     KeyReader keys{line, clock};
     TimeKeeper time{clock, 60};
-    SettingsFile settings_;
+    BoardConfig settings_ = defaultBoardConfig();
     bbshost::testing::FakeProbe probe;
     std::ostringstream console;
     SessionInfo info;
@@ -298,7 +296,7 @@ TEST_F(DoorSessionTest, WithoutADialOutLineNothingIsOpened) {
 
 TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
     withDialOut();
-    settings.grantCommand = "/usr/local/bin/grant-access %U %L %F";
+    settings.host.grant.value = parseGrantCommand("/usr/local/bin/grant-access %U %L %F").value();
     session().recordWritten();  // before any call-back: not a verification
     (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
@@ -319,8 +317,8 @@ TEST_F(DoorSessionTest, TheGrantRunsOnlyForARecordWrittenAfterTheCallBack) {
 
 TEST_F(DoorSessionTest, AGrantProgramPastItsTimeIsStoppedAndTheDoorEndsAsItWould) {
     withDialOut();
-    settings.grantCommand = "/bin/sleep 3600";
-    settings.grantSeconds = 5;
+    settings.host.grant.value = parseGrantCommand("/bin/sleep 3600").value();
+    settings.host.grantSeconds.value = 5;
     (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().recordWritten();
@@ -356,7 +354,7 @@ TEST_F(DoorSessionTest, AStaleHangupNowIsRemovedAtTheStartAndLogged) {
 
 TEST_F(DoorSessionTest, NoGrantWithoutAVerifiedCallBack) {
     withDialOut();
-    settings.grantCommand = "/usr/local/bin/grant-access %U";
+    settings.host.grant.value = parseGrantCommand("/usr/local/bin/grant-access %U").value();
     (void)session().programStarting(callerWith(100, kA | kC | kW));
     session().programEnded(0);
     session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
@@ -402,7 +400,7 @@ TEST_F(DoorSessionTest, ABusyLineRunsNoDialerAndLeavesDoorSysAlone) {
     EXPECT_EQ(folder.read("DOOR.SYS"), before);
     EXPECT_TRUE(opened.empty());
     // Each text on its own line, on the caller's (telnet) side.
-    EXPECT_EQ(telnet.sent, std::string("\r\n") + kAllLinesBusy + "\r\n\r\n" + kNoLineFree + "\r\n");
+    EXPECT_EQ(telnet.sent, std::string("\r\n") + dialout::kAllLinesBusy + "\r\n\r\n" + dialout::kNoLineFree + "\r\n");
     EXPECT_NE(folder.read("bbs.log").find("the caller waits up to 45 s"), std::string::npos);
 }
 

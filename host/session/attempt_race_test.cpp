@@ -65,8 +65,9 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         Screen screen(line, false);
         KeyReader keyReader(line, clock);
         TimeKeeper time(clock, 60);
-        SettingsFile settings;
-        EXPECT_FALSE(parseSettings(board.read("settings.ini"), "settings.ini", settings));
+        BoardConfigRead read = readBoardConfig(board.read("settings.ini"), "settings.ini");
+        EXPECT_TRUE(read.faults.empty());
+        const BoardConfig& settings = read.config;
         UserStore store("users.ini");
         EventLog log("bbs.log", clock);
         testing::FakeRunner runner;

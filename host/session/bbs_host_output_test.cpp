@@ -114,8 +114,9 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
         Screen screen(line, false);
         KeyReader keys(line, clock);
         TimeKeeper time(clock, 60);
-        SettingsFile settings;
-        EXPECT_FALSE(parseSettings(board.read("settings.ini"), "settings.ini", settings));
+        BoardConfigRead read = readBoardConfig(board.read("settings.ini"), "settings.ini");
+        EXPECT_TRUE(read.faults.empty());
+        const BoardConfig& settings = read.config;
         UserStore store("users.ini");
         EventLog log("bbs.log", clock);
         SnapshotRunner runner(caller);
@@ -208,7 +209,7 @@ class HostFlushes : public ::testing::Test {
     Screen screen{line, false};
     KeyReader keys{line, clock};
     TimeKeeper time{clock, 60};
-    SettingsFile settings;
+    BoardConfig settings = readBoardConfig(board.read("settings.ini"), "settings.ini").config;
     UserStore store{board.file("users.ini")};
     EventLog log{board.file("bbs.log"), clock};
     SnapshotRunner runner{caller};

@@ -18,8 +18,6 @@ class BbsHostTest : public ::testing::Test {
         folder.write("users.ini",
                      "[user 0]\nname=Other\n\n[user 3]\nname=Jane Caller\nlevel=10\nflags=A\n"
                      "voice=555-0101\ncity=Springfield\n");
-        parseSettings("[zunk]\nBBSNAME=The Board\nLONG=" + std::string(50, 'x') + "\n",
-                      "settings.ini", settings);
         std::strcpy(caller.name, "Jane Caller");
         caller.level = 10;
         caller.flags = 1u << 31;
@@ -52,7 +50,10 @@ class BbsHostTest : public ::testing::Test {
     Screen screen{line, false};
     KeyReader keys{line, clock};
     TimeKeeper time{clock, 60};
-    SettingsFile settings;
+    BoardConfig settings =
+        readBoardConfig("[zunk]\nBBSNAME=The Board\nLONG=" + std::string(50, 'x') + "\n",
+                        "settings.ini")
+            .config;
     UserStore users{folder.file("users.ini")};
     EventLog eventLog{folder.file("bbs.log"), clock};
     testing::FakeRunner runner;
