@@ -1,5 +1,7 @@
 #include "host/board/board_error.h"
 
+#include "host/text/harmless_text.h"
+
 namespace bbshost {
 
 const char* boardProblemText(BoardProblem problem) {
@@ -55,10 +57,7 @@ std::string describeBoardError(const BoardError& error) {
     text += boardProblemText(error.problem);
     if (!error.detail.empty()) {
         text += " (";
-        for (char c : error.detail) {
-            unsigned char u = static_cast<unsigned char>(c);
-            text += (u < 0x20 || u == 0x7F) ? '?' : c;
-        }
+        text += withoutControls(error.detail);
         text += ")";
     }
     return text;

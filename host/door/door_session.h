@@ -36,14 +36,14 @@
 #include <string>
 
 #include "host/door/dial_out.h"
-#include "host/door/door_records.h"
-#include "host/door/kept_records.h"
 #include "host/door/outcome_texts.h"
 #include "host/door/record_keeping.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/door_caller_line.h"
 #include "host/lines/line_locks.h"
 #include "host/programs/program_runner.h"
+#include "host/records/door_records.h"
+#include "host/records/kept_records.h"
 #include "host/session/clock.h"
 #include "host/session/event_log.h"
 #include "host/session/session_events.h"

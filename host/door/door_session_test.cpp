@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "host/door/dial_out_claim.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
 #include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"

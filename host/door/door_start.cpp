@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "host/door/door_sys.h"
-#include "host/door/drop_file_read.h"
 #include "host/door/grant_program.h"
 #include "host/door/hangup_now.h"
 #include "host/door/record_keeping.h"
+#include "host/dropfiles/door_sys.h"
+#include "host/dropfiles/drop_file_read.h"
 #include "host/session/attempt_mark.h"
 
 namespace bbshost::door {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "host/board/settings_file.h"
-#include "host/door/door_records.h"
 #include "host/door/door_session.h"
-#include "host/door/drop_file_choice.h"
-#include "host/door/kept_records.h"
-#include "host/door/moduser_records.h"
+#include "host/dropfiles/drop_file_choice.h"
+#include "host/records/door_records.h"
+#include "host/records/kept_records.h"
+#include "host/records/moduser_records.h"
 
 namespace bbshost::door {
 

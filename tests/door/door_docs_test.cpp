@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "host/board/settings_file.h"
 #include "host/door/dial_out.h"
 #include "host/door/grant_program.h"
-#include "host/door/testing/package_samples.h"
-#include "host/door/testing/sample_door_sys.h"
-#include "host/board/settings_file.h"
+#include "host/dropfiles/testing/package_samples.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"
