@@ -380,8 +380,8 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
     const int user = static_cast<int>(dropFile.caller.userNumber);
     const std::string section = "[user " + std::to_string(user) + "]";
     std::string number;
-    // Read only: load() never writes.
-    const bbshost::UserStore users((board / "users.ini").string());
+    // Read only: load() never writes the file.
+    bbshost::UserStore users((board / "users.ini").string());
     ringcheck::UserRecord kept;
     if (!users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
         number = kept.voiceNumber;

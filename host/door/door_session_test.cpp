@@ -128,8 +128,7 @@ class DoorHostTest : public DoorSessionTest {
             info.messagesPath = folder.file("messages.txt");
             probe.executables = {"/board/zunkx"};
             info.programFolders = {"/board"};
-            const RecordStore& store =
-                kept != nullptr ? static_cast<const RecordStore&>(*kept) : *records;
+            RecordStore& store = kept != nullptr ? static_cast<RecordStore&>(*kept) : *records;
             HostParts parts{line,  screen, keys,   time,  clock, settings_,
                             store, log,    runner, probe, exit,  console};
             parts.events = &session();

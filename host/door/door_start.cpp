@@ -50,7 +50,7 @@ std::optional<std::string> loadDropFile(const std::string& given, DoorStart& sta
     return std::nullopt;
 }
 
-const RecordStore& callerRecords(const DoorStart& start) {
+RecordStore& callerRecords(const DoorStart& start) {
     if (start.modUser) {
         return *start.modUser;
     }

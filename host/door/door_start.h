@@ -37,7 +37,7 @@ struct DoorStart {
 // Where the session's record is read and written: the kept record with
 // READBACK=no, it and MODUSER.DAT with READBACK=moduser, else DOOR.SYS (see
 // leavesDropFileAsWritten).
-const RecordStore& callerRecords(const DoorStart& start);
+RecordStore& callerRecords(const DoorStart& start);
 
 // Reads and checks the drop file `given` (relative to the current folder:
 // call it before changing into the board folder).

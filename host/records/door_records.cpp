@@ -43,7 +43,7 @@ DoorRecords::DoorRecords(std::string path, DoorSys file, DoorCaller caller)
     identity_ = identityNow(path_, doorSysBytes(file_));
 }
 
-std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) const {
+std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
@@ -52,8 +52,7 @@ std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord&
     return std::nullopt;
 }
 
-std::optional<BoardError> DoorRecords::store(int recordNo,
-                                             const ringcheck::UserRecord& record) const {
+std::optional<BoardError> DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     ringcheck::UserRecord onDisk = recordOf(caller_);
     onDisk.level = level_;
     onDisk.flags = flags_;
@@ -64,7 +63,7 @@ bool DoorRecords::nodeMovedOn() const {
     return whatDiffers(path_, identity_).has_value();
 }
 
-std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) const {
+std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};

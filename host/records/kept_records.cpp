@@ -75,7 +75,7 @@ std::optional<BoardError> KeptRecords::open() {
     return std::nullopt;
 }
 
-std::optional<BoardError> KeptRecords::load(int recordNo, ringcheck::UserRecord& record) const {
+std::optional<BoardError> KeptRecords::load(int recordNo, ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }
@@ -101,12 +101,12 @@ ringcheck::UserRecord KeptRecords::keptFrom(const ringcheck::UserRecord& record)
     return kept;
 }
 
-void KeptRecords::replacing(const ringcheck::UserRecord& onDisk, UserStore::Write& write) const {
+void KeptRecords::replacing(const ringcheck::UserRecord& onDisk, UserStore::Write& write) {
     write.wholeRecord = true;
     write.record.flags |= onDisk.flags & attemptMark_;
 }
 
-void KeptRecords::written(const ringcheck::UserRecord& record) const {
+void KeptRecords::written(const ringcheck::UserRecord& record) {
     level_ = record.level;
     flags_ = record.flags & keptFlags_;
     numberOnDisk_ = number_;
@@ -114,8 +114,7 @@ void KeptRecords::written(const ringcheck::UserRecord& record) const {
     written_ = true;
 }
 
-std::optional<BoardError> KeptRecords::store(int recordNo,
-                                             const ringcheck::UserRecord& record) const {
+std::optional<BoardError> KeptRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }
@@ -136,12 +135,12 @@ std::optional<BoardError> KeptRecords::store(int recordNo,
     return std::nullopt;
 }
 
-std::optional<BoardError> KeptRecords::apply(int recordNo, const RecordChange& change) const {
+std::optional<BoardError> KeptRecords::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
 std::optional<BoardError> KeptRecords::applyChecked(int recordNo, const RecordChange& change,
-                                                    const RecordCheck& check) const {
+                                                    const RecordCheck& check) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }

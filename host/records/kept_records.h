@@ -54,20 +54,19 @@ class KeptRecords : public RecordStore {
 
     // The session's record (see above).  kNoSuchRecord for a record number
     // other than the caller's.
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
     // Writes the kept record.  DOOR.SYS is never touched.
-    std::optional<BoardError> store(int recordNo,
-                                    const ringcheck::UserRecord& record) const override;
+    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
     // Puts this session's change of the kept flags and the level, and the
     // numbers kept, into the kept record as it stands (another session of
     // the same caller may have written it meanwhile).  A record kept for
     // another caller, or none yet, is written whole instead: the new
     // caller starts afresh and inherits nothing.
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
+    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
     // apply(), with `check` asked under the lock about the kept record on
     // disk, whoever's it is.
     std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                           const RecordCheck& check) const override;
+                                           const RecordCheck& check) override;
 
     const DoorCaller& caller() const { return caller_; }
     // True when open() found this caller's record.
@@ -98,9 +97,9 @@ class KeptRecords : public RecordStore {
     ringcheck::UserRecord keptFrom(const ringcheck::UserRecord& record) const;
     // `write` replaces another caller's record `onDisk`: whole, its attempt
     // mark kept.
-    void replacing(const ringcheck::UserRecord& onDisk, UserStore::Write& write) const;
+    void replacing(const ringcheck::UserRecord& onDisk, UserStore::Write& write);
     // `record` is on disk now.
-    void written(const ringcheck::UserRecord& record) const;
+    void written(const ringcheck::UserRecord& record);
 
     UserStore users_;
     DoorCaller caller_;
@@ -112,16 +111,16 @@ class KeptRecords : public RecordStore {
     std::string replaced_;
     // As last read or written; store() is const to the session, as for
     // every record store, and keeps these in step with the file.
-    mutable std::uint16_t level_;
-    mutable std::uint32_t flags_ = 0;  // kept flags only
+    std::uint16_t level_;
+    std::uint32_t flags_ = 0;  // kept flags only
     std::string number_;
     std::string called_;
     std::string verifiedNumber_;
     // The numbers as the kept record holds them on disk, so a write marks
     // only a number that changed.
-    mutable std::string numberOnDisk_;
-    mutable std::string verifiedOnDisk_;
-    mutable bool written_ = false;  // by this session, so the record is this caller's
+    std::string numberOnDisk_;
+    std::string verifiedOnDisk_;
+    bool written_ = false;  // by this session, so the record is this caller's
 };
 
 }  // namespace bbshost::door

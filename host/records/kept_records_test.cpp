@@ -38,7 +38,9 @@ class KeptRecordsTest : public ::testing::Test {
         EXPECT_FALSE(error) << describeBoardError(*error);
         return kept;
     }
-    ringcheck::UserRecord loaded(const KeptRecords& kept) {
+    // A session made for the look alone may be a temporary.
+    ringcheck::UserRecord loaded(KeptRecords&& kept) { return loaded(kept); }
+    ringcheck::UserRecord loaded(KeptRecords& kept) {
         ringcheck::UserRecord record;
         EXPECT_FALSE(kept.load(static_cast<int>(caller.userNumber), record));
         return record;

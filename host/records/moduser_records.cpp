@@ -45,7 +45,7 @@ std::optional<BoardError> checkModUserWritable(const std::string& dropFile) {
     return std::nullopt;
 }
 
-ModUserRecords::ModUserRecords(const KeptRecords& kept, const std::string& dropFile,
+ModUserRecords::ModUserRecords(KeptRecords& kept, const std::string& dropFile,
                                DropFileIdentity identity,
                                std::function<void(const std::string&)> log)
     : kept_(kept),
@@ -61,7 +61,7 @@ ModUserRecords::ModUserRecords(const KeptRecords& kept, const std::string& dropF
     }
 }
 
-std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserRecord& record) const {
+std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserRecord& record) {
     ringcheck::UserRecord loaded;
     if (auto error = kept_.load(recordNo, loaded)) {
         return error;
@@ -72,7 +72,7 @@ std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserReco
 }
 
 std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now,
-                                                std::optional<std::string>& before) const {
+                                                std::optional<std::string>& before) {
     before = written_;
     if (!written_ && changesNothing(startLevel_, startFlags_, now.level, now.flags)) {
         return std::nullopt;  // no file: Synchronet changes nothing
@@ -96,7 +96,7 @@ std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now
     return std::nullopt;
 }
 
-void ModUserRecords::putBack(const std::optional<std::string>& before) const {
+void ModUserRecords::putBack(const std::optional<std::string>& before) {
     if (before) {
         if (writeFileAtomically(path_, *before) == 0) {
             written_ = before;
@@ -106,8 +106,7 @@ void ModUserRecords::putBack(const std::optional<std::string>& before) const {
     }
 }
 
-std::optional<BoardError> ModUserRecords::store(int recordNo,
-                                                const ringcheck::UserRecord& record) const {
+std::optional<BoardError> ModUserRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     ringcheck::UserRecord check;
     if (auto error = load(recordNo, check)) {
         return error;  // not this caller's record number
@@ -124,12 +123,12 @@ std::optional<BoardError> ModUserRecords::store(int recordNo,
     return std::nullopt;
 }
 
-std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange& change) const {
+std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
 std::optional<BoardError> ModUserRecords::applyChecked(int recordNo, const RecordChange& change,
-                                                       const RecordCheck& check) const {
+                                                       const RecordCheck& check) {
     ringcheck::UserRecord now;
     if (auto error = load(recordNo, now)) {
         return error;

@@ -36,16 +36,15 @@ class ModUserRecords : public RecordStore {
     // `kept` is open; `dropFile` the drop file as found, `identity` what it
     // held when read.  `log` takes the one line for a removal that
     // MODUSER.DAT cannot carry.
-    ModUserRecords(const KeptRecords& kept, const std::string& dropFile, DropFileIdentity identity,
+    ModUserRecords(KeptRecords& kept, const std::string& dropFile, DropFileIdentity identity,
                    std::function<void(const std::string&)> log);
 
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override;
-    std::optional<BoardError> store(int recordNo,
-                                    const ringcheck::UserRecord& record) const override;
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override;
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
+    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
+    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
     // apply(), the kept record checked under its lock (KeptRecords).
     std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                           const RecordCheck& check) const override;
+                                           const RecordCheck& check) override;
 
     const std::string& path() const { return path_; }
 
@@ -53,19 +52,19 @@ class ModUserRecords : public RecordStore {
     // MODUSER.DAT for the record `now`; nullopt when written or nothing to
     // write.  `before` gets what this session had there before.
     std::optional<BoardError> write(const ringcheck::UserRecord& now,
-                                    std::optional<std::string>& before) const;
-    void putBack(const std::optional<std::string>& before) const;
+                                    std::optional<std::string>& before);
+    void putBack(const std::optional<std::string>& before);
 
-    const KeptRecords& kept_;
+    KeptRecords& kept_;
     std::string dropFile_;
     std::string path_;
     DropFileIdentity identity_;
     std::function<void(const std::string&)> log_;
     std::uint16_t startLevel_ = 0;
-    mutable std::uint16_t level_ = 0;  // as this session last wrote it
+    std::uint16_t level_ = 0;  // as this session last wrote it
     std::uint32_t startFlags_ = 0;
     // What this session last wrote into MODUSER.DAT; nullopt before.
-    mutable std::optional<std::string> written_;
+    std::optional<std::string> written_;
 };
 
 // MODUSER.DAT, the file Synchronet reads back after a door whose drop file

@@ -73,7 +73,7 @@ struct HostParts {
     TimeKeeper& time;
     Clock& clock;
     const SettingsFile& settings;
-    const RecordStore& users;
+    RecordStore& users;
     EventLog& log;
     ProgramRunner& runner;
     FileProbe& probe;
