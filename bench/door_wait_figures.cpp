@@ -22,7 +22,7 @@
 #include <string>
 
 #include "bench/process_usage.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "host/lines/line_claim.h"
 #include "tests/support/line_reads.h"
 

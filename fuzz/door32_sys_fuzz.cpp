@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/door/door32_sys.h"
-#include "host/door/moduser_dat.h"
+#include "host/dropfiles/door32_sys.h"
+#include "host/records/moduser_records.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/door/door_sys.h"
-#include "host/door/door_sys_write.h"
+#include "host/dropfiles/door_sys.h"
 
 namespace {
 

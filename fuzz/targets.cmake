@@ -10,7 +10,7 @@ ringcheck_fuzz_target(settings_ini LIBS bbs_host_config)
 ringcheck_fuzz_target(users_ini LIBS bbs_host_board)
 
 # DOOR.SYS: the door's reading and write-back.
-ringcheck_fuzz_target(door_sys LIBS bbs_host_door_file)
+ringcheck_fuzz_target(door_sys LIBS bbs_host_dropfiles)
 
 # DOOR32.SYS: the door's reading, and the MODUSER.DAT it writes.
-ringcheck_fuzz_target(door32_sys LIBS bbs_host_door_file)
+ringcheck_fuzz_target(door32_sys LIBS bbs_host_records)

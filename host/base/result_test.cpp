@@ -17,7 +17,7 @@ TEST(Result, HoldsAValueOrAFaultNeverBoth) {
     Result<int> good = 7;
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(*good, 7);
-    Result<int> bad = Fault{"no"};
+    Result<int> bad = Fault{"no", "", 0};
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.fault().text, "no");
     // A value that is itself a string is no fault.
@@ -35,7 +35,7 @@ TEST(Result, MovesAValueThatCannotBeCopiedOut) {
 TEST(Status, IsOkUnlessGivenAFault) {
     Status done;
     EXPECT_TRUE(done.ok());
-    Status refused = Fault{"busy"};
+    Status refused = Fault{"busy", "", 0};
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.fault().text, "busy");
 }

@@ -1,5 +1,7 @@
 #include "host/board/board_error.h"
 
+#include "host/text/harmless_text.h"
+
 namespace bbshost {
 
 const char* boardProblemText(BoardProblem problem) {
@@ -47,10 +49,7 @@ Fault toFault(const BoardError& error) {
     Fault fault{boardProblemText(error.problem), error.file, error.line};
     if (!error.detail.empty()) {
         fault.text += " (";
-        for (char c : error.detail) {
-            unsigned char u = static_cast<unsigned char>(c);
-            fault.text += (u < 0x20 || u == 0x7F) ? '?' : c;
-        }
+        fault.text += withoutControls(error.detail);
         fault.text += ")";
     }
     return fault;

@@ -1,5 +1,7 @@
 #include "host/board/person_name.h"
 
+#include "host/text/ascii_case.h"
+
 namespace bbshost {
 
 namespace {
@@ -46,7 +48,7 @@ std::string comparableName(std::string_view name) {
             blankPending = false;
         }
         char c = name[at++];
-        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        out += lowerAscii(c);
     }
     return out;
 }

@@ -81,7 +81,7 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
                      "[user 0]\nname=Other\nflags=B\n\n[user 7]\nname=Jane Caller\nlevel=10\n"
                      "flags=A\nvoice=555-0101\ncity=Springfield\n");
     }
-    ringcheck::UserRecord loaded(const UserStore& store) {
+    ringcheck::UserRecord loaded(UserStore& store) {
         ringcheck::UserRecord record;
         EXPECT_FALSE(store.load(7, record));
         return record;

@@ -3,7 +3,7 @@
 namespace bbshost {
 
 std::optional<BoardError> RecordStore::applyChecked(int recordNo, const RecordChange& change,
-                                                    const RecordCheck& check) const {
+                                                    const RecordCheck& check) {
     if (check && !change.empty()) {
         ringcheck::UserRecord onDisk;
         if (!load(recordNo, onDisk)) {

@@ -20,16 +20,15 @@ class RecordStore {
   public:
     virtual ~RecordStore() = default;
     // Reads record `recordNo`; on error `record` is untouched.
-    virtual std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const = 0;
+    virtual std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) = 0;
     // Writes `record` as record `recordNo`, whole or not at all: on error the
     // stored record is as it was.
-    virtual std::optional<BoardError> store(int recordNo,
-                                            const ringcheck::UserRecord& record) const = 0;
+    virtual std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) = 0;
     // Puts `change` into record `recordNo` as it stands now, keeping every
     // part of it the change does not mark (another session's flags among
     // them); a missing record is added as `change.wanted`.  An empty change
     // writes nothing.  Whole or not at all, like store().
-    virtual std::optional<BoardError> apply(int recordNo, const RecordChange& change) const = 0;
+    virtual std::optional<BoardError> apply(int recordNo, const RecordChange& change) = 0;
     // apply(), with `check` asked first about the record as it stands: a
     // reason writes nothing and gives kHeldBack with the reason as detail.
     // A store that others write too reads and checks under the lock of its
@@ -37,7 +36,7 @@ class RecordStore {
     // store only this session writes (the drop file).  A record not there
     // yet is not checked; an empty change checks nothing.
     virtual std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                                   const RecordCheck& check) const;
+                                                   const RecordCheck& check);
 };
 
 }  // namespace bbshost

@@ -37,7 +37,7 @@ std::optional<UserStore::Stamp> UserStore::stampNow() const {
     return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-std::optional<BoardError> UserStore::readCopy() const {
+std::optional<BoardError> UserStore::readCopy() {
     cached_ = false;
     std::string text;
     int error =
@@ -56,7 +56,7 @@ std::optional<BoardError> UserStore::readCopy() const {
     return std::nullopt;
 }
 
-std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) const {
+std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) {
     // The stamp is taken before the read: a change made while reading shows
     // as a new stamp next time.
     std::optional<Stamp> now = stampNow();
@@ -80,7 +80,7 @@ std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& r
     return std::nullopt;
 }
 
-std::optional<BoardError> UserStore::refreshUnderLock() const {
+std::optional<BoardError> UserStore::refreshUnderLock() {
     // Read again under the lock: another session may have written since we
     // last looked, and its record must survive our write.  Bytes that match
     // the copy need no second parse; only a changed file is parsed again.
@@ -98,7 +98,7 @@ std::optional<BoardError> UserStore::refreshUnderLock() const {
 }
 
 std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
-                                                 bool wholeRecord) const {
+                                                 bool wholeRecord) {
     if (auto mergeError = mergeUser(file_, recordNo, record, name_, wholeRecord)) {
         return mergeError;
     }
@@ -113,7 +113,7 @@ std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::
     return std::nullopt;
 }
 
-std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) const {
+std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
     lock.emplace(path_ + ".lock");
     if (lock->errorCode() != 0) {
         return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
@@ -122,8 +122,7 @@ std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& loc
     return refreshUnderLock();
 }
 
-std::optional<BoardError> UserStore::store(int recordNo,
-                                           const ringcheck::UserRecord& record) const {
+std::optional<BoardError> UserStore::store(int recordNo, const ringcheck::UserRecord& record) {
     std::optional<FileLock> lock;
     if (auto error = lockAndRefresh(lock)) {
         return error;
@@ -131,12 +130,12 @@ std::optional<BoardError> UserStore::store(int recordNo,
     return writeMerged(recordNo, record);
 }
 
-std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) const {
+std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
 std::optional<BoardError> UserStore::applyChecked(int recordNo, const RecordChange& change,
-                                                  const RecordCheck& check) const {
+                                                  const RecordCheck& check) {
     if (change.empty()) {
         return std::nullopt;
     }
@@ -157,7 +156,7 @@ std::optional<BoardError> UserStore::applyChecked(int recordNo, const RecordChan
     });
 }
 
-std::optional<BoardError> UserStore::writeDecided(int recordNo, const Decision& decide) const {
+std::optional<BoardError> UserStore::writeDecided(int recordNo, const Decision& decide) {
     std::optional<FileLock> lock;
     if (auto error = lockAndRefresh(lock)) {
         return error;

@@ -8,6 +8,7 @@
 #include "host/board/ini_text.h"
 #include "host/board/whole_number.h"
 #include "host/files/folder_names.h"
+#include "host/text/ascii_case.h"
 
 namespace bbshost {
 
@@ -53,9 +54,7 @@ bool parseLevel(std::string_view text, std::uint16_t& level) {
 }
 
 int flagBitOf(char c) {
-    if (c >= 'a' && c <= 'z') {
-        c = static_cast<char>(c - 'a' + 'A');
-    }
+    c = upperAscii(c);
     if (c >= 'A' && c <= 'Z') {
         return 31 - (c - 'A');
     }
@@ -148,8 +147,7 @@ class SectionKeys {
         size_t operator()(std::string_view key) const {
             size_t hash = 14695981039346656037ull;
             for (char c : key) {
-                hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) *
-                       1099511628211ull;
+                hash = (hash ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
             }
             return hash;
         }

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/check/test_board.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 
 namespace boardcheck {
 namespace {

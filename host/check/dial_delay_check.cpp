@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "host/check/setting_sense_check.h"
+#include "modem/training_time.h"
 #include "module/decimal_value.h"
-#include "tools/modemsim/handshake.h"
 
 namespace boardcheck {
 
 int handshakeSeconds(long bitsPerSecond) {
     // Rounded up: a DELAY that ends within the last second still gives up.
-    return (modemsim::handshakeMsForSpeed(bitsPerSecond) + 999) / 1000;
+    return (modem::handshakeMsForSpeed(bitsPerSecond) + 999) / 1000;
 }
 
 long leastDialDelay(long speed) {

@@ -10,7 +10,7 @@
 // America's cadence, the exchange's --ring-ms 6000: the caller answers on
 // the third ring, 12 s after the first), kAnswerSeconds to type ATA and
 // Enter, and the handshake at the board's speed, by the training times the
-// modem simulator gives real modems (tools/modemsim/handshake.h), in whole
+// modem simulator gives real modems (modem/training_time.h), in whole
 // seconds.  A speed that is unknown counts as the slowest.  A DELAY of 0 (no
 // time-out) or one that is no number (reported by setting_sense_check.h)
 // is not judged.

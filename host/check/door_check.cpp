@@ -19,12 +19,12 @@
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/dialout/dial_out.h"
-#include "host/door/door_sys.h"
-#include "host/door/drop_file_choice.h"
-#include "host/door/drop_file_read.h"
-#include "host/door/moduser_records.h"
+#include "host/dropfiles/door_sys.h"
+#include "host/dropfiles/drop_file_choice.h"
+#include "host/dropfiles/drop_file_read.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
+#include "host/records/moduser_records.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
 #include "module/flag_list.h"
@@ -317,8 +317,8 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
     const int user = static_cast<int>(dropFile.caller.userNumber);
     const std::string section = "[user " + std::to_string(user) + "]";
     std::string number;
-    // Read only: load() never writes.
-    const bbshost::UserStore users((board / "users.ini").string());
+    // Read only: load() never writes the file.
+    bbshost::UserStore users((board / "users.ini").string());
     ringcheck::UserRecord kept;
     if (!users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
         number = kept.voiceNumber;

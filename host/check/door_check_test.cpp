@@ -8,8 +8,8 @@
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
-#include "host/door/testing/package_samples.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/package_samples.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 
 namespace boardcheck {
 namespace {

@@ -1,7 +1,5 @@
 #include "host/check/finding.h"
 
-#include <cstdio>
-
 namespace boardcheck {
 
 std::string formatFinding(const Finding& finding) {
@@ -14,21 +12,6 @@ std::string formatFinding(const Finding& finding) {
     }
     out += ": ";
     out += finding.text;
-    return out;
-}
-
-std::string printable(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        }
-    }
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/text/harmless_text.h"
+
 namespace boardcheck {
 
 struct Finding {
@@ -20,7 +22,7 @@ using Findings = std::vector<Finding>;
 std::string formatFinding(const Finding& finding);
 
 // Text of the file shown with bytes outside 32-126 as "\xHH", so that a
-// finding always stays one line.
-std::string printable(const std::string& text);
+// finding always stays one line (host/text/harmless_text.h).
+using bbshost::printable;
 
 }  // namespace boardcheck

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "host/door/door32_sys.h"
+#include "host/dropfiles/door32_sys.h"
 
 namespace bbshost::door {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "host/dialout/dial_out_claim.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "host/session/bbs_host.h"
 #include "host/session/not_available_line.h"
 #include "host/testing/fakes.h"
@@ -126,8 +126,7 @@ class DoorHostTest : public DoorSessionTest {
             info.messagesPath = folder.file("messages.txt");
             probe.executables = {"/board/zunkx"};
             info.programFolders = {"/board"};
-            const RecordStore& store =
-                kept != nullptr ? static_cast<const RecordStore&>(*kept) : *records;
+            RecordStore& store = kept != nullptr ? static_cast<RecordStore&>(*kept) : *records;
             HostParts parts{line,  screen, keys,   time,  clock,  settings_,
                             store, log,    runner, probe, console};
             parts.events = &session();

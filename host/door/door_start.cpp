@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "host/door/door_sys.h"
-#include "host/door/drop_file_read.h"
 #include "host/door/hangup_now.h"
+#include "host/dropfiles/door_sys.h"
+#include "host/dropfiles/drop_file_read.h"
 
 namespace bbshost::door {
 
@@ -48,7 +48,7 @@ Status loadDropFile(const std::string& given, DoorStart& start) {
     return {};
 }
 
-const RecordStore& callerRecords(const DoorStart& start) {
+RecordStore& callerRecords(const DoorStart& start) {
     if (start.modUser) {
         return *start.modUser;
     }

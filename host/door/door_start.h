@@ -11,11 +11,11 @@
 
 #include "host/base/result.h"
 #include "host/config/board_config.h"
-#include "host/door/door_records.h"
 #include "host/door/door_session.h"
-#include "host/door/drop_file_choice.h"
-#include "host/door/kept_records.h"
-#include "host/door/moduser_records.h"
+#include "host/dropfiles/drop_file_choice.h"
+#include "host/records/door_records.h"
+#include "host/records/kept_records.h"
+#include "host/records/moduser_records.h"
 
 namespace bbshost::door {
 
@@ -38,7 +38,7 @@ struct DoorStart {
 // Where the session's record is read and written: the kept record with
 // READBACK=no, it and MODUSER.DAT with READBACK=moduser, else DOOR.SYS (see
 // leavesDropFileAsWritten).
-const RecordStore& callerRecords(const DoorStart& start);
+RecordStore& callerRecords(const DoorStart& start);
 
 // Reads and checks the drop file `given` (relative to the current folder:
 // call it before changing into the board folder).

@@ -53,8 +53,7 @@ TEST_P(NumberQuestion, TakesOnlyANumberAndKeepsAVerifiedOne) {
     EXPECT_EQ(fields, static_cast<int>(c.answers.size())) << host.trace;
     int refusals = 0;
     for (std::size_t at = host.screen().find("That is no telephone number");
-         at != std::string::npos;
-         at = host.screen().find("That is no telephone number", at + 1)) {
+         at != std::string::npos; at = host.screen().find("That is no telephone number", at + 1)) {
         ++refusals;
     }
     EXPECT_EQ(refusals, c.refusalsShown) << host.screen();
@@ -64,30 +63,90 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NumberQuestion,
     ::testing::Values(
         // the first answer taken
-        QuestionCase{"taken", "", false, {"555-0101"}, "555-0101",
-                     "the caller gave the number 555-0101"},
+        QuestionCase{
+            "taken", "", false, {"555-0101"}, "555-0101", "the caller gave the number 555-0101"},
         // a name, then blanks inside: three refusals, no number
-        QuestionCase{"three refused", "", false, {"Carol Caller", "555 0101", "(555) 0101"}, "",
+        QuestionCase{"three refused",
+                     "",
+                     false,
+                     {"Carol Caller", "555 0101", "(555) 0101"},
+                     "",
                      "the caller gave no number the door takes (3 answers refused), so there is "
                      "none to call",
                      3},
-        QuestionCase{"third time", "", false, {"---", "555;0101", "(555)0101"}, "(555)0101",
-                     "the caller gave the number (555)0101", 2},
+        QuestionCase{"third time",
+                     "",
+                     false,
+                     {"---", "555;0101", "(555)0101"},
+                     "(555)0101",
+                     "the caller gave the number (555)0101",
+                     2},
         // Enter keeps the number of an earlier session
-        QuestionCase{"kept", "555-0199", false, {""}, "555-0199",
-                     "the caller kept the number 555-0199"},
+        QuestionCase{
+            "kept", "555-0199", false, {""}, "555-0199", "the caller kept the number 555-0199"},
         // but another one may still be given before it is verified
-        QuestionCase{"changed", "555-0199", false, {"555-0200"}, "555-0200",
+        QuestionCase{"changed",
+                     "555-0199",
+                     false,
+                     {"555-0200"},
+                     "555-0200",
                      "the caller gave the number 555-0200"},
         // three refusals lose no number kept before
-        QuestionCase{"refused keeps", "555-0199", false, {"x", "y", "z"}, "555-0199",
+        QuestionCase{"refused keeps",
+                     "555-0199",
+                     false,
+                     {"x", "y", "z"},
+                     "555-0199",
                      "the caller gave no number the door takes (3 answers refused), so the "
                      "number 555-0199 stays",
                      3},
         // after a verified call-back the caller is not asked
-        QuestionCase{"verified", "555-0199", true, {}, "555-0199",
+        QuestionCase{"verified",
+                     "555-0199",
+                     true,
+                     {},
+                     "555-0199",
                      "the number 555-0199 is verified, so the caller was not asked for one (the "
                      "sysop edits it in users.ini)"}));
 
+struct AnswerCase {
+    const char* typed;
+    std::optional<NumberAnswerProblem> problem;
+    const char* number;  // taken, when no problem
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << "\"" << c.typed << "\"";
+}
+
+class NumberAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(NumberAnswers, PassOnlyWhatATelephoneNumberIsMadeOf) {
+    const AnswerCase& c = GetParam();
+    std::string number = "unchanged";
+    EXPECT_EQ(screenNumberAnswer(c.typed, number), c.problem);
+    EXPECT_EQ(number, c.problem ? "unchanged" : c.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberAnswers,
+                         ::testing::Values(
+                             // every separator, blanks around dropped
+                             AnswerCase{"  +1 ", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{" (555) 010-1 ", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{" (555)010-1.2/3 ", std::nullopt, "(555)010-1.2/3"},
+                             AnswerCase{"555-0101", std::nullopt, "555-0101"},
+                             // nothing, or separators only
+                             AnswerCase{"", NumberAnswerProblem::kEmpty, ""},
+                             AnswerCase{"   ", NumberAnswerProblem::kEmpty, ""},
+                             AnswerCase{"-()./", NumberAnswerProblem::kNoDigit, ""},
+                             // a modem's dial modifiers would act on the modem: ";" back to
+                             // command mode, "W" wait, "," pause, "T"/"P" dialling
+                             AnswerCase{"555-0101;", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{"555W0101", NumberAnswerProblem::kNotAllowed, ""},
+                             AnswerCase{"555,0101", NumberAnswerProblem::kNotAllowed, ""},
+                             // a name typed where the number belongs
+                             AnswerCase{"Carol Caller", NumberAnswerProblem::kNotAllowed, ""}));
+
 }  // namespace
+
 }  // namespace bbshost::door

@@ -1,11 +1,11 @@
 // What the door takes from the drop file each package really wrote, and
 // that a session which changes nothing gives each file back byte for byte.
 
+#include "host/dropfiles/testing/package_samples.h"
+
 #include <gtest/gtest.h>
 
-#include "host/door/door_sys.h"
-#include "host/door/door_sys_write.h"
-#include "host/door/testing/package_samples.h"
+#include "host/dropfiles/door_sys.h"
 
 namespace bbshost::door {
 namespace {

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/text/ascii_case.h"
+
 namespace bbshost {
 
-// ASCII-only equality but for letter case: DOS names, and the section names
-// and keys of the board's INI files, which DOS tools wrote in any case.
-bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+// Names are matched with sameNameIgnoringCase (host/text/ascii_case.h):
+// DOS tools wrote them in any case.
 
 // The names of `folder`'s entries ("." and ".." left out), sorted; empty
 // when the folder cannot be read.

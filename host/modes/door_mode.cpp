@@ -86,7 +86,7 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         messages.note(channelNote);
     }
     const door::DoorRecords& records = *start.records;
-    const RecordStore& callerRecords = door::callerRecords(start);
+    RecordStore& callerRecords = door::callerRecords(start);
     start.settings.cp437Caller = options.cp437;
     PosixLineLocks locks(processSerialLineSettings());
     std::unique_ptr<TerminalCallerLine> terminal;

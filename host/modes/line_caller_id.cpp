@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/session/harmless_text.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

@@ -66,11 +66,11 @@ struct SessionServices {
 };
 
 struct SessionPlan {
-    SessionPlan(const Options& o, const OpenedBoard& b, const RecordStore& r, MessageSink& m)
+    SessionPlan(const Options& o, const OpenedBoard& b, RecordStore& r, MessageSink& m)
         : options(o), board(b), records(r), messages(m) {}
     const Options& options;
     const OpenedBoard& board;
-    const RecordStore& records;
+    RecordStore& records;
     MessageSink& messages;  // the mode's: refusals, the summary, the console
     int recordNo = 0;
     int minutes = 0;

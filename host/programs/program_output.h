@@ -1,6 +1,6 @@
 #pragma once
 // What a program writes, on its way into programs.log: line by line, made
-// harmless as the host's own lines are (host/session/harmless_text.h: a
+// harmless as the host's own lines are (host/text/harmless_text.h: a
 // raw 0x9B from a caller's name echoed back acts on no terminal), and at
 // most a fixed amount a run, so that a program that never stops talking
 // cannot fill the disk.  A last line without its line end is given one,

@@ -67,7 +67,7 @@ struct HostParts {
     TimeKeeper& time;
     Clock& clock;
     const BoardConfig& config;  // settings.ini as the board was read
-    const RecordStore& users;
+    RecordStore& users;
     EventLog& log;
     ProgramRunner& runner;
     FileProbe& probe;

@@ -37,7 +37,7 @@ class BbsHostTest : public ::testing::Test {
     }
     std::string log() { return folder.read("bbs.log"); }
     // The session on another record store than the board's users.ini.
-    BbsHost& hostOn(const RecordStore& records) {
+    BbsHost& hostOn(RecordStore& records) {
         HostParts other{line,    screen,   keys,   time,  clock,  settings,
                         records, eventLog, runner, probe, console};
         host_ = std::make_unique<BbsHost>(other, session, caller);
@@ -151,34 +151,31 @@ TEST_F(BbsHostTest, TheRecordIsOnDiskBeforeAnyProgramRuns) {
 // may not write.
 class UnwritableRecords : public RecordStore {
   public:
-    explicit UnwritableRecords(const RecordStore& real) : real_(real) {}
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override {
+    explicit UnwritableRecords(RecordStore& real) : real_(real) {}
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override {
         return real_.load(recordNo, record);
     }
-    std::optional<BoardError> store(int, const ringcheck::UserRecord&) const override {
-        return full();
-    }
-    std::optional<BoardError> apply(int, const RecordChange&) const override { return full(); }
+    std::optional<BoardError> store(int, const ringcheck::UserRecord&) override { return full(); }
+    std::optional<BoardError> apply(int, const RecordChange&) override { return full(); }
 
   private:
     static BoardError full() {
         return BoardError{"users.ini", 0, BoardProblem::kCannotWrite, "No space left on device"};
     }
-    const RecordStore& real_;
+    RecordStore& real_;
 };
 
 // Refuses the first write, stores every later one.
 class FlakyRecords : public RecordStore {
   public:
-    explicit FlakyRecords(const RecordStore& real) : real_(real) {}
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) const override {
+    explicit FlakyRecords(RecordStore& real) : real_(real) {}
+    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override {
         return real_.load(recordNo, record);
     }
-    std::optional<BoardError> store(int recordNo,
-                                    const ringcheck::UserRecord& record) const override {
+    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override {
         return failedOnce() ? real_.store(recordNo, record) : full();
     }
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) const override {
+    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override {
         return failedOnce() ? real_.apply(recordNo, change) : full();
     }
 
@@ -191,7 +188,7 @@ class FlakyRecords : public RecordStore {
     static BoardError full() {
         return BoardError{"users.ini", 0, BoardProblem::kCannotWrite, "No space left on device"};
     }
-    const RecordStore& real_;
+    RecordStore& real_;
     mutable bool failed_ = false;
 };
 

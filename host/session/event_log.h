@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "host/session/clock.h"
-#include "host/session/harmless_text.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

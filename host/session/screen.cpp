@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/session/cp437.h"
-#include "host/session/harmless_text.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

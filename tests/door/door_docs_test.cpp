@@ -21,8 +21,8 @@
 
 #include "host/config/board_config.h"
 #include "host/dialout/dial_out.h"
-#include "host/door/testing/package_samples.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/package_samples.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"

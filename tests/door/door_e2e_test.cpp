@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "host/door/testing/package_samples.h"
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/package_samples.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "host/lines/line_claim.h"
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
@@ -575,7 +575,8 @@ TEST_F(DoorCallback, ASecondSessionWaitingAtTheQuestionIsStoppedOnceTheFirstFail
     EXPECT_EQ(banners, 1u) << programs;
     EXPECT_NE(board.read("users.ini").find("flags=W\n"), std::string::npos);
     const std::string log = board.read("bbs.log");
-    const std::string why = "zunkx not run for user 2: the record on disk holds the attempt mark (W)";
+    const std::string why =
+        "zunkx not run for user 2: the record on disk holds the attempt mark (W)";
     ASSERT_NE(log.find(why), std::string::npos) << log;
     EXPECT_EQ(log.find(why, log.find(why) + 1), std::string::npos) << "said once: " << log;
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/door/testing/sample_door_sys.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_program.h"

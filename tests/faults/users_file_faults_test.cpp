@@ -62,7 +62,7 @@ TEST(UsersFileUnderSigkill, IsTheOldOrTheNewFileWhole) {
     ASSERT_FALSE(dir.path().empty());
     const std::string path = dir.file("users.ini");
     writeFile(path, usersFile());
-    const bbshost::UserStore store(path);
+    bbshost::UserStore store(path);
     int lastSeen = -1;
     for (int round = 0; round < 30; ++round) {
         const pid_t session = ::fork();
@@ -129,7 +129,7 @@ TEST(UsersFileUnderConcurrentSessions, LosesNoUpdate) {
     ASSERT_FALSE(dir.path().empty());
     const std::string path = dir.file("users.ini");
     writeFile(path, usersFile());
-    const bbshost::UserStore store(path);
+    bbshost::UserStore store(path);
     pid_t sessions[kSessions];
     for (int s = 0; s < kSessions; ++s) {
         sessions[s] = ::fork();

@@ -1,0 +1,91 @@
+#include "host/records/door_records.h"
+
+#include <cstring>
+#include <utility>
+
+#include "host/dropfiles/door_sys.h"
+#include "host/files/file_io.h"
+
+namespace bbshost::door {
+
+namespace {
+
+void copyText(char (&target)[ringcheck::kUserTextSize], const std::string& text) {
+    // The reader holds text fields to 79 characters, so nothing is cut here.
+    std::size_t length = std::min(text.size(), sizeof target - 1);
+    std::memcpy(target, text.data(), length);
+    target[length] = '\0';
+}
+
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ringcheck::UserRecord recordOf(const DoorCaller& caller) {
+    ringcheck::UserRecord record;
+    copyText(record.name, caller.name);
+    copyText(record.voiceNumber, caller.voiceNumber);
+    copyText(record.dataNumber, caller.dataNumber);
+    record.level = caller.level;
+    record.flags = caller.flags;
+    return record;
+}
+
+DoorRecords::DoorRecords(std::string path, DoorSys file, DoorCaller caller)
+    : path_(std::move(path)), file_(std::move(file)), caller_(std::move(caller)) {
+    level_ = caller_.level;
+    flags_ = caller_.flags;
+    // The reading gives the file back byte for byte, so its bytes are the
+    // file's as read.
+    identity_ = identityNow(path_, doorSysBytes(file_));
+}
+
+std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
+    if (recordNo != caller_.userNumber) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
+                          "user " + std::to_string(recordNo)};
+    }
+    record = recordOf(caller_);
+    return std::nullopt;
+}
+
+std::optional<BoardError> DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
+    ringcheck::UserRecord onDisk = recordOf(caller_);
+    onDisk.level = level_;
+    onDisk.flags = flags_;
+    return apply(recordNo, changeBetween(onDisk, record));
+}
+
+bool DoorRecords::nodeMovedOn() const {
+    return whatDiffers(path_, identity_).has_value();
+}
+
+std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) {
+    if (recordNo != caller_.userNumber) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
+                          "user " + std::to_string(recordNo)};
+    }
+    ringcheck::UserRecord record = recordOf(caller_);
+    record.level = level_;
+    record.flags = flags_;
+    applyChange(change, record);
+    if (record.level == level_ && (record.flags & kLetterFlags) == (flags_ & kLetterFlags)) {
+        return std::nullopt;  // the file holds it already
+    }
+    if (auto differs = whatDiffers(path_, identity_)) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
+    }
+    std::string bytes = doorSysWithGrant(file_, caller_, record.level, record.flags);
+    if (int error = writeFileAtomically(path_, bytes); error != 0) {
+        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    }
+    level_ = record.level;
+    flags_ = record.flags;
+    identity_ = identityNow(path_, std::move(bytes));
+    return std::nullopt;
+}
+
+}  // namespace bbshost::door
