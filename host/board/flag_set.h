@@ -29,9 +29,7 @@ class FlagSet {
     constexpr bool empty() const { return bits_ == 0; }
     // Whether every flag of `wanted` is here; an empty `wanted` is held by
     // every set, as the module's gates test it.
-    constexpr bool holdsAll(FlagSet wanted) const {
-        return (bits_ & wanted.bits_) == wanted.bits_;
-    }
+    constexpr bool holdsAll(FlagSet wanted) const { return (bits_ & wanted.bits_) == wanted.bits_; }
     constexpr bool holdsAny(FlagSet some) const { return (bits_ & some.bits_) != 0; }
     constexpr FlagSet operator|(FlagSet other) const { return FlagSet(bits_ | other.bits_); }
     constexpr FlagSet operator&(FlagSet other) const { return FlagSet(bits_ & other.bits_); }

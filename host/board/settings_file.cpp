@@ -5,8 +5,7 @@
 
 namespace bbshost {
 
-Result<SettingsFile, BoardError> parseSettings(std::string_view text,
-                                               const std::string& fileName) {
+Result<SettingsFile, BoardError> parseSettings(std::string_view text, const std::string& fileName) {
     std::vector<IniLine> lines;
     if (auto error = splitIniLines(text, fileName, lines)) {
         return *error;

@@ -19,7 +19,9 @@ TEST(SettingsFile, FindsValuesBySetAndKeyKeepingBlanksAfterTheEquals) {
         "settings.ini");
     ASSERT_TRUE(read) << describeBoardError(read.fault());
     const SettingsFile& settings = *read;
-    auto value = [&](const char* set, const char* key) { return findSetting(settings, set, key)->value; };
+    auto value = [&](const char* set, const char* key) {
+        return findSetting(settings, set, key)->value;
+    };
     // Everything after the first "=" is the value; a trailing blank stays, a CR goes.
     EXPECT_EQ(value("zunk", "BBSNAME"), "The Board ");
     EXPECT_EQ(value("zunk", "DELAY"), " 5");
@@ -95,7 +97,8 @@ TEST(SettingsFile, NulInsideAValueIsRefused) {
     auto read = parseSettings(std::string_view("[zunk]\nA=1\0x\n", 13), "settings.ini");
     ASSERT_FALSE(read);
     EXPECT_EQ(read.fault().problem, BoardProblem::kControlCharacter);
-    EXPECT_EQ(describeBoardError(read.fault()), "settings.ini:2: holds a control character (code 0)");
+    EXPECT_EQ(describeBoardError(read.fault()),
+              "settings.ini:2: holds a control character (code 0)");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "host/board/ini_text.h"
-#include "host/config/board_config.h"
 #include "host/board/users_file.h"
 #include "host/board/whole_number.h"
 #include "host/check/caller_check.h"
@@ -17,6 +16,7 @@
 #include "host/check/setting_sense_check.h"
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
+#include "host/config/board_config.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"

@@ -13,11 +13,11 @@
 #include <iterator>
 #include <vector>
 
-#include "host/config/board_config.h"
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
+#include "host/config/board_config.h"
 #include "host/dialout/dial_out.h"
 #include "host/dropfiles/door_sys.h"
 #include "host/dropfiles/drop_file_choice.h"
@@ -158,8 +158,7 @@ void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Fi
     }
     if (!known) {
         findings.push_back(
-            {kSettingsFile,
-             door.speed ? 0 : host.dialOutSpeed.line,
+            {kSettingsFile, door.speed ? 0 : host.dialOutSpeed.line,
              "the dial-out speed " + std::to_string(line.speed) +
                  " is none the dialer knows (300, 1200, 2400, 4800, 9600, 19200): it would set "
                  "2400"});
@@ -375,9 +374,8 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
         checkDoor32(board, dropFile, settings, host, findings);
         return;
     }
-    checked.push_back(
-        "the drop file " + printable(found) +
-        (askNumber ? "" : ", the caller's numbers screened as the module would"));
+    checked.push_back("the drop file " + printable(found) +
+                      (askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!askNumber) {
         checkNumbers(found, file, dropFile.caller, settings, findings);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/config/board_config.h"
 #include "host/check/finding.h"
+#include "host/config/board_config.h"
 #include "module/module_settings.h"
 
 namespace boardcheck {

@@ -1,10 +1,10 @@
 #include "host/check/setting_sense_check.h"
-#include "host/config/nearest_key.h"
-#include "host/files/folder_names.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "host/config/nearest_key.h"
+#include "host/files/folder_names.h"
 #include "module/decimal_value.h"
 
 namespace boardcheck {

@@ -102,7 +102,8 @@ TEST(CheckedSettings, AbsentKeysTakeTheirDefaultsAndLongOnesAreCut) {
     const bbshost::BoardConfigRead read = bbshost::readBoardConfig(text, "settings.ini");
     ASSERT_TRUE(read.faults.empty());
     Findings findings;
-    const ringcheck::ModuleSettings effective = checkSettings(read.config, "settings.ini", findings);
+    const ringcheck::ModuleSettings effective =
+        checkSettings(read.config, "settings.ini", findings);
     EXPECT_STREQ(effective.modemRes, "AT&F");
     EXPECT_STREQ(effective.modemInit, "ATE0V1X4H0");
     EXPECT_STREQ(effective.dialCmd, "ATDT12345");

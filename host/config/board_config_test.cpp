@@ -33,9 +33,8 @@ struct TakenCase {
 class HostKeysTaken : public ::testing::TestWithParam<TakenCase> {};
 
 TEST_P(HostKeysTaken, IntoTheirTypedFieldWithTheirLine) {
-    BoardConfigRead read =
-        readBoardConfig(std::string("[zunk]\nTESTFLAGS=V\n[bbs-host]\n") + GetParam().line + "\n",
-                        "settings.ini");
+    BoardConfigRead read = readBoardConfig(
+        std::string("[zunk]\nTESTFLAGS=V\n[bbs-host]\n") + GetParam().line + "\n", "settings.ini");
     ASSERT_TRUE(read.faults.empty()) << read.faults.front().describe();
     EXPECT_EQ(GetParam().field(read.config.host), GetParam().value);
     EXPECT_EQ(GetParam().lineOf(read.config.host), 4);
@@ -54,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& h) { return joined(h.dialOutDevices.value); },
                   "</dev/ttyUSB0@115200></dev/ttyUSB1>",
                   [](auto& h) { return h.dialOutDevices.line; }},
-        TakenCase{"DIALOUTWAIT=0", [](auto& h) { return std::to_string(h.dialOutWait.value); },
-                  "0", [](auto& h) { return h.dialOutWait.line; }},
+        TakenCase{"DIALOUTWAIT=0", [](auto& h) { return std::to_string(h.dialOutWait.value); }, "0",
+                  [](auto& h) { return h.dialOutWait.line; }},
         TakenCase{"READBACK=MODUSER",
                   [](auto& h) { return std::to_string(static_cast<int>(h.readBack.value)); },
                   std::to_string(static_cast<int>(ReadBack::kModUser)),
@@ -64,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& h) { return std::string(h.keepsOwnRecords() ? "own" : "drop file"); },
                   "own", [](auto& h) { return h.readBack.line; }},
         // either case; the asked number lives in the door's own record
-        TakenCase{"ASKNUMBER=YES\nREADBACK=no", [](auto& h) { return std::to_string(h.askNumber.value); },
-                  "1", [](auto& h) { return h.askNumber.line; }},
+        TakenCase{"ASKNUMBER=YES\nREADBACK=no",
+                  [](auto& h) { return std::to_string(h.askNumber.value); }, "1",
+                  [](auto& h) { return h.askNumber.line; }},
         TakenCase{"NUMBERPROMPT=Number: ", [](auto& h) { return h.numberPrompt.value; },
                   "Number: ", [](auto& h) { return h.numberPrompt.line; }},
         // split once, placeholders left for the run

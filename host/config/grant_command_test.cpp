@@ -19,8 +19,8 @@ std::vector<std::string> argumentsOf(const std::string& text, const GrantValues&
 
 TEST(GrantProgram, PlaceholdersGoIntoEachWordAfterTheSplit) {
     EXPECT_EQ(argumentsOf("/usr/local/bin/grant-access  %U\t%L %F --node=%N 100%%", kValues),
-              (std::vector<std::string>{"/usr/local/bin/grant-access", "7", "50", "AV2",
-                                        "--node=3", "100%"}));
+              (std::vector<std::string>{"/usr/local/bin/grant-access", "7", "50", "AV2", "--node=3",
+                                        "100%"}));
 }
 
 TEST(GrantProgram, NoFlagsIsAnEmptyArgumentNotAMissingOne) {

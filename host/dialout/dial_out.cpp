@@ -53,8 +53,7 @@ Result<DialOutLine> chooseDialOutLine(std::optional<long> port, std::optional<lo
     if (*chosenPort && !*chosenSpeed) {
         // Half a line is a mistake, not a wish for the local console.
         return Fault{"the dial-out modem on port " + std::to_string(chosen.port) +
-                     " has no speed: give --speed BPS or [" + kHostSettingsName +
-                     "] DIALOUTSPEED"};
+                     " has no speed: give --speed BPS or [" + kHostSettingsName + "] DIALOUTSPEED"};
     }
     if (!chosen.configured()) {
         return chosen;

@@ -38,12 +38,11 @@ class DialOutTable : public ::testing::TestWithParam<DialOutCase> {};
 
 TEST_P(DialOutTable, ChoosesTheLineOrRefuses) {
     const DialOutCase& c = GetParam();
-    auto line = chooseDialOutLine(c.port, c.speed, settingsOf(c.settings),
-                                  [&](const char* name) -> const char* {
-                                      auto found = c.environment.find(name);
-                                      return found == c.environment.end() ? nullptr
-                                                                          : found->second.c_str();
-                                  });
+    auto line = chooseDialOutLine(
+        c.port, c.speed, settingsOf(c.settings), [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        });
     if (!c.refusal.empty()) {
         ASSERT_FALSE(line);
         EXPECT_EQ(line.fault().text, c.refusal);

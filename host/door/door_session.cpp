@@ -7,10 +7,10 @@
 
 #include "dialer/exit_code.h"
 #include "host/dialout/dial_out_claim.h"
-#include "host/lines/fossil_port.h"
 #include "host/door/hangup_now.h"
 #include "host/door/number_question.h"
 #include "host/files/file_io.h"
+#include "host/lines/fossil_port.h"
 #include "host/process/termination_signals.h"
 #include "host/programs/program_command.h"
 #include "host/session/bbs_host.h"
@@ -98,12 +98,12 @@ void DoorSession::removeStaleHangupFile() {
 Status DoorSession::claimLine() {
     dialout::DialOutClaim claim = dialout::claimDialOutLine(
         settings_.dialOut.devices, settings_.dialOut.waitSeconds,
-        dialout::DialOutClaimParts{
-            parts_.locks, parts_.clock,
-            [this](const std::string& text) {
-                dialout::tellCallerOnLine(parts_.line, text, settings_.cp437Caller);
-            },
-            [this](const std::string& text) { hostLog(text); }});
+        dialout::DialOutClaimParts{parts_.locks, parts_.clock,
+                                   [this](const std::string& text) {
+                                       dialout::tellCallerOnLine(parts_.line, text,
+                                                                 settings_.cp437Caller);
+                                   },
+                                   [this](const std::string& text) { hostLog(text); }});
     if (!claim.held) {
         // What the caller was told: busy lines, or none that can be used.
         tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
@@ -297,12 +297,12 @@ void DoorSession::runGrant(const ringcheck::UserRecord& caller) {
                                     ? "it did not end on SIGTERM and was killed (SIGKILL) 2 s later"
                                     : "it was stopped with SIGTERM";
         hostLog("grant program " + joinWords(argv) + " ran past its " +
-                std::to_string(grantSeconds) + " s (GRANTSECONDS): " + how +
-                "; exit code " + std::to_string(outcome.exitCode) + leftBehind);
+                std::to_string(grantSeconds) + " s (GRANTSECONDS): " + how + "; exit code " +
+                std::to_string(outcome.exitCode) + leftBehind);
         return;
     }
-    hostLog("grant program " + joinWords(argv) + ": exit code " +
-            std::to_string(outcome.exitCode) + leftBehind);
+    hostLog("grant program " + joinWords(argv) + ": exit code " + std::to_string(outcome.exitCode) +
+            leftBehind);
 }
 
 void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitStatus*/,

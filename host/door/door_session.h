@@ -39,8 +39,6 @@
 #include "host/board/flag_set.h"
 #include "host/config/host_settings.h"
 #include "host/dialout/dial_out.h"
-#include "host/records/door_records.h"
-#include "host/records/kept_records.h"
 #include "host/door/outcome_texts.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/door_caller_line.h"

@@ -399,7 +399,8 @@ TEST_F(DoorSessionTest, ABusyLineRunsNoDialerAndLeavesDoorSysAlone) {
     EXPECT_EQ(folder.read("DOOR.SYS"), before);
     EXPECT_TRUE(opened.empty());
     // Each text on its own line, on the caller's (telnet) side.
-    EXPECT_EQ(telnet.sent, std::string("\r\n") + dialout::kAllLinesBusy + "\r\n\r\n" + dialout::kNoLineFree + "\r\n");
+    EXPECT_EQ(telnet.sent, std::string("\r\n") + dialout::kAllLinesBusy + "\r\n\r\n" +
+                               dialout::kNoLineFree + "\r\n");
     EXPECT_NE(folder.read("bbs.log").find("the caller waits up to 45 s"), std::string::npos);
 }
 

@@ -1,5 +1,4 @@
 #include "host/lines/caller_modem_line.h"
-#include "host/lines/fossil_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/lines/fossil_port.h"
 #include "host/lines/line_claim.h"
 
 namespace bbshost {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "host/door/caller_socket.h"
 #include "host/dialout/dial_out_claim.h"
+#include "host/door/caller_socket.h"
 #include "host/door/door_session.h"
 #include "host/door/door_start.h"
 #include "host/lines/door_caller_line.h"
@@ -73,9 +73,9 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         channelNote = channel.note;
     }
     start.note = [&messages](const std::string& text) { messages.note(text); };
-    if (Status configured = door::configureDoor(givenValue(options, "--port", options.port),
-                                                givenValue(options, "--speed", options.speed),
-                                                board.config, start);
+    if (Status configured =
+            door::configureDoor(givenValue(options, "--port", options.port),
+                                givenValue(options, "--speed", options.speed), board.config, start);
         !configured) {
         return messages.refuse(configured.fault().describe(), "the door's settings cannot be used");
     }
@@ -112,7 +112,8 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
-                                   services.clock, dialout::openDialOutLine, locks, start.kept.get()},
+                                   services.clock, dialout::openDialOutLine, locks,
+                                   start.kept.get()},
             start.settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;

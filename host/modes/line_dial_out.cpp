@@ -45,10 +45,10 @@ Status LineDialOut::programStarting(const ringcheck::UserRecord&) {
     dialout::DialOutClaim claim = dialout::claimDialOutLine(
         {device}, waitSeconds_,
         dialout::DialOutClaimParts{parts_.locks, parts_.clock,
-                                [this](const std::string& text) {
-                                    dialout::tellCallerOnLine(parts_.line, text, parts_.cp437);
-                                },
-                                log});
+                                   [this](const std::string& text) {
+                                       dialout::tellCallerOnLine(parts_.line, text, parts_.cp437);
+                                   },
+                                   log});
     if (!claim.held) {
         return Fault{claim.why};
     }

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "host/board/record_store.h"
-#include "host/config/board_config.h"
 #include "host/command_line.h"
+#include "host/config/board_config.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/terminal_caller_line.h"
 #include "host/modes/message_sink.h"

@@ -8,8 +8,8 @@
 #include "host/files/file_io.h"
 #include "host/process/termination_signals.h"
 #include "host/session/gate_refusal.h"
-#include "host/session/harmless_text.h"
 #include "host/session/message_base.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

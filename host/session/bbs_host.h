@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/config/board_config.h"
 #include "host/board/user_store.h"
+#include "host/config/board_config.h"
 #include "host/programs/program_command.h"
 #include "host/programs/program_runner.h"
 #include "host/session/caller_record.h"

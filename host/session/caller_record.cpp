@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "host/board/flag_set.h"
 #include "host/board/record_change.h"
 #include "host/board/users_file.h"
-#include "host/board/flag_set.h"
 
 namespace bbshost {
 
-CallerRecord::CallerRecord(const RecordStore& store, int recordNo,
-                           const ringcheck::UserRecord& caller)
+CallerRecord::CallerRecord(RecordStore& store, int recordNo, const ringcheck::UserRecord& caller)
     : store_(store),
       recordNo_(recordNo),
       live_(caller),

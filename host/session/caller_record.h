@@ -52,7 +52,7 @@ struct RecordLost {
 
 class CallerRecord {
   public:
-    CallerRecord(const RecordStore& store, int recordNo, const ringcheck::UserRecord& caller);
+    CallerRecord(RecordStore& store, int recordNo, const ringcheck::UserRecord& caller);
 
     ringcheck::UserRecord& live() { return live_; }
     const ringcheck::UserRecord& live() const { return live_; }
@@ -94,7 +94,7 @@ class CallerRecord {
     Result<void, BoardError> write(const ringcheck::UserRecord& wanted,
                                    const RecordCheck& check = nullptr);
 
-    const RecordStore& store_;
+    RecordStore& store_;
     int recordNo_;
     ringcheck::UserRecord live_;
     ringcheck::UserRecord written_;

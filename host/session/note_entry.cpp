@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/files/file_io.h"
-#include "host/session/harmless_text.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

@@ -4,7 +4,7 @@
 
 #include "host/files/file_io.h"
 #include "host/programs/program_command.h"
-#include "host/session/harmless_text.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 

@@ -45,8 +45,8 @@ int clearAttempt(const std::string& board, int recordNo, std::ostream& out, std:
         return 2;
     }
     out << "bbs-host: " << who << ": attempt flags " << (before & attempt).list()
-        << " cleared, flags " << before.listOrNone() << " -> "
-        << FlagSet(record.flags).listOrNone() << "; the caller may ask for the call-back again\n";
+        << " cleared, flags " << before.listOrNone() << " -> " << FlagSet(record.flags).listOrNone()
+        << "; the caller may ask for the call-back again\n";
     return 0;
 }
 
