@@ -49,7 +49,7 @@ Fault toFault(const BoardError& error) {
     Fault fault{boardProblemText(error.problem), error.file, error.line};
     if (!error.detail.empty()) {
         fault.text += " (";
-        fault.text += withoutControls(error.detail);
+        fault.text += harmlessForScreen(error.detail);
         fault.text += ")";
     }
     return fault;

@@ -48,7 +48,7 @@ std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, 
 Finding fromBoardError(const bbshost::BoardError& error) {
     std::string text = bbshost::boardProblemText(error.problem);
     if (!error.detail.empty()) {
-        text += " (" + printable(error.detail) + ")";
+        text += " (" + harmlessForChecker(error.detail) + ")";
     }
     return {error.file, error.line, text};
 }
@@ -109,7 +109,7 @@ long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
 
 // "DELAY 45 s at 2400 bps", as it was judged.
 std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
-    return std::string("DELAY ") + printable(settings.delay) + " s judged at " +
+    return std::string("DELAY ") + harmlessForChecker(settings.delay) + " s judged at " +
            (speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the speed is not known)");
 }
 
@@ -150,7 +150,8 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     }
     // Every key the host would refuse the board for, each once, at its line.
     for (const bbshost::Fault& fault : board_read.faults) {
-        findings.push_back({fault.file, fault.line, fault.text + "; bbs-host refuses the board"});
+        findings.push_back({fault.file, fault.line,
+                            harmlessForChecker(fault.text) + "; bbs-host refuses the board"});
     }
     SettingsRead read{checkSettings(board_read.config, fileName, findings),
                       board_read.config.zunk.lineOf(ringcheck::Setting::kSetLevel)};
@@ -321,7 +322,7 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     if (moduleFolders != nullptr) {
         const std::string loaded = checkModuleFile(moduleName, *moduleFolders, findings);
         if (!loaded.empty()) {
-            checked.push_back("the module " + printable(loaded) +
+            checked.push_back("the module " + harmlessForChecker(loaded) +
                               ": it loads as bbs-host loads it");
         }
     }
@@ -329,7 +330,7 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         checkTextDataFile(board, arg != nullptr ? arg : ringcheck::kDefaultTextFileName, findings);
     if (textFile) {
         checked.push_back("the text data file " +
-                          printable(fs::path(*textFile).filename().string()) +
+                          harmlessForChecker(fs::path(*textFile).filename().string()) +
                           ": every message block as the module looks it up");
     }
     const SettingsRead settings =

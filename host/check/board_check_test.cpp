@@ -108,6 +108,30 @@ TEST_F(BoardCheck, ReportsEachFindingWithFileAndLineThenTheCount) {
                   ": 2 findings\n");
 }
 
+// The Mystic board of a sysop who mistyped READBACK: each fault once, at
+// its line, with the key that was meant, and a byte that could act on a
+// terminal written out.
+TEST_F(BoardCheck, NamesEveryFaultOfTheHostsSetOnceAtItsLine) {
+    board.write("settings.ini",
+                "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nREADBAK=no\n"
+                "GRANTSECOND=60\nREAD\xc2\x9b"
+                "BACK=no\n");
+    std::string report;
+    EXPECT_EQ(check(report), 1);
+    EXPECT_NE(report.find("settings.ini:6: [bbs-host] READBAK is no key bbs-host reads (the "
+                          "nearest is READBACK); bbs-host refuses the board\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("settings.ini:7: [bbs-host] GRANTSECOND is no key bbs-host reads (the "
+                          "nearest is GRANTSECONDS); bbs-host refuses the board\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("settings.ini:8: [bbs-host] READ\\xC2\\x9BBACK is no key"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("\xc2\x9b"), std::string::npos) << report;
+}
+
 TEST_F(BoardCheck, UsesTheHostsParsersForItsFiles) {
     std::string report;
     // The host refuses these files; the checker says where, as the host would.

@@ -24,7 +24,7 @@ std::string field(const char* text, std::size_t size) {
 
 std::string who(const Caller& caller) {
     return "user " + std::to_string(caller.recordNo) + " (" +
-           printable(field(caller.record.name, sizeof caller.record.name)) + ")";
+           harmlessForChecker(field(caller.record.name, sizeof caller.record.name)) + ")";
 }
 
 void checkNumber(const Caller& caller, const char* stored, std::size_t size, const char* which,
@@ -38,8 +38,8 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
     ringcheck::copyText(number, sizeof number, text.c_str());
     if (ringcheck::judgeNumber(number, settings) == ringcheck::NumberVerdict::kUndiallable) {
         findings.push_back({file, line,
-                            who(caller) + ": the " + which + " number \"" + printable(text) +
-                                "\" " + undiallableReason(number) +
+                            who(caller) + ": the " + which + " number \"" +
+                                harmlessForChecker(text) + "\" " + undiallableReason(number) +
                                 ": the module cannot dial it, and the caller who chooses it "
                                 "is sent back (MSG05)"});
     } else if (auto hidden = hiddenForbiddenPrefix(text, settings)) {

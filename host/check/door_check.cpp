@@ -60,9 +60,9 @@ void checkFlagsWithoutColumn(const char* key, const char* list, const char* cons
     for (const char* c = list; *c != '\0'; ++c) {
         if ((ringcheck::flagBit(*c) & ~bbshost::door::kLetterFlags) != 0) {
             findings.push_back({kSettingsFile, zunk.lineOf(setting),
-                                std::string(key) + " holds flag " + printable(std::string(1, *c)) +
-                                    ": " + back.flagsLine + " the flags A to Z only, so " +
-                                    consequence});
+                                std::string(key) + " holds flag " +
+                                    harmlessForChecker(std::string(1, *c)) + ": " + back.flagsLine +
+                                    " the flags A to Z only, so " + consequence});
         }
     }
 }
@@ -73,7 +73,7 @@ void checkGrantBack(const bbshost::ModuleSettingsRead& zunk, const GrantBackFile
     const std::uint16_t level = ringcheck::decimalValue16(settings.setLevel);
     if (level != 0 && level >= kSysopLevel) {
         findings.push_back({kSettingsFile, zunk.lineOf(ringcheck::Setting::kSetLevel),
-                            "SETLEVEL " + printable(settings.setLevel) + " is " +
+                            "SETLEVEL " + harmlessForChecker(settings.setLevel) + " is " +
                                 std::to_string(kSysopLevel) +
                                 " or more: the BBS takes a level back from " + back.name +
                                 " only below " + std::to_string(kSysopLevel) +
@@ -122,7 +122,7 @@ void checkDialOutDevices(const bbshost::dialout::DialOutLine& line,
         if (auto problem = dialOutDeviceProblem(device)) {
             findings.push_back(
                 {kSettingsFile, at,
-                 "the dial-out device " + printable(device) + ": " + *problem +
+                 "the dial-out device " + harmlessForChecker(device) + ": " + *problem +
                      (line.devices.size() > 1 ? ": the door passes it over"
                                               : ": the door would tell every caller that the "
                                                 "call-back is not available")});
@@ -148,7 +148,7 @@ void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Fi
     checkDialOutDevices(line, host, findings);
     std::string devices;
     for (const std::string& entry : line.devices) {
-        devices += (devices.empty() ? "" : ", ") + printable(entry);
+        devices += (devices.empty() ? "" : ", ") + harmlessForChecker(entry);
     }
     checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(line.port) + " at " +
                       std::to_string(line.speed) + " bps: " + devices);
@@ -186,14 +186,14 @@ void checkCallerNumber(const std::string& file, int line, const char* which,
         case ringcheck::NumberVerdict::kForbidden:
             findings.push_back({file, line,
                                 std::string("the caller's ") + which + " number \"" +
-                                    printable(stored) +
+                                    harmlessForChecker(stored) +
                                     "\" begins with a NONUMBERS prefix: the module would not "
                                     "call it"});
             return;
         case ringcheck::NumberVerdict::kUndiallable:
             findings.push_back({file, line,
                                 std::string("the caller's ") + which + " number \"" +
-                                    printable(stored) + "\" " + undiallableReason(number) +
+                                    harmlessForChecker(stored) + "\" " + undiallableReason(number) +
                                     ": the module cannot dial it and would say so (MSG05)"});
             return;
     }
@@ -252,7 +252,7 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
             findings.push_back(
                 {found, field.line,
                  std::string("the ") + field.which + " number field holds \"" +
-                     printable(field.raw) +
+                     harmlessForChecker(field.raw) +
                      "\", no digit: the door counts it as no number, and choosing it, the "
                      "module would say it cannot be dialled; ASKNUMBER=yes (with READBACK=no) in "
                      "[bbs-host] asks the caller for the number instead"});
@@ -325,7 +325,7 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
     if (number.empty()) {
         findings.push_back({dropFile.path, 0,
                             "DOOR32.SYS holds no telephone number, and users.ini keeps none in " +
-                                section + " for \"" + printable(dropFile.caller.name) +
+                                section + " for \"" + harmlessForChecker(dropFile.caller.name) +
                                 "\": set ASKNUMBER=yes in [bbs-host] so that the door asks the "
                                 "caller, or give the number as voice= there: the door would "
                                 "not start"});
@@ -369,12 +369,12 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     }
     if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
         checked.push_back(
-            "the drop file " + printable(found) +
+            "the drop file " + harmlessForChecker(found) +
             (askNumber ? "" : ", the caller's kept number screened as the module would"));
         checkDoor32(board, dropFile, settings, host, findings);
         return;
     }
-    checked.push_back("the drop file " + printable(found) +
+    checked.push_back("the drop file " + harmlessForChecker(found) +
                       (askNumber ? "" : ", the caller's numbers screened as the module would"));
     // Asked for, the drop file's numbers are not used.
     if (!askNumber) {
@@ -383,7 +383,7 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     if (!host.keepsOwnRecords() && isConferenceList(lineText(file, bbshost::door::kFlagsLine))) {
         findings.push_back(
             {found, bbshost::door::kFlagsLine,
-             "line 23 holds \"" + printable(lineText(file, bbshost::door::kFlagsLine)) +
+             "line 23 holds \"" + harmlessForChecker(lineText(file, bbshost::door::kFlagsLine)) +
                  "\", a conference list, not flag set 1: this package keeps no flags in the "
                  "drop file and reads none back, so the grant and the attempt mark would be lost "
                  "when the door ends; set READBACK=no in [bbs-host] so that the door keeps its "

@@ -23,6 +23,6 @@ std::string formatFinding(const Finding& finding);
 
 // Text of the file shown with bytes outside 32-126 as "\xHH", so that a
 // finding always stays one line (host/text/harmless_text.h).
-using bbshost::printable;
+using bbshost::harmlessForChecker;
 
 }  // namespace boardcheck

@@ -58,9 +58,9 @@ std::optional<std::string> hiddenForbiddenPrefix(const std::string& number,
             // Appended piece by piece: GCC 12 at -O3 warns falsely
             // (-Wrestrict) about a literal prepended to a temporary.
             std::string finding = "\"";
-            finding += printable(number);
+            finding += harmlessForChecker(number);
             finding += "\" is NONUMBERS' ";
-            finding += printable(prefix);
+            finding += harmlessForChecker(prefix);
             finding += " dialled with a leading ";
             finding += digits[0];
             finding +=
@@ -90,13 +90,13 @@ void checkLongDistanceForms(const bbshost::ModuleSettingsRead& zunk, const std::
         }
         findings.push_back(
             {fileName, zunk.lineOf(ringcheck::Setting::kNoNumbers),
-             "NONUMBERS lists " + printable(prefix) +
+             "NONUMBERS lists " + harmlessForChecker(prefix) +
                  " but not its long-distance form: the module compares a number from its first "
                  "digit, so " +
                  one + "... (or " + zero +
                  "... where long distance begins with 0) would be called; list every form a "
                  "number may be dialled in (" +
-                 printable(prefix) + " " + one + ")"});
+                 harmlessForChecker(prefix) + " " + one + ")"});
     }
 }
 

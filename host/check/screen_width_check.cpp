@@ -24,7 +24,7 @@ void keepLonger(Longest& longest, const Caller& caller, const char* what, const 
     if (text.size() > longest.length) {
         longest.length = text.size();
         longest.text = "the " + std::string(what) + " of user " + std::to_string(caller.recordNo) +
-                       " (\"" + printable(text) + "\", " + std::to_string(text.size()) +
+                       " (\"" + harmlessForChecker(text) + "\", " + std::to_string(text.size()) +
                        " characters)";
     }
 }

@@ -72,7 +72,7 @@ void checkNumbers(const bbshost::ModuleSettingsRead& zunk, ringcheck::ModuleSett
         const char* value = valueOf(effective, number.setting);
         if (!isWholeNumber(value)) {
             findings.push_back({fileName, zunk.lineOf(number.setting),
-                                std::string(key) + " \"" + printable(value) +
+                                std::string(key) + " \"" + harmlessForChecker(value) +
                                     "\" is no whole number: " + number.effect});
         }
     }
@@ -115,8 +115,9 @@ void checkSettingSense(const bbshost::BoardConfig* config, const std::string& fi
                                "(TESTFLAGS empty)";
             for (const bbshost::SettingsSet& set : config->sets.sets) {
                 if (bbshost::keyDistance(set.name, ringcheck::kSettingsName) <= 2) {
-                    text += "; [" + printable(set.name) + "] at line " + std::to_string(set.line) +
-                            " looks meant as [" + ringcheck::kSettingsName + "]";
+                    text += "; [" + harmlessForChecker(set.name) + "] at line " +
+                            std::to_string(set.line) + " looks meant as [" +
+                            ringcheck::kSettingsName + "]";
                     break;
                 }
             }
@@ -125,7 +126,7 @@ void checkSettingSense(const bbshost::BoardConfig* config, const std::string& fi
             for (const bbshost::SettingsValue& value : moduleSet->values) {
                 if (!isKnownKey(value.key)) {
                     findings.push_back({fileName, value.line,
-                                        printable(value.key) +
+                                        harmlessForChecker(value.key) +
                                             " is no key the module reads, so it has no effect "
                                             "(the nearest key is " +
                                             nearestSettingKey(value.key) + ")"});

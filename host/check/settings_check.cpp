@@ -48,7 +48,7 @@ void checkFlagList(const std::string& key, const std::string& value, const std::
     for (char c : value) {
         if (!isFlagCharacter(c)) {
             findings.push_back({fileName, line,
-                                key + " holds \"" + printable(std::string(1, c)) +
+                                key + " holds \"" + harmlessForChecker(std::string(1, c)) +
                                     "\", which is no flag character" + flagNote(c) +
                                     "; flags are A to Z and 1 to 6"});
         }
@@ -99,7 +99,7 @@ ringcheck::ModuleSettings checkSettings(const bbshost::BoardConfig& config,
                                 key + " is " + std::to_string(found->value.size()) +
                                     " characters, longer than its " + std::to_string(room) +
                                     ": the module would cut it to " + std::to_string(room) +
-                                    ", \"" + printable(kept) + "\""});
+                                    ", \"" + harmlessForChecker(kept) + "\""});
         }
         if (isFlagList(key)) {
             checkFlagList(key, kept, fileName, line, findings);

@@ -121,7 +121,7 @@ void checkShownPiece(std::string piece, const std::string& fileName, int line, F
     }
     if (macro.value == ringcheck::MacroValue::kNothing) {
         findings.push_back({fileName, line,
-                            "macro \"<" + printable(std::string(1, letter)) +
+                            "macro \"<" + harmlessForChecker(std::string(1, letter)) +
                                 "\" has an unknown letter: only V, D and N (upper case) are "
                                 "replaced, so it shows as nothing"});
     }
@@ -184,7 +184,7 @@ void checkTextFile(ringcheck::TextFile& file, const std::string& fileName, Findi
                                         "block " + keyName(blockKey) + " (line " +
                                             std::to_string(blockLine) +
                                             ") has no terminator line: it runs on into " +
-                                            printable(piece.substr(0, 5)) +
+                                            harmlessForChecker(piece.substr(0, 5)) +
                                             " here, which is shown as ordinary text"});
                     runOnReported = true;
                 }

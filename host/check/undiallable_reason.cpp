@@ -13,7 +13,7 @@ std::string undiallableReason(const char* number) {
     }
     const ringcheck::NumberCheck check = ringcheck::checkDialCharacters(number);
     if (check.fault == ringcheck::NumberFault::kOtherCharacter) {
-        return "holds \"" + printable(std::string(1, check.character)) +
+        return "holds \"" + harmlessForChecker(std::string(1, check.character)) +
                "\", which is no digit or separator";
     }
     if (check.fault == ringcheck::NumberFault::kNoDigit) {

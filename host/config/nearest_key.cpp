@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/text/ascii_case.h"
+
 namespace bbshost {
-
-namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 std::size_t keyDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -23,7 +17,8 @@ std::size_t keyDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const std::size_t change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            const std::size_t change =
+                diagonal + (lowerAscii(a[i - 1]) == lowerAscii(b[j - 1]) ? 0 : 1);
             row[j] = std::min({change, above + 1, row[j - 1] + 1});
             diagonal = above;
         }

@@ -55,13 +55,13 @@ std::string describeDropFileError(const DropFileError& error) {
     }
     text += ": ";
     if (!error.subject.empty()) {
-        text += withoutControls(error.subject);
+        text += harmlessForScreen(error.subject);
         text += " ";
     }
     text += dropFileProblemText(error.problem);
     if (!error.detail.empty()) {
         text += " ";
-        text += withoutControls(error.detail);
+        text += harmlessForScreen(error.detail);
     }
     return text;
 }

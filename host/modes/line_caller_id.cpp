@@ -27,9 +27,9 @@ std::optional<std::string> callerIdFrom(const char* value) {
     }
     const std::size_t length = strnlen(value, kCallerIdMax + 1);
     if (length > kCallerIdMax) {
-        return harmlessText(std::string_view(value, kCallerIdMax)) + " (cut)";
+        return harmlessForLog(std::string_view(value, kCallerIdMax)) + " (cut)";
     }
-    return harmlessText(std::string_view(value, length));
+    return harmlessForLog(std::string_view(value, length));
 }
 
 std::string callerIdStartNote(const std::optional<std::string>& callerId) {
@@ -41,7 +41,7 @@ std::optional<std::string> callerIdDialNote(const std::optional<std::string>& ca
     if (!callerId) {
         return std::nullopt;
     }
-    const std::string shown = harmlessText(number);
+    const std::string shown = harmlessForLog(number);
     const std::string called = digitsOf(*callerId);
     if (called.empty()) {
         return "the call-back dials " + shown + "; the caller ID (" + *callerId +

@@ -9,11 +9,14 @@
 #include "host/session/bbs_host.h"
 #include "host/session/clock.h"
 #include "host/session/event_log.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 
+// A message quotes outside text (a key of settings.ini, a caller's name):
+// made harmless before it reaches a terminal.
 int refuse(const std::string& message) {
-    std::cerr << "bbs-host: " << message << "\n";
+    std::cerr << "bbs-host: " << harmlessForLog(message) << "\n";
     return kExitBoardOrUsage;
 }
 
@@ -25,7 +28,9 @@ class ConsoleMessages : public MessageSink {
     int refuse(const std::string& text, const std::string&) override {
         return bbshost::refuse(text);
     }
-    void note(const std::string& text) override { std::cerr << "bbs-host: " << text << "\n"; }
+    void note(const std::string& text) override {
+        std::cerr << "bbs-host: " << harmlessForLog(text) << "\n";
+    }
     void summary(const std::string& text) override { std::cerr << text; }
     std::ostream& console() override { return std::cerr; }
 };
@@ -41,7 +46,7 @@ class BoardLogMessages : public MessageSink {
             sayToCaller(kNotAvailableLine);
         } else {
             writeSystemLog(text);
-            sayToCaller("bbs-host: " + brief);
+            sayToCaller("bbs-host: " + harmlessForLog(brief));
         }
         return kExitBoardOrUsage;
     }

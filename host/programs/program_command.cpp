@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/files/folder_names.h"
+#include "host/text/ascii_case.h"
 
 namespace bbshost {
 
@@ -28,13 +29,7 @@ bool endsWithExe(const std::string& name) {
     if (name.size() <= 4) {
         return false;
     }
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return tail == ".exe";
+    return sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".exe");
 }
 
 // Where a search ends in one place: a file, nothing, or two that fit.

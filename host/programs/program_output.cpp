@@ -60,7 +60,7 @@ void ProgramOutput::line(std::string_view text, std::string_view end) {
             plain += c;
         }
     }
-    std::string shown = harmlessText(plain);
+    std::string shown = harmlessForLog(plain);
     if (shown.find_first_not_of(' ') != std::string::npos) {
         last_ = shown;
     }

@@ -304,7 +304,7 @@ void BbsHost::runProgram(const char* data) {
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
     }
-    const std::string asRun = harmlessText(joinWords(words));
+    const std::string asRun = harmlessForLog(joinWords(words));
     if (!outcome.started) {
         lastErrorLevel_ = kErrorLevelCannotStart;
         hostLog("cannot start " + asRun + ": " + outcome.failure + "; error level " +

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
+#include "host/text/ascii_case.h"
+
 namespace bbshost {
-
-namespace {
-
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 CallerTerminal::CallerTerminal(Screen& screen, KeySource keys)
     : screen_(screen), keys_(std::move(keys)) {}

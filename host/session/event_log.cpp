@@ -11,7 +11,7 @@ bool EventLog::write(int level, std::string_view text) {
     std::string line = formatLocalTime(clock_.wallTime());
     line += ' ';
     if (!tag_.empty()) {
-        line += harmlessText(tag_) + ": ";
+        line += harmlessForLog(tag_) + ": ";
     }
     // Levels above 0 are the host's own, more detailed events; marked so a
     // sysop can filter them out.
@@ -20,7 +20,7 @@ bool EventLog::write(int level, std::string_view text) {
         line += std::to_string(level);
         line += ") ";
     }
-    line += harmlessText(text);
+    line += harmlessForLog(text);
     line += '\n';
     return appendToFile(path_, line) == 0;
 }

@@ -18,7 +18,7 @@ class EventLog {
 
     // Appends "YYYY-MM-DD HH:MM:SS text" ("YYYY-MM-DD HH:MM:SS tag: text"
     // with a tag); a level above 0 is written as "(N) " before the text.
-    // The text goes through harmlessText, so a caller's name or number can
+    // The text goes through harmlessForLog, so a caller's name or number can
     // never start a second, forged log line nor act on the terminal the log
     // is read in.
     // False when the file cannot be written (the caller decides whether to

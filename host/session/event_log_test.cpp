@@ -50,7 +50,7 @@ TEST_P(LogLineBytes, ControlCharactersBecomeQuestionMarks) {
     ASSERT_TRUE(log.write(0, GetParam().text));
     EXPECT_EQ(folder.read("bbs.log"),
               formatLocalTime(clock.wall) + " " + GetParam().written + "\n");
-    EXPECT_EQ(harmlessText(GetParam().text), GetParam().written);
+    EXPECT_EQ(harmlessForLog(GetParam().text), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,13 +47,13 @@ NoteAddress parseNoteData(std::string_view data) {
 std::string formatNote(const NoteAddress& address, std::string_view from, std::string_view date,
                        const std::vector<std::string>& lines) {
     std::string note;
-    note += "Area:    " + harmlessText(address.area) + "\n";
-    note += "From:    " + harmlessText(from) + "\n";
-    note += "To:      " + harmlessText(address.to) + "\n";
-    note += "Subject: " + harmlessText(address.subject) + "\n";
-    note += "Date:    " + harmlessText(date) + "\n";
+    note += "Area:    " + harmlessForLog(address.area) + "\n";
+    note += "From:    " + harmlessForLog(from) + "\n";
+    note += "To:      " + harmlessForLog(address.to) + "\n";
+    note += "Subject: " + harmlessForLog(address.subject) + "\n";
+    note += "Date:    " + harmlessForLog(date) + "\n";
     for (const std::string& line : lines) {
-        note += "  " + harmlessText(line) + "\n";
+        note += "  " + harmlessForLog(line) + "\n";
     }
     note += "\n";
     return note;

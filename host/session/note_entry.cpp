@@ -33,8 +33,8 @@ void takeNote(CallerTerminal& terminal, const NoteEntry& note,
         return true;
     };
     terminal.screen().setColor(7);
-    terminal.show("\n\nMessage to: " + withoutControls(note.address.to) +
-                  "\nSubject:    " + withoutControls(note.address.subject) +
+    terminal.show("\n\nMessage to: " + harmlessForScreen(note.address.to) +
+                  "\nSubject:    " + harmlessForScreen(note.address.subject) +
                   "\nType your message; an empty line ends it (at most " +
                   std::to_string(kNoteMaxLines) + " lines).\n");
     std::string wrapped;  // what a full line handed on to the next

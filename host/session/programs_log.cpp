@@ -27,21 +27,21 @@ void ProgramsLog::append(const std::vector<std::string>& lines) {
 }
 
 void ProgramsLog::run(const std::vector<std::string>& words) {
-    append({"run: " + harmlessText(joinWords(words))});
+    append({"run: " + harmlessForLog(joinWords(words))});
 }
 
 void ProgramsLog::notFound(const std::vector<std::string>& words, const std::string& why) {
-    append({"run: " + harmlessText(joinWords(words)), harmlessText(why)});
+    append({"run: " + harmlessForLog(joinWords(words)), harmlessForLog(why)});
 }
 
 void ProgramsLog::notRun(const std::string& why, const std::vector<std::string>& words) {
-    append({"not run: " + harmlessText(why) + " (" + harmlessText(joinWords(words)) + ")"});
+    append({"not run: " + harmlessForLog(why) + " (" + harmlessForLog(joinWords(words)) + ")"});
 }
 
 void ProgramsLog::ended(const ProgramRunner::Outcome& outcome, const RunLimit& limit,
                         const char* limitKey) {
     if (!outcome.started) {
-        append({"cannot start: " + harmlessText(outcome.failure)});
+        append({"cannot start: " + harmlessForLog(outcome.failure)});
     } else if (outcome.timedOut && limitKey != nullptr) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit.runFor);
         append({"stopped after " + std::to_string(seconds.count()) + " s (" + limitKey +

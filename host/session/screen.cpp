@@ -63,7 +63,7 @@ std::string Screen::statusSequence() const {
         return "";
     }
     // Cut to the width first: in code page 437 every byte is one character.
-    std::string cut = withoutControls(status_.substr(0, kScreenWidth));
+    std::string cut = harmlessForScreen(status_.substr(0, kScreenWidth));
     cut.resize(kScreenWidth, ' ');
     std::string shown;
     for (char c : cut) {

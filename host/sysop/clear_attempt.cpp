@@ -5,6 +5,7 @@
 #include "host/board/flag_set.h"
 #include "host/board/user_store.h"
 #include "host/config/board_config.h"
+#include "host/text/harmless_text.h"
 
 namespace bbshost {
 
@@ -30,9 +31,10 @@ int clearAttempt(const std::string& board, int recordNo, std::ostream& out, std:
         err << "bbs-host: " << board << "/" << describeBoardError(*error) << "\n";
         return 2;
     }
-    const std::string who = "user " + std::to_string(recordNo) + " (" +
-                            std::string(record.name, strnlen(record.name, sizeof record.name)) +
-                            ")";
+    // The name is the caller's own choice: made harmless for the terminal.
+    const std::string who =
+        "user " + std::to_string(recordNo) + " (" +
+        harmlessForLog(std::string(record.name, strnlen(record.name, sizeof record.name))) + ")";
     const FlagSet before(record.flags);
     if (!before.holdsAny(attempt)) {
         out << "bbs-host: " << who << " holds none of the attempt flags " << attempt.list()

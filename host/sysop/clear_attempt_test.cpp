@@ -74,5 +74,19 @@ TEST(ClearAttemptFaults, AnUnreadableSettingsFileIsABoardError) {
     EXPECT_EQ(out.str(), "");
 }
 
+// A caller chooses their own name: an 8-bit CSI in it (C2 9B, a UTF-8
+// terminal's C1 control) must not reach the sysop's terminal as a command.
+TEST(ClearAttemptFaults, ACallersNameReachesTheTerminalHarmless) {
+    test_support::TempDir board;
+    board.write("users.ini",
+                "[user 1]\nname=Eve\xc2\x9b"
+                "2J\nflags=W\n");
+    board.write("settings.ini", "[zunk]\nATMPTFLAGS=W\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(clearAttempt(board.path(), 1, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find("\xc2\x9b"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("user 1 (Eve?2J)"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace bbshost

@@ -48,7 +48,7 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string harmlessText(std::string_view text) {
+std::string harmlessForLog(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -76,7 +76,7 @@ std::string harmlessText(std::string_view text) {
     return result;
 }
 
-std::string withoutControls(std::string_view text) {
+std::string harmlessForScreen(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
         if (isC0Control(static_cast<unsigned char>(c))) {
@@ -86,7 +86,7 @@ std::string withoutControls(std::string_view text) {
     return result;
 }
 
-std::string printable(std::string_view text) {
+std::string harmlessForChecker(std::string_view text) {
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);

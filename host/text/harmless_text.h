@@ -16,7 +16,7 @@
 // the C0 controls are taken out.  So they are in a one-line message about
 // a board file or a drop file (BoardError, DropFileError), which keeps a
 // file's bytes from starting a second line and goes to the log through
-// harmlessText after.
+// harmlessForLog after.
 //
 // The checker's findings quote a file's bytes for a sysop who must see
 // exactly which they are, so there every byte outside 32-126 is written
@@ -29,14 +29,14 @@ namespace bbshost {
 
 // For logs and files: C0 and C1 controls as '?' (one '?' for a two-byte
 // UTF-8 C1 control).
-std::string harmlessText(std::string_view text);
+std::string harmlessForLog(std::string_view text);
 
 // For the caller's screen and one-line messages: the C0 controls as '?',
 // everything else as it is.
-std::string withoutControls(std::string_view text);
+std::string harmlessForScreen(std::string_view text);
 
 // For the checker's findings: the bytes 32-126 as they are, every other
 // byte as "\x" and two capital hex digits ("\x9B").
-std::string printable(std::string_view text);
+std::string harmlessForChecker(std::string_view text);
 
 }  // namespace bbshost

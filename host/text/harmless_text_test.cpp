@@ -11,9 +11,9 @@ namespace {
 struct HarmlessCase {
     const char* what;
     std::string in;
-    std::string forLog;      // harmlessText
-    std::string forScreen;   // withoutControls
-    std::string forFinding;  // printable
+    std::string forLog;      // harmlessForLog
+    std::string forScreen;   // harmlessForScreen
+    std::string forFinding;  // harmlessForChecker
 };
 
 void PrintTo(const HarmlessCase& c, std::ostream* out) {
@@ -24,9 +24,9 @@ class HarmlessText : public ::testing::TestWithParam<HarmlessCase> {};
 
 TEST_P(HarmlessText, EachDestinationKeepsItsOwnRule) {
     const HarmlessCase& c = GetParam();
-    EXPECT_EQ(harmlessText(c.in), c.forLog);
-    EXPECT_EQ(withoutControls(c.in), c.forScreen);
-    EXPECT_EQ(printable(c.in), c.forFinding);
+    EXPECT_EQ(harmlessForLog(c.in), c.forLog);
+    EXPECT_EQ(harmlessForScreen(c.in), c.forScreen);
+    EXPECT_EQ(harmlessForChecker(c.in), c.forFinding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
