@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -172,7 +173,9 @@ bool SerialCallerLine::makeRaw(SerialLineError& error) {
     }
     termios raw = keyModes(found_, ControlKeys::kAreKeys);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
-    raw.c_cflag |= CS8 | CREAD;
+    // HUPCL: however the host ends, even killed, the last close of the line
+    // drops DTR, so no call is left up on a modem nobody serves.
+    raw.c_cflag |= CS8 | CREAD | HUPCL;
     restoreTerminalOnCrash(fd_, givenBack(found_));
     // tcsetattr succeeds when any part was taken: read it back.
     termios taken{};
@@ -236,7 +239,7 @@ bool SerialCallerLine::write(std::string_view bytes) {
     std::int64_t lastProgress = monotonicMillis();
     while (!bytes.empty()) {
         const int signal = pendingTerminationSignal();
-        if (gone_ || signal == SIGHUP) {
+        if (gone_ || signal == SIGHUP || carrierDropped()) {
             gone_ = true;
             return false;
         }
@@ -272,9 +275,7 @@ bool SerialCallerLine::write(std::string_view bytes) {
 }
 
 CallerLine::ReadResult SerialCallerLine::read(int timeoutMillis) {
-    if (bufferStart_ < bufferEnd_) {
-        return {ReadStatus::kByte, buffer_[bufferStart_++]};
-    }
+    const std::int64_t deadline = timeoutMillis < 0 ? -1 : monotonicMillis() + timeoutMillis;
     auto signalled = [this]() -> std::optional<ReadResult> {
         const int signal = pendingTerminationSignal();
         if (signal == SIGHUP) {
@@ -286,40 +287,107 @@ CallerLine::ReadResult SerialCallerLine::read(int timeoutMillis) {
         }
         return std::nullopt;
     };
-    if (auto result = signalled()) {
-        return *result;
-    }
-    if (gone_) {
-        return {ReadStatus::kGone, 0};
-    }
-    pollfd wait{fd_, POLLIN, 0};
-    const int ready = pollUnlessTerminated(&wait, 1, timeoutMillis < 0 ? -1 : timeoutMillis);
-    if (ready < 0 && errno == EINTR) {
-        // SIGCHLD, SIGWINCH and the like: let the caller count the time again.
-        return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});
-    }
-    if (ready == 0) {
-        return {ReadStatus::kTimeout, 0};
-    }
-    if (ready > 0 && (wait.revents & POLLIN)) {
-        ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-        if (got > 0) {
-            bufferStart_ = 1;
-            bufferEnd_ = static_cast<std::size_t>(got);
-            return {ReadStatus::kByte, buffer_[0]};
+    for (;;) {
+        // The keys of the last block first, with no system call.
+        if (keyPos_ < keys_.size()) {
+            return {ReadStatus::kByte, static_cast<unsigned char>(keys_[keyPos_++])};
         }
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+        keys_.clear();
+        keyPos_ = 0;
+        if (auto result = signalled()) {
+            return *result;
+        }
+        if (gone_ || carrierDropped()) {
+            gone_ = true;
+            return {ReadStatus::kGone, 0};
+        }
+        int wait = deadline < 0 ? -1 : millisUntil(deadline);
+        std::int64_t heldUntil = 0;
+        if (watch_.holding()) {
+            heldUntil = lastBytesAt_ + settings_.resultCodeGapMillis;
+            const int gap = millisUntil(heldUntil);
+            wait = wait < 0 || gap < wait ? gap : wait;
+        }
+        pollfd ready{fd_, POLLIN, 0};
+        const int count = pollUnlessTerminated(&ready, 1, wait);
+        if (count < 0 && errno == EINTR) {
+            // SIGCHLD, SIGWINCH and the like: let the caller count the time again.
             return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});
         }
+        if (count == 0) {
+            if (watch_.holding() && monotonicMillis() >= heldUntil) {
+                watch_.release(keys_);  // nothing followed: the caller's keys
+                continue;
+            }
+            if (deadline >= 0 && monotonicMillis() >= deadline) {
+                return {ReadStatus::kTimeout, 0};
+            }
+            continue;
+        }
+        if (count > 0 && (ready.revents & POLLIN)) {
+            char block[kReadBlock];
+            const ssize_t got = ::read(fd_, block, sizeof block);
+            if (got > 0) {
+                lastBytesAt_ = monotonicMillis();
+                if (watch_.take(std::string_view(block, static_cast<std::size_t>(got)), keys_)) {
+                    // The keys before the modem's words still count; nothing
+                    // more is written to a modem in command mode.
+                    gone_ = true;
+                    goneReason_ = "the modem said NO CARRIER";
+                }
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+                return signalled().value_or(ReadResult{ReadStatus::kTimeout, 0});
+            }
+        }
+        // End of input, EIO or POLLHUP: the carrier is gone.
+        gone_ = true;
+        return {ReadStatus::kGone, 0};
     }
-    // End of input, EIO or POLLHUP: the carrier is gone.
-    gone_ = true;
-    return {ReadStatus::kGone, 0};
+}
+
+bool SerialCallerLine::carrierDropped() {
+    if (!dcdReadable_ || gone_ || lending_) {
+        return false;
+    }
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
+        // A pty has no modem-control lines: its carrier shows only as the
+        // modem's words.
+        dcdReadable_ = false;
+        return false;
+    }
+    if ((bits & TIOCM_CAR) != 0) {
+        if (!carrierSeen_) {
+            carrierSeen_ = true;
+            watchCarrierInKernel();
+        }
+        return false;
+    }
+    // A line whose DCD was never up (a cable without it) tells nothing.
+    if (carrierSeen_) {
+        goneReason_ = "the carrier dropped (DCD low)";
+        return true;
+    }
+    return false;
+}
+
+void SerialCallerLine::watchCarrierInKernel() {
+    // With CLOCAL clear the driver itself hangs the line up when DCD falls
+    // (EIO, end of input, POLLHUP), between two of our looks too.
+    termios now{};
+    if (::tcgetattr(fd_, &now) == 0 && (now.c_cflag & CLOCAL) != 0) {
+        now.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+        ::tcsetattr(fd_, TCSANOW, &now);
+    }
 }
 
 void SerialCallerLine::discardTypedAhead() {
     ::tcflush(fd_, TCIFLUSH);
-    bufferStart_ = bufferEnd_ = 0;
+    keys_.clear();
+    keyPos_ = 0;
+    // Held bytes are kept: they may yet be the modem's words.
 }
 
 void SerialCallerLine::lendToProgram() {
@@ -383,6 +451,10 @@ void SerialCallerLine::takeBackFromProgram() {
     takeLocks();
     ::sigaction(SIGHUP, &hupAction_, nullptr);
     lending_ = false;
+    // A new call, perhaps: its carrier is looked for afresh, and its first
+    // bytes start a line.
+    watch_.reset();
+    carrierSeen_ = false;
 }
 
 void SerialCallerLine::hangUp() {
@@ -412,7 +484,8 @@ void SerialCallerLine::hangUp() {
     sleepMillis(settings_.dtrDropMillis);
     zunkx::serial_line::setDtr(fd_, true, speed, &method);
     gone_ = true;
-    bufferStart_ = bufferEnd_ = 0;
+    keys_.clear();
+    keyPos_ = 0;
 }
 
 }  // namespace bbshost

@@ -7,10 +7,13 @@
 // Life of a line:
 //   open(DEVICE) or open("-")   claims the line (see open()), raw 8N1.
 //   adopt(fd, DEVICE)           the same for a descriptor already open.
-//   write() / read()            the caller's bytes. Loss of carrier (SIGHUP,
-//                               EIO, end of input, POLLHUP) is kGone: the
-//                               caller is gone. Other termination signals
-//                               (SIGINT, SIGTERM) are kInterrupted.
+//   write() / read()            the caller's bytes, read in blocks. Loss of
+//                               carrier (SIGHUP, EIO, end of input, POLLHUP,
+//                               DCD falling once seen up, the modem's own
+//                               "NO CARRIER" line) is kGone: the caller is
+//                               gone, and nothing more is written. Other
+//                               termination signals (SIGINT, SIGTERM) are
+//                               kInterrupted.
 //   lendToProgram()             before a program that may use the line
 //                               itself (the dialer): holds no lock on it,
 //                               ignores SIGHUP meanwhile.
@@ -35,6 +38,7 @@
 
 #include "dialer/platform/posix/device_lock.h"
 #include "host/lines/caller_line.h"
+#include "host/lines/no_carrier_watch.h"
 
 namespace bbshost {
 
@@ -61,6 +65,10 @@ struct SerialLineSettings {
     // A write that makes no progress this long (flow control held, a
     // stalled modem) gives the caller up.
     int writeStallMillis = 30000;
+    // How long bytes that could be the start of the modem's "NO CARRIER"
+    // (no_carrier_watch.h) are held when nothing follows them: a modem sends
+    // its result line in one burst.
+    int resultCodeGapMillis = 100;
 };
 
 // Settings from the process: ZUNKX_LOCK_DIR, getpid, the ancestors in /proc.
@@ -68,6 +76,8 @@ SerialLineSettings processSerialLineSettings();
 
 class SerialCallerLine : public CallerLine {
   public:
+    static constexpr std::size_t kReadBlock = 4096;
+
     // Claims the line DEVICE, or with "-" the terminal on standard input (as
     // mgetty hands it to its login program; reopened by its ttyname, so the
     // standard descriptors keep their own flags). In this order, each
@@ -86,7 +96,8 @@ class SerialCallerLine : public CallerLine {
     //     another program (flock)");
     //   - raw 8N1 at the speed it has: no echo, no line editing, no signals
     //     from keys, no CR/LF translation, no XON/XOFF, 8 bits, no parity, 1
-    //     stop bit; CRTSCTS, CLOCAL and HUPCL stay as they were set. Read
+    //     stop bit, HUPCL set; CRTSCTS and CLOCAL stay as they were set
+    //     (CLOCAL is cleared once DCD is seen up, see read()). Read
     //     back; a line that did not take it is refused ("cannot set raw
     //     8N1").
     static std::unique_ptr<SerialCallerLine> open(const std::string& device,
@@ -114,7 +125,13 @@ class SerialCallerLine : public CallerLine {
     // (the rest dropped) when the line is gone, has hung up, or took nothing
     // for writeStallMillis (200 ms once a termination signal came).
     bool write(std::string_view bytes) override;
-    // Waits in poll (never a busy loop) for one byte.
+    // Waits in poll (never a busy loop) for one byte.  One read() takes
+    // all that is waiting (up to kReadBlock bytes), handed out in order.
+    // Where the line has modem-control lines, DCD is looked at before each
+    // system call: once seen up, CLOCAL is cleared (the driver then hangs
+    // the line up itself) and DCD low is the caller gone.  Bytes that
+    // could be the start of the modem's "NO CARRIER" wait up to
+    // resultCodeGapMillis for the rest.
     ReadResult read(int timeoutMillis) override;
     // Drops input received and not read.
     void discardTypedAhead() override;
@@ -140,8 +157,11 @@ class SerialCallerLine : public CallerLine {
     // not taken for the caller hanging up.
     void hangUp() override;
     // SIGHUP, EIO, end of input and POLLHUP on a modem line all mean the
-    // carrier is gone.
-    const char* goneReason() const override { return "the carrier dropped"; }
+    // carrier is gone; so do DCD falling after it was seen up and the
+    // modem's own "NO CARRIER".
+    // Or, where the line showed why: "the carrier dropped (DCD low)", "the
+    // modem said NO CARRIER".
+    const char* goneReason() const override { return goneReason_; }
 
     // The settings back as found by open() but with echo off, so nothing
     // the modem says after the session is echoed into it; the input not
@@ -167,9 +187,18 @@ class SerialCallerLine : public CallerLine {
     bool lending_ = false;
     struct sigaction hupAction_ {};
     bool gone_ = false;
-    unsigned char buffer_[256];
-    std::size_t bufferStart_ = 0;
-    std::size_t bufferEnd_ = 0;
+    // Whether the carrier is gone by DCD, where the line shows it; notes
+    // why in goneReason_.
+    bool carrierDropped();
+    void watchCarrierInKernel();
+
+    NoCarrierWatch watch_;
+    std::string keys_;  // the caller's keys of the last block, from keyPos_ on
+    std::size_t keyPos_ = 0;
+    std::int64_t lastBytesAt_ = 0;
+    bool dcdReadable_ = true;  // false once TIOCMGET failed (a pty)
+    bool carrierSeen_ = false;
+    const char* goneReason_ = "the carrier dropped";
 };
 
 }  // namespace bbshost

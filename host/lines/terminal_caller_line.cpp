@@ -99,10 +99,18 @@ bool TerminalCallerLine::write(std::string_view bytes) {
 void TerminalCallerLine::discardTypedAhead() {
     if (isatty(in_)) {
         tcflush(in_, TCIFLUSH);
+        // What was read ahead was typed ahead too; a script's keys on a pipe
+        // stay, as the pipe's own do.
+        keyStart_ = keyEnd_ = 0;
     }
 }
 
 CallerLine::ReadResult TerminalCallerLine::read(int timeoutMillis) {
+    // Keys read ahead come first, with no system call: a flood costs one
+    // poll and one read a block, not a byte.
+    if (keyStart_ < keyEnd_) {
+        return {ReadStatus::kByte, keys_[keyStart_++]};
+    }
     if (pendingTerminationSignal() != 0) {
         return {ReadStatus::kInterrupted, 0};
     }
@@ -125,11 +133,12 @@ CallerLine::ReadResult TerminalCallerLine::read(int timeoutMillis) {
     if (ready == 0) {
         return {ReadStatus::kTimeout, 0};
     }
-    unsigned char byte = 0;
     for (;;) {
-        ssize_t got = ::read(in_, &byte, 1);
-        if (got == 1) {
-            return {ReadStatus::kByte, byte};
+        ssize_t got = ::read(in_, keys_, sizeof keys_);
+        if (got > 0) {
+            keyStart_ = 1;
+            keyEnd_ = static_cast<std::size_t>(got);
+            return {ReadStatus::kByte, keys_[0]};
         }
         if (got < 0 && errno == EINTR) {
             if (pendingTerminationSignal() != 0) {

@@ -6,8 +6,15 @@
 // the destructor; a crash signal puts it back too.  When the input is not a
 // terminal (a pipe or a file from a script) bytes are read from it as they
 // come, and its end means the caller is gone.
+//
+// Input is read in blocks of up to kReadBlock bytes, one read() for all that
+// is waiting, and handed out a byte at a time in the order it came; a flood
+// of keys costs a system call a block.  discardTypedAhead() on a terminal
+// drops the bytes read ahead with the terminal's own.
 
 #include <termios.h>
+
+#include <cstddef>
 
 #include "host/lines/caller_line.h"
 #include "host/lines/key_modes.h"
@@ -16,6 +23,8 @@ namespace bbshost {
 
 class TerminalCallerLine : public CallerLine {
   public:
+    static constexpr std::size_t kReadBlock = 4096;
+
     // `controls`: whether Ctrl-C and the other signal keys are the
     // sysop's (the host's own terminal) or bytes like any other (a door).
     TerminalCallerLine(int inFd, int outFd, ControlKeys controls);
@@ -46,6 +55,9 @@ class TerminalCallerLine : public CallerLine {
     bool raw_ = false;
     bool gone_ = false;
     termios saved_{};
+    unsigned char keys_[kReadBlock];
+    std::size_t keyStart_ = 0;
+    std::size_t keyEnd_ = 0;
 };
 
 }  // namespace bbshost
