@@ -2,6 +2,7 @@
 // received, the trace, and the hang-ups the modem saw.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <utility>
@@ -277,6 +278,60 @@ TEST_P(ZunkxRefusedPort, ExitsWith96AfterTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZunkxRefusedPort, ::testing::ValuesIn(refusedLines()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dialer_tests
+
+namespace dialer_tests {
+namespace {
+
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZunkxStopped : public ::testing::TestWithParam<StopCase> {};
+
+// Stopped while the modem dials, the dialer hangs up before it ends: the
+// modem sees a second DTR drop after the one before the dial, and the
+// dialer still ends by the signal.
+TEST_P(ZunkxStopped, WhileDiallingDropsDtrThenEndsByTheSignal) {
+    const StopCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ModemSim modem;
+    // A dial that never answers within the test.
+    ASSERT_TRUE(modem.start(dir.path(), withFastClock({"--dial-delay-ms", "600000"})))
+        << modem.error();
+    std::vector<std::string> argv = {ZUNKX_PATH};
+    argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
+    const pid_t pid = startProgram(
+        argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path(), kFastDialer},
+        dir.file("stdout"), dir.file("stderr"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(modem.waitReceived("ATDP5551234\r", kRunBoundSeconds)) << modem.received();
+    ASSERT_EQ(::kill(pid, c.signal), 0);
+    Ended r = waitProgram(pid, kRunBoundSeconds);
+    ASSERT_TRUE(r.finished) << "zunkx did not end";
+    EXPECT_EQ(r.signal, c.signal);
+    const std::string events = modem.stopAndReadEvents();
+    EXPECT_EQ(count(events, "dtr low\n"), 2) << events;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ZunkxStopped,
+    ::testing::Values(
+        // The host or the board ending the session.
+        StopCase{"Term", SIGTERM},
+        // The controlling terminal hung up.
+        StopCase{"Hup", SIGHUP},
+        // Ctrl-C at the sysop's terminal.
+        StopCase{"Int", SIGINT}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dialer_tests

@@ -13,6 +13,7 @@
 
 #include "dialer/platform/posix/port_name.h"
 #include "dialer/platform/posix/serial_line.h"
+#include "dialer/platform/posix/stop_hang_up.h"
 
 namespace zunkx {
 
@@ -79,6 +80,7 @@ void PosixFossilDriver::closePorts(Ending ending) {
             back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         }
         ::tcsetattr(port->fd, TCSANOW, &back);
+        forgetStopLine(port->fd);
         ::close(port->fd);
         port->fd = -1;
         port->lock.release();
@@ -234,6 +236,7 @@ std::uint16_t PosixFossilDriver::initialise(int port) {
     }
     // Raising DTR waits for the modem to settle and discards what it said.
     setDtr(*p, true);
+    noteStopLine(p->fd);
     ports_[port] = std::move(p);
     return kFossilSignature;
 }

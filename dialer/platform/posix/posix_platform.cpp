@@ -5,6 +5,7 @@
 #include "dialer/platform/posix/diagnostics.h"
 #include "dialer/platform/posix/posix_bios_clock.h"
 #include "dialer/platform/posix/posix_fossil_driver.h"
+#include "dialer/platform/posix/stop_hang_up.h"
 #include "dialer/platform/posix/system_time_source.h"
 #include "dialer/platform/posix/test_time_scale.h"
 #include "dialer/platform/posix/tick_source.h"
@@ -21,7 +22,12 @@ struct PosixPlatform::Parts {
     PosixFossilDriver driver{ticks, diagnostics, processDriverSettings()};
 };
 
-PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}
+PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {
+    // A stop mid-dial hangs up, for the hang-up's second (faster on a test
+    // clock, as every other wait).
+    const int factor = readTimeScale(std::getenv(kTestTimeScaleVariable)).factor;
+    installStopHangUp(1'000'000'000LL / (factor < 1 ? 1 : factor));
+}
 PosixPlatform::~PosixPlatform() = default;
 
 FossilDriver& PosixPlatform::fossil() {
