@@ -195,6 +195,12 @@ Status DoorSession::programStarting(const ringcheck::UserRecord& /*caller*/) {
 void DoorSession::programEnded(int errorLevel) {
     if (modem_) {
         modem_->takeBackFromProgram();
+        // A dialer that ended any other way than connected may have left
+        // the modem dialling or a call up (stopped, killed, lost): the line
+        // is hung up here, whatever the dialer did.
+        if (errorLevel != 0) {
+            modem_->hangUp();
+        }
     }
     if (!settings_.dialOut.configured() || calledBack_) {
         return;

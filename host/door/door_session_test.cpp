@@ -250,10 +250,11 @@ TEST_F(DoorSessionTest, AFailedDialLeavesTheCallerOnTheTelnetSide) {
     line.write("x");
     EXPECT_EQ(telnet.sent, "x");
     EXPECT_FALSE(session().calledBack());
-    // Taken back from the dialer, then closed at the end without a hang-up
-    // (there is no call).
+    // Taken back from the dialer and hung up at once, whatever the dialer
+    // left on the line (a stopped dial goes on dialling), then closed at
+    // the end.
     session().sessionEnding(callerWith(100, kA | kC | kW), 10, true);
-    EXPECT_EQ(modemHistory, "lend;take back;closed;");
+    EXPECT_EQ(modemHistory, "lend;take back;hang up;closed;");
 }
 
 // A line that cannot be opened as the dialer would open it is never

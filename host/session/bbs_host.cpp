@@ -312,8 +312,20 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
-    // What the module set before this launch belongs to a dial that happened.
-    record_.launchRan();
+    if (outcome.exitCode > 128 && pendingTerminationSignal() != 0) {
+        // Stopped with the session (the board or the sysop ended it): the
+        // dial may never have reached the caller, so it is no attempt of
+        // theirs, and the mark set for it is not kept.
+        const std::uint32_t flags = record_.putBackFlags();
+        hostLog(*path + " was stopped with the session (exit code " +
+                std::to_string(outcome.exitCode) +
+                "): no attempt of the caller's; the caller's flags are back as before (" +
+                formatFlagList(flags) + ")");
+    } else {
+        // What the module set before this launch belongs to a dial that
+        // happened.
+        record_.launchRan();
+    }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
     parts_.line.discardTypedAhead();

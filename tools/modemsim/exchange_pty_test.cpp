@@ -47,7 +47,8 @@ class ExchangePty : public ::testing::Test {
         // The caller's line by a device name of its own, as a terminal
         // program is given one; its logs stay beside the BBS modem's.
         ASSERT_TRUE(exchange.startExchange(
-            dir.path(), {{"5550100", "bbs"}, {"555-0101", "caller", {}, dir.file("ttyCaller")}},
+            dir.path(),
+            {{"5550100", "bbs", bbsOptions}, {"555-0101", "caller", {}, dir.file("ttyCaller")}},
             options))
             << exchange.error();
         bbsLink = exchange.link("bbs");
@@ -101,6 +102,7 @@ class ExchangePty : public ::testing::Test {
 
     std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "1500"};
     std::vector<std::string> handshake = {"--handshake-ms", "300"};
+    std::vector<std::string> bbsOptions;  // the BBS modem's own options
     TempDir dir;
     test_support::ModemSim exchange;
     std::string bbsLink, callerLink;
@@ -230,6 +232,54 @@ TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
     // The line is logged after the signal, which may end the DTE first.
     const std::string events = eventsOnceThere("carrier lost, SIGHUP sent");
     EXPECT_NE(events.find("carrier lost, SIGHUP sent"), std::string::npos) << events;
+}
+
+// With --keep-clocal the BBS modem's line ignores the carrier as a port left
+// with CLOCAL set does: a DTE that watches it is sent no SIGHUP, and hears
+// of the loss only by "NO CARRIER".
+class ExchangePtyKeepingClocal : public ExchangePty {
+  protected:
+    ExchangePtyKeepingClocal() { bbsOptions = {"--keep-clocal"}; }
+};
+
+TEST_F(ExchangePtyKeepingClocal, LostCarrierIsOnlyNoCarrier) {
+    const int caller = openLine(callerLink);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static volatile sig_atomic_t hungUp = 0;
+        ::signal(SIGHUP, [](int) { hungUp = 1; });
+        ::setsid();
+        const int line = ::open(bbsLink.c_str(), O_RDWR);  // becomes the controlling tty
+        termios t{};
+        ::tcgetattr(line, &t);
+        ::cfsetospeed(&t, B2400);
+        t.c_cflag &= ~CLOCAL;
+        ::tcsetattr(line, TCSANOW, &t);
+        const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], set ? "r" : "-", 1);
+        // The exchange signals before it writes the words, so a SIGHUP
+        // would have come by the time they arrive.
+        const bool heard = expect(line, "CONNECT") && expect(line, "NO CARRIER");
+        ::_exit(!heard ? 2 : hungUp ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, 'r') << "the modem did not take ATS0=1";
+    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
+    ASSERT_TRUE(expect(caller, "CONNECT"));
+    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "no NO CARRIER came";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "SIGHUP came though CLOCAL is kept";
+    const std::string events = eventsOnceThere("carrier lost, CLOCAL kept: no SIGHUP");
+    EXPECT_NE(events.find("carrier lost, CLOCAL kept: no SIGHUP"), std::string::npos) << events;
 }
 
 // The program's own handshake, by speed: 3 s at 2400 bps.

@@ -171,9 +171,15 @@ class ExchangeLoop {
         p.events.put(exchange_.takeEvents(i));
         // A lost carrier hangs up a DTE that watches it (CLOCAL clear), as a
         // serial line's driver does: its foreground process group gets SIGHUP.
-        if (exchange_.takeCarrierLost(i) && p.open && !p.line.ignoresCarrier()) {
-            p.events.put(p.line.signalForeground(SIGHUP) ? "carrier lost, SIGHUP sent\n"
-                                                         : "carrier lost, nobody to signal\n");
+        // With --keep-clocal the line ignores the carrier as a port left
+        // with CLOCAL set does: the DTE hears only "NO CARRIER".
+        if (exchange_.takeCarrierLost(i) && p.open) {
+            if (p.options->script.keepClocal) {
+                p.events.put("carrier lost, CLOCAL kept: no SIGHUP\n");
+            } else if (!p.line.ignoresCarrier()) {
+                p.events.put(p.line.signalForeground(SIGHUP) ? "carrier lost, SIGHUP sent\n"
+                                                             : "carrier lost, nobody to signal\n");
+            }
         }
         p.pending += exchange_.takeOutput(i);
         while (p.open && !p.pending.empty()) {

@@ -30,6 +30,10 @@ struct ModemScript {
     // On an exchange: the caller's number as "NMBR = NUMBER" after the first
     // RING, as a modem with caller ID delivery on (AT+VCID=1) reports it.
     bool callerId = false;
+    // On an exchange: the line behaves as a port whose driver keeps CLOCAL
+    // set, or a modem that holds DCD up (AT&C0): a lost carrier sends the
+    // DTE no SIGHUP, whatever CLOCAL it set; "NO CARRIER" is the only sign.
+    bool keepClocal = false;
 };
 
 // Where the modem's DTE side stands.

@@ -79,6 +79,8 @@ const char* usageText() {
            "                         56000), or N ms for every call (0: at once)\n"
            "  --guard-ms N           the escape's guard time (default 1000)\n"
            "  --caller-id            report the caller's number after the first RING\n"
+           "  --keep-clocal          a lost carrier sends no SIGHUP, whatever CLOCAL\n"
+           "                         the DTE set: only \"NO CARRIER\" tells it\n"
            "  --time-scale N         every time above runs N times fast (1 to 100;\n"
            "                         default 1, real time), for tests\n"
            "  --help                 this text\n"
@@ -231,6 +233,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             target.script->echo = false;
         } else if (arg == "--caller-id") {
             target.script->callerId = true;
+        } else if (arg == "--keep-clocal") {
+            target.script->keepClocal = true;
         } else if (arg == "--lf-only") {
             target.script->lfOnly = true;
         } else if (arg == "--close-on-dial") {
