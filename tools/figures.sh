@@ -14,7 +14,8 @@
 #   - the text data file's scan from the start for every block, at 1 MB and
 #     100 MB;
 #   - bbs-host's CPU share and wakeups on a modem line (--line -) while the
-#     caller sits silent at a prompt.
+#     caller sits silent at a prompt;
+#   - the door's key reader under a 20 MiB flood of keys: CPU seconds.
 # Usage: tools/figures.sh [--build DIR] [--runs N]   (default build-figures, 3 runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,7 +35,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGCHECK_SANIT
 cmake --build "$build" -j"$(nproc)" \
   --target zunkx zunkx-busyloop modemsim measure_dialer tick_figures module_allocations \
   bbs-host zunk users_figures wait_figures >/dev/null
-cmake --build "$build" -j"$(nproc)" --target line_wait_figures door_wait_figures bbs_host_script_module >/dev/null
+cmake --build "$build" -j"$(nproc)" --target line_wait_figures door_wait_figures key_flood_figures bbs_host_script_module >/dev/null
 
 status=0
 echo "== Deadline and pause lengths (ticks; deadlines must match exactly)"
@@ -54,6 +55,9 @@ echo "== Wakeups a second and CPU share inside a silent dial wait: zunkx beside 
 echo
 echo "== A door waiting for a dial-out line another session holds: CPU share and wakeups a second (goal: no more than zunkx's silent wait above)"
 "$build/test-bin/door_wait_figures" "$build/bin/bbs-host" "$build/host/testing/scriptmod.so" "$runs" 15 || status=1
+echo
+echo "== 20 MiB typed at once, then \"n\": the door's key reader (goal: a small fraction of a CPU second a MiB; it was 5.6 s a MiB)"
+"$build/test-bin/key_flood_figures" 20 || status=1
 echo
 echo "== zunkx-busyloop, the same program polling without ever blocking, for the ratio"
 "$build/test-bin/measure_dialer" "$build/test-bin/zunkx-busyloop" "$build/bin/modemsim" "$runs" 15 || status=1

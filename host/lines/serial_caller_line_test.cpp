@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/process/termination_signals.h"
 #include "tests/support/line_reads.h"
@@ -399,6 +400,84 @@ TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
 INSTANTIATE_TEST_SUITE_P(Table, SerialLineRefusal,
                          ::testing::ValuesIn(test_support::refusedLines()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the modem sends, piece by piece, and what the line makes of it.
+struct ModemEndCase {
+    const char* name;
+    std::vector<std::string> pieces;  // sent one at a time, the line read between
+    std::string keys;                 // the caller's keys the line gave
+};
+
+class SerialLineModemEnd : public SerialLineTest,
+                           public ::testing::WithParamInterface<ModemEndCase> {};
+
+// On a line that cannot show the carrier (a pty has no DCD), the modem's own
+// "NO CARRIER" is the caller gone, in whatever pieces it comes: the keys
+// before it count, and nothing more is written to the modem.
+TEST_P(SerialLineModemEnd, NoCarrierIsTheCallerGoneAndNothingMoreIsSent) {
+    const ModemEndCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::string keys;
+    CallerLine::ReadResult r{};
+    for (const std::string& piece : c.pieces) {
+        modemSends(piece);
+        // Read what the piece makes readable; a held start waits for more.
+        while ((r = line->read(30)).status == CallerLine::ReadStatus::kByte) {
+            keys.push_back(static_cast<char>(r.byte));
+        }
+        if (r.status == CallerLine::ReadStatus::kGone) {
+            break;
+        }
+    }
+    while (r.status == CallerLine::ReadStatus::kTimeout) {
+        r = line->read(kBoundMs);
+        if (r.status == CallerLine::ReadStatus::kByte) {
+            keys.push_back(static_cast<char>(r.byte));
+        }
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(r.status, CallerLine::ReadStatus::kGone);
+    EXPECT_STREQ(line->goneReason(), "the modem said NO CARRIER");
+    EXPECT_FALSE(line->write("That code is not right."));
+    EXPECT_EQ(test_support::readFor(pty.master(), 0.2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SerialLineModemEnd,
+    ::testing::Values(
+        // The result line whole, as a modem sends it.
+        ModemEndCase{"Whole", {"\r\nNO CARRIER\r\n"}, ""},
+        // Part of a code typed, then the hang-up in the same read.
+        ModemEndCase{"AfterKeys", {"12\r\nNO CARRIER\r\n"}, "12"},
+        // The words split across reads, held while they may still come.
+        ModemEndCase{"Split", {"34", "\r\nNO CAR", "RIER\r\n"}, "34"},
+        // A key a read.
+        ModemEndCase{
+            "ByteByByte", {"\r", "\n", "N", "O", " ", "C", "A", "R", "R", "I", "E", "R"}, ""}),
+    [](const ::testing::TestParamInfo<ModemEndCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A start of the words that nothing follows is the caller's after the gap.
+TEST_F(SerialLineTest, AHeldStartIsTheCallersWhenNothingFollows) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    modemSends("\rN");
+    CallerLine::ReadResult r = line->read(kBoundMs);
+    ASSERT_EQ(r.status, CallerLine::ReadStatus::kByte);
+    EXPECT_EQ(r.byte, '\r');
+    r = line->read(kBoundMs);
+    ASSERT_EQ(r.status, CallerLine::ReadStatus::kByte);
+    EXPECT_EQ(r.byte, 'N');
+    EXPECT_TRUE(line->write("ok"));
+    EXPECT_EQ(modemReceives(2), "ok");
+}
+
+// The host's lines drop DTR at their last close, however the host ends.
+TEST_F(SerialLineTest, HupclIsSetWhileTheHostHoldsTheLine) {
+    setLine([](termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(HUPCL); });
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_NE(lineSettings().c_cflag & HUPCL, 0u);
+}
 
 }  // namespace
 }  // namespace bbshost

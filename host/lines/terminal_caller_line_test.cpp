@@ -46,8 +46,7 @@ class Pipe {
     }
     int reader() const { return fds_[0]; }
     void send(const std::string& bytes) {
-        ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void closeWriter() {
         if (fds_[1] >= 0) {
@@ -102,18 +101,19 @@ TEST_P(TerminalCallerLineSplits, KeepTheOrder) {
     EXPECT_EQ(got, sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, TerminalCallerLineSplits,
-    ::testing::Values(
-        // A key at a time, each read as it comes.
-        SplitCase{"KeyByKey", {"1", "2", "3", "4", "\r"}, 1},
-        // A code in two pieces, the first read in part before the second.
-        SplitCase{"ReadInPart", {"12", "34\r\n"}, 1},
-        // An escape sequence split inside, nothing read until the end.
-        SplitCase{"SequenceSplit", {"\x1b", "[", "A", "y"}, 0},
-        // A flood and then the answer, read a little between.
-        SplitCase{"FloodThenAnswer", {std::string(9000, 'x'), "n"}, 10}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, TerminalCallerLineSplits,
+                         ::testing::Values(
+                             // A key at a time, each read as it comes.
+                             SplitCase{"KeyByKey", {"1", "2", "3", "4", "\r"}, 1},
+                             // A code in two pieces, the first read in part before the second.
+                             SplitCase{"ReadInPart", {"12", "34\r\n"}, 1},
+                             // An escape sequence split inside, nothing read until the end.
+                             SplitCase{"SequenceSplit", {"\x1b", "[", "A", "y"}, 0},
+                             // A flood and then the answer, read a little between.
+                             SplitCase{"FloodThenAnswer", {std::string(9000, 'x'), "n"}, 10}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // On a terminal the keys read ahead are typed ahead too: a discard drops
 // them with the terminal's own; what comes after is read.
