@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/config/board_config.h"
@@ -198,17 +199,61 @@ TEST(DoorNotes, SynchronetsXtrnIniEntryStartsTheDoorToo) {
         package);
 }
 
-TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
+// The demo board's install-xtrn.ini as Synchronet's installer reads it:
+// the root keys before the first section, then each [section] with its
+// keys; ";" starts a comment line, blanks around "=" and ":" do not count.
+struct InstallerFile {
+    std::vector<std::pair<std::string, std::string>> root;
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    std::string rootValue(const std::string& key) const {
+        for (const auto& [name, value] : root) {
+            if (name == key) {
+                return value;
+            }
+        }
+        return "";
+    }
+    const std::vector<std::string>* section(const std::string& name) const {
+        for (const auto& [title, lines] : sections) {
+            if (title == name) {
+                return &lines;
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    return first == std::string::npos
+               ? ""
+               : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+InstallerFile installerFile() {
     std::istringstream in(readFile(PROJECT_SOURCE_DIR "/demo-board/install-xtrn.ini"));
-    std::vector<std::string> lines;
-    bool inProgram = false;
+    InstallerFile file;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '[') {
-            inProgram = line == "[prog:RINGCHCK]";
-        } else if (inProgram && !line.empty() && line[0] != ';') {
-            lines.push_back(line);
+        line = trimmed(line);
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        if (line[0] == '[') {
+            file.sections.push_back({line.substr(1, line.find(']') - 1), {}});
+        } else if (!file.sections.empty()) {
+            file.sections.back().second.push_back(line);
+        } else if (std::size_t colon = line.find_first_of(":="); colon != std::string::npos) {
+            file.root.push_back({trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))});
         }
     }
+    return file;
+}
+
+TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
+    const InstallerFile file = installerFile();
+    const std::vector<std::string>* program = file.section("prog:RINGCHCK");
+    ASSERT_NE(program, nullptr) << "no [prog:RINGCHCK] in install-xtrn.ini";
+    const std::vector<std::string>& lines = *program;
     const std::string commandLine = valueOf(lines, "cmd");
     ASSERT_FALSE(commandLine.empty()) << "no [prog:RINGCHCK] cmd in install-xtrn.ini";
     EXPECT_LE(commandLine.size(), kSynchronetCommandLine);
@@ -219,6 +264,163 @@ TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
     PackageBoard package("synchronet-3.22a-gap.DOOR.SYS", "DOOR.SYS", "");
     declineTheCallBack(asRun(words(commandLine), package), package.board.path(), package);
 }
+
+// Synchronet's access requirements, the words the installer file uses:
+// "NOT" negates the next term, "AND" / "OR" join terms (a blank joins as
+// AND), "GUEST" is restriction G, "SYSOP" level 90 or more, "LEVEL n" a
+// level of n or more, "FLAG x" flag x of flag set 1 (src/sbbs3/ars.c).  An
+// empty string lets everyone in.
+struct Caller {
+    int level = 50;
+    std::string flags;  // flag set 1
+    bool guest = false;
+};
+
+bool meets(const std::string& ars, const Caller& caller) {
+    const std::vector<std::string> tokens = words(ars);
+    bool result = true;
+    bool joinWithOr = false;
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        if (tokens[at] == "AND" || tokens[at] == "OR") {
+            joinWithOr = tokens[at] == "OR";
+            continue;
+        }
+        bool negate = false;
+        while (at < tokens.size() && tokens[at] == "NOT") {
+            negate = !negate;
+            ++at;
+        }
+        if (at == tokens.size()) {
+            ADD_FAILURE() << "\"" << ars << "\" ends in NOT";
+            return false;
+        }
+        bool term = false;
+        const std::string& word = tokens[at];
+        if (word == "GUEST") {
+            term = caller.guest;
+        } else if (word == "SYSOP") {
+            term = caller.level >= 90;
+        } else if ((word == "FLAG" || word == "LEVEL") && at + 1 < tokens.size()) {
+            const std::string& value = tokens[++at];
+            term = word == "FLAG"
+                       ? value.size() == 1 && caller.flags.find(value[0]) != std::string::npos
+                       : caller.level >= std::stoi(value);
+        } else {
+            ADD_FAILURE() << "a word this table does not know in \"" << ars << "\": " << word;
+            return false;
+        }
+        term = term != negate;
+        result = joinWithOr ? result || term : result && term;
+        joinWithOr = false;
+    }
+    return result;
+}
+
+// Synchronet's stock sections of online programs, in the order of its
+// ctrl/xtrn.ini ([sec:MAIN], [sec:GAMES], [sec:OPERATOR]): name and ars.
+struct StockSection {
+    const char* name;
+    const char* ars;
+};
+constexpr StockSection kStockSections[] = {
+    {"Main", ""},
+    {"Games", ""},
+    {"Operator", "SYSOP"},
+};
+
+// The section the installer puts every [prog:] into: the first of the
+// board's sections, in their order, whose name is one of the root Cats
+// (a comma-separated list, each name compared exactly).  Null when none is:
+// the installer then asks the sysop.
+const StockSection* installersSection(const InstallerFile& file) {
+    std::vector<std::string> cats;
+    std::istringstream in(file.rootValue("Cats"));
+    for (std::string cat; std::getline(in, cat, ',');) {
+        cats.push_back(trimmed(cat));
+    }
+    for (const StockSection& section : kStockSections) {
+        if (std::find(cats.begin(), cats.end(), section.name) != cats.end()) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+TEST(DoorNotes, TheInstallerPutsTheDoorWhereAnOrdinaryCallerReachesIt) {
+    const StockSection* section = installersSection(installerFile());
+    ASSERT_NE(section, nullptr) << "no stock section named in Cats";
+    // A level-50 caller who is no sysop: the stock new user's level.
+    EXPECT_TRUE(meets(section->ars, Caller{})) << section->name << " has ars=" << section->ars;
+}
+
+// The flags a verified caller holds: the demo board's SETFLAGS.
+std::string verifiedFlags() {
+    std::istringstream in(readFile(PROJECT_SOURCE_DIR "/demo-board/settings.ini"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SETFLAGS=", 0) == 0) {
+            return trimmed(line.substr(9));
+        }
+    }
+    return "";
+}
+
+struct LogonCase {
+    const char* who;
+    Caller caller;
+    bool verified;  // also holds the demo board's SETFLAGS
+    bool runs;
+};
+
+void PrintTo(const LogonCase& row, std::ostream* out) {
+    *out << row.who;
+}
+
+class InstallerLogonEntry : public ::testing::TestWithParam<LogonCase> {};
+
+// Synchronet runs an online program of the logon event for a caller who
+// meets its ars, its execution ars and its section's ars
+// (sbbs_t::user_event, src/sbbs3/xtrn_sec.cpp).
+TEST_P(InstallerLogonEntry, RunsOnlyForCallersNotYetVerified) {
+    const InstallerFile file = installerFile();
+    const std::vector<std::string>* logon = file.section("prog:RINGLOGN");
+    ASSERT_NE(logon, nullptr) << "no [prog:RINGLOGN] in install-xtrn.ini";
+    EXPECT_EQ(valueOf(*logon, "event"), "EVENT_LOGON");
+    // The same door as the menu's entry.
+    const std::vector<std::string>* program = file.section("prog:RINGCHCK");
+    ASSERT_NE(program, nullptr);
+    for (const char* key : {"cmd", "type", "settings"}) {
+        EXPECT_EQ(valueOf(*logon, key), valueOf(*program, key)) << key;
+    }
+    const StockSection* section = installersSection(file);
+    ASSERT_NE(section, nullptr);
+    Caller caller = GetParam().caller;
+    if (GetParam().verified) {
+        ASSERT_FALSE(verifiedFlags().empty()) << "no SETFLAGS in demo-board/settings.ini";
+        caller.flags += verifiedFlags();
+    }
+    const bool runs = meets(valueOf(*logon, "ars"), caller) &&
+                      meets(valueOf(*logon, "execution_ars"), caller) &&
+                      meets(section->ars, caller);
+    EXPECT_EQ(runs, GetParam().runs) << GetParam().who;
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorNotes, InstallerLogonEntry,
+                         ::testing::Values(
+                             // A new caller, not yet called back: meets the call-back at logon.
+                             LogonCase{"unverified", Caller{50, "", false}, false, true},
+                             // A caller with other flags of the board, still not verified.
+                             LogonCase{"other flags", Caller{50, "AB", false}, false, true},
+                             // A verified caller never sees it.
+                             LogonCase{"verified", Caller{50, "", false}, true, false},
+                             // Verified, with other flags beside.
+                             LogonCase{"verified with more", Caller{50, "AZ", false}, true, false},
+                             // The guest account is no one's number to call.
+                             LogonCase{"guest", Caller{50, "", true}, false, false}),
+                         [](const ::testing::TestParamInfo<LogonCase>& info) {
+                             std::string name = info.param.who;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(DoorNotes, WwivsChainStartsTheDoorOnItsDropFile) {
     std::string filename = valueOf(blockAfter("door-entry-wwiv"), "\"filename\"");
