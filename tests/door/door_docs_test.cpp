@@ -9,11 +9,13 @@
 // for the one note on cmake --install; the entries are run with this
 // build's program in its place, so a line the program refuses fails here.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -41,6 +43,13 @@ constexpr double kStep = 30;
 constexpr const char* kInstalled = "/usr/bin/bbs-host";
 // Synchronet's command-line field; a longer line is cut.
 constexpr std::size_t kSynchronetCommandLine = 100;
+
+// Sets the file's times `seconds` into the past.
+void ageFile(const std::string& path, long seconds) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
 std::string notes() {
     return readFile(PROJECT_SOURCE_DIR "/docs/door.md");
@@ -144,8 +153,15 @@ std::vector<std::string> asRun(const std::vector<std::string>& documented,
 // Runs the door as the package would, in `folder`, and plays a caller who
 // gives `number` when asked for one and then declines the call-back: the
 // door's hang-up end, asked of the package with hangup.now.
+// The last words of a declined call-back: the demo board's zunk.dat, for
+// a package that hangs up after the door, and zunk-online.dat's, for one
+// that keeps the caller online.
+constexpr const char* kHangUpWords = "Press any key to hang up";
+constexpr const char* kOnlineWords = "Press any key to go back to the board";
+
 void declineTheCallBack(const std::vector<std::string>& argv, const std::string& folder,
-                        const PackageBoard& package, const std::string& number = "") {
+                        const PackageBoard& package, const std::string& number = "",
+                        const char* lastWords = kHangUpWords) {
     std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
     inFolder.insert(inFolder.end(), argv.begin(), argv.end());
     PtyProgram door;
@@ -159,7 +175,11 @@ void declineTheCallBack(const std::vector<std::string>& argv, const std::string&
     ASSERT_TRUE(door.send("n"));
     ASSERT_TRUE(door.expect("leave a note for the sysop? [Y/N]", kStep)) << door.transcript();
     ASSERT_TRUE(door.send("n"));
-    ASSERT_TRUE(door.expect("Press any key to hang up", kStep)) << door.transcript();
+    ASSERT_TRUE(door.expect(lastWords, kStep)) << door.transcript();
+    if (lastWords != kHangUpWords) {
+        // Nothing on the screen promises what the package will not do.
+        EXPECT_EQ(door.transcript().find("hang up"), std::string::npos) << door.transcript();
+    }
     ASSERT_TRUE(door.send("x"));
     const Ended ended = door.wait(kStep);
     ASSERT_TRUE(ended.finished);
@@ -430,7 +450,7 @@ TEST(DoorNotes, WwivsChainStartsTheDoorOnItsDropFile) {
     EXPECT_EQ(valueOf(blockAfter("door-entry-wwiv"), "\"exec_mode\""), "\"STDIO\",");
     PackageBoard package("wwiv-5.9.door.sys", "DOOR.SYS", "door-settings-wwiv");
     // WWIV runs chains in its own folder; the board is named.
-    declineTheCallBack(asRun(words(filename), package), "/", package);
+    declineTheCallBack(asRun(words(filename), package), "/", package, "", kOnlineWords);
     // The door keeps the caller's record itself: WWIV reads nothing back.
     EXPECT_NE(package.board.read("users.ini").find("[user 2]\nname=Carol Caller\n"),
               std::string::npos)
@@ -451,7 +471,7 @@ TEST(DoorNotes, EnigmasMenuEntryStartsTheDoorWhichAsksForTheNumber) {
     EXPECT_EQ(valueOf(block, "dropFileType"), "DOOR");
     PackageBoard package("enigma-0.5.DOOR.SYS", "DOOR.SYS", "door-settings-enigma");
     const std::string cwd = valueOf(block, "cwd") == "/srv/ringcheck" ? package.board.path() : "/";
-    declineTheCallBack(asRun(argv, package), cwd, package, "555-0199");
+    declineTheCallBack(asRun(argv, package), cwd, package, "555-0199", kOnlineWords);
     // The number the caller gave, kept for the next call.
     EXPECT_NE(package.board.read("users.ini").find("voice=555-0199\n"), std::string::npos)
         << package.board.read("users.ini");
@@ -474,11 +494,86 @@ TEST(DoorNotes, MysticsMenuCommandStartsTheDoorOnItsDropFileBesideAnotherDoor32S
     door32.replace(door32.find("\n1\nTest Caller\nTest Caller\n"), 27,
                    "\n9\nSomeone Else\nSomeone Else\n");
     ASSERT_TRUE(writeFile(package.nodeFolder + "door32.sys", door32));
+    // Written before the DOOR.SYS the DG command wrote now.
+    ageFile(package.nodeFolder + "door32.sys", 600);
     // Mystic starts the door in its own folder.
-    declineTheCallBack(asRun(words(data), package), "/", package);
+    declineTheCallBack(asRun(words(data), package), "/", package, "", kOnlineWords);
     EXPECT_NE(package.board.read("users.ini").find("[user 1]\nname=Test Caller\n"),
               std::string::npos)
         << package.board.read("users.ini");
+}
+
+// Mystic's D3 entry: the door on the door32.sys Mystic wrote, with the
+// number asked, beside an earlier caller's older DOOR.SYS.
+TEST(DoorNotes, MysticsD3EntryStartsTheDoorOnItsDoor32Sys) {
+    const std::vector<std::string> block = blockAfter("door-entry-mystic-d3");
+    EXPECT_EQ(valueOf(block, "Action"), "D3");
+    const std::string data = valueOf(block, "Data");
+    ASSERT_FALSE(data.empty()) << "no Data row in the Mystic D3 entry";
+    EXPECT_LE(data.size(), 160u) << data;
+    PackageBoard package("mystic-1.10.door32.sys", "door32.sys", "door-settings-mystic-d3");
+    std::string doorSys = sampleBytes("mystic-1.10.DOOR.SYS");
+    ASSERT_NE(doorSys.find("\nTest Caller\n"), std::string::npos);
+    doorSys.replace(doorSys.find("\nTest Caller\n"), 13, "\nDan Wronger\n");
+    ASSERT_TRUE(writeFile(package.nodeFolder + "DOOR.SYS", doorSys));
+    ageFile(package.nodeFolder + "DOOR.SYS", 600);
+    declineTheCallBack(asRun(words(data), package), "/", package, "555-0123", kOnlineWords);
+    EXPECT_NE(package.board.read("users.ini").find("[user 1]\nname=Test Caller\n"),
+              std::string::npos)
+        << package.board.read("users.ini");
+}
+
+// The DG entry's data put under a D3 item: Mystic wrote only door32.sys for
+// Zed Caller, and the DOOR.SYS beside it is Dan Wronger's, left by a DG door
+// 10 minutes before.  The door refuses, naming both.
+TEST(DoorNotes, MysticsDgDataUnderAD3ItemRefusesAnEarlierCallersDoorSys) {
+    const std::string data = valueOf(blockAfter("door-entry-mystic"), "Data");
+    ASSERT_FALSE(data.empty());
+    PackageBoard package("mystic-1.10.DOOR.SYS", "DOOR.SYS", "door-settings-mystic");
+    std::string doorSys = package.original;
+    ASSERT_NE(doorSys.find("\nTest Caller\n"), std::string::npos);
+    doorSys.replace(doorSys.find("\nTest Caller\n"), 13, "\nDan Wronger\n");
+    // Line 26, the user number: 2.
+    std::size_t at = 0;
+    for (int line = 1; line < 26; ++line) {
+        at = doorSys.find('\n', at) + 1;
+    }
+    doorSys.replace(at, doorSys.find('\n', at) - at, "2");
+    ASSERT_TRUE(writeFile(package.dropFile, doorSys));
+    ageFile(package.dropFile, 600);
+    std::string door32 = sampleBytes("mystic-1.10.door32.sys");
+    door32.replace(door32.find("\nTest Caller\nTest Caller\n"), 25, "\nZed Caller\nZed Caller\n");
+    ASSERT_TRUE(writeFile(package.nodeFolder + "door32.sys", door32));
+    std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd / && exec \"$@\"", "sh"};
+    for (const std::string& word : asRun(words(data), package)) {
+        inFolder.push_back(word);
+    }
+    PtyProgram door;
+    ASSERT_TRUE(door.start(inFolder, {"SBBSNODE="})) << door.error();
+    ASSERT_TRUE(door.expect("The call-back is not available now. Please tell the sysop.", kStep))
+        << door.transcript();
+    const Ended ended = door.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_NE(ended.exitCode, 0);
+    EXPECT_EQ(door.transcript().find("call you back now"), std::string::npos);
+    // One bbs.log line with both files and both callers.
+    const std::string log = package.board.read("bbs.log");
+    std::size_t lines = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Dan Wronger") != std::string::npos) {
+            ++lines;
+            EXPECT_NE(line.find("Zed Caller"), std::string::npos) << line;
+            EXPECT_NE(line.find(package.dropFile), std::string::npos) << line;
+            EXPECT_NE(line.find(package.nodeFolder + "door32.sys"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(lines, 1u) << log;
+    // No record touched, nothing run, the drop file as it was.
+    struct stat info {};
+    EXPECT_NE(stat(package.board.file("users.ini").c_str(), &info), 0);
+    EXPECT_NE(stat(package.board.file("programs.log").c_str(), &info), 0);
+    EXPECT_EQ(readFile(package.dropFile), doorSys);
 }
 
 // The README's line for mgetty's login.config, run as mgetty runs it: the
