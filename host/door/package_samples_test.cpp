@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/dropfiles/door32_sys.h"
 #include "host/dropfiles/door_sys.h"
 
 namespace bbshost::door {
@@ -66,6 +67,80 @@ INSTANTIATE_TEST_SUITE_P(
         // both numbers the caller gave at sign-up, line 23 empty, the password on line 14
         SampleReading{"mystic-1.10.DOOR.SYS", "Test Caller", "555-123-4567", "555-765-4321", 99, 0,
                       1, "\n"}));
+
+// What the drop file says of the caller's terminal: the samples as the
+// packages wrote them (every one says ANSI), and the same files with the
+// line set as a package writes it for a caller who chose ASCII.
+struct EmulationCase {
+    const char* file;
+    int line;           // 20 of DOOR.SYS, 10 of DOOR32.SYS; 0: as written
+    const char* value;  // in place of that line
+    bool plainText;
+};
+
+void PrintTo(const EmulationCase& c, std::ostream* out) {
+    *out << c.file << " line " << c.line << " \"" << c.value << "\"";
+}
+
+// The sample with line `line` (from 1) holding `value`, its line end kept.
+std::string withLine(std::string bytes, int line, const std::string& value) {
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i) {
+        start = bytes.find('\n', start) + 1;
+    }
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    return bytes.replace(start, end - start, value);
+}
+
+class DropFileEmulation : public ::testing::TestWithParam<EmulationCase> {};
+
+TEST_P(DropFileEmulation, SaysWhetherTheCallerTakesPlainText) {
+    const EmulationCase& c = GetParam();
+    std::string bytes = testing::sampleBytes(c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    if (c.line > 0) {
+        bytes = withLine(bytes, c.line, c.value);
+    }
+    DoorSys file;
+    DoorCaller caller;
+    Door32Facts facts;
+    const bool door32 = std::string(c.file).find("door32") != std::string::npos;
+    auto error = door32 ? parseDoor32Sys(bytes, c.file, file, caller, facts)
+                        : parseDoorSys(bytes, c.file, file, caller);
+    ASSERT_FALSE(error) << describeDropFileError(*error);
+    EXPECT_EQ(caller.plainText, c.plainText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropFileEmulation,
+    ::testing::Values(
+        // as the packages wrote them for a telnet caller: ANSI ("GR", 1; Synchronet's
+        // "7E" says the terminal lacks code page 437, not ANSI)
+        EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 0, "", false},
+        EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 0, "", false},
+        EmulationCase{"wwiv-5.9.door.sys", 0, "", false},
+        EmulationCase{"enigma-0.5.DOOR.SYS", 0, "", false},
+        EmulationCase{"mystic-1.10.DOOR.SYS", 0, "", false},
+        EmulationCase{"mystic-1.10.door32.sys", 0, "", false},
+        // "NG", no graphics, from each package's DOOR.SYS
+        EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 20, "NG", true},
+        EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 20, "NG", true},
+        EmulationCase{"wwiv-5.9.door.sys", 20, "NG", true},
+        EmulationCase{"enigma-0.5.DOOR.SYS", 20, "NG", true},  // CR LF line ends
+        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "NG", true},
+        // letter case and blanks do not count
+        EmulationCase{"mystic-1.10.DOOR.SYS", 20, " ng ", true},
+        // ANSI and RIP callers get the sequences; so does "7E", a terminal
+        // without code page 437 (Synchronet writes it for an ANSI one too)
+        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "7E", false},
+        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "GR", false},
+        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "RIP", false},
+        // DOOR32.SYS line 10: 0 or the word ASCII is plain text
+        EmulationCase{"mystic-1.10.door32.sys", 10, "0", true},
+        EmulationCase{"mystic-1.10.door32.sys", 10, "ASCII", true},
+        EmulationCase{"mystic-1.10.door32.sys", 10, "ANSI", false},
+        // Avatar, RIP and Max Graphics all take ANSI's sequences
+        EmulationCase{"mystic-1.10.door32.sys", 10, "2", false}));
 
 }  // namespace
 }  // namespace bbshost::door

@@ -153,6 +153,7 @@ std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::s
         return notANumber(fileName, k32EmulationLine, "the emulation", lineText(k32EmulationLine),
                           "from 0 to 4, or ANSI or ASCII");
     }
+    taken.plainText = found.emulation == 0;
     if (!parseWholeNumber(lineText(k32NodeLine), kMostDigits, 65535, taken.node)) {
         return notANumber(fileName, k32NodeLine, "the node number", lineText(k32NodeLine),
                           range(0, 65535));

@@ -12,6 +12,19 @@ namespace bbshost::door {
 
 namespace {
 
+// Line 20's "NG" (no graphics) means a terminal without ANSI; blanks
+// around it do not count, nor letter case.  "7E" does not: Synchronet
+// writes it for any terminal without code page 437, ANSI or not
+// (src/sbbs3/xtrn.cpp).
+bool isPlainGraphics(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view value = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return sameNameIgnoringCase(value, "NG");
+}
+
 // The pieces of a message, one after the other.  Messages are joined so,
 // not with "literal" + a temporary string: GCC 12 at -O3 warns falsely
 // (-Wrestrict) about that prepend into the temporary.
@@ -113,6 +126,7 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     taken.minutesLeft = values[2];
     taken.userNumber = values[3];
     taken.flags = flagsOfLine(lineText(kFlagsLine));
+    taken.plainText = isPlainGraphics(lineText(kGraphicsLine));
 
     file = std::move(read);
     caller = std::move(taken);

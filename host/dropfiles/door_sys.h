@@ -7,6 +7,7 @@
 //   10  caller's name               19  minutes left
 //   12  voice telephone number      23  flag set 1: any letters A-Z in it
 //   13  data telephone number       26  user number
+//   20  graphics: "GR" ANSI, "NG" none (ASCII), "7E" no code page 437
 //
 // Line 14 holds the caller's password in clear.  It is kept, with every line
 // the door does not read, byte for byte for the write-back, and never goes
@@ -31,6 +32,7 @@ inline constexpr int kDataLine = 13;
 inline constexpr int kPasswordLine = 14;
 inline constexpr int kLevelLine = 15;
 inline constexpr int kMinutesLine = 19;
+inline constexpr int kGraphicsLine = 20;
 inline constexpr int kFlagsLine = 23;
 inline constexpr int kUserNumberLine = 26;
 
@@ -66,6 +68,10 @@ struct DoorCaller {
     std::uint32_t flags = 0;
     long userNumber = 0;
     long node = 0;
+    // The caller's terminal takes plain ASCII, no ANSI sequences: DOOR.SYS
+    // line 20 "NG", DOOR32.SYS line 10 ASCII (0).  Any other value
+    // (or none) is ANSI, what every package writes for a telnet caller.
+    bool plainText = false;
 };
 
 // Reads `bytes` (the file named `fileName` in messages).  A NUL byte

@@ -92,11 +92,68 @@ std::string whoIn(const DropFile& file) {
            file.caller.name + "\"";
 }
 
+// A named file with the other kind of drop file beside it, newer and
+// naming another caller, is an earlier caller's file: a package that writes
+// only DOOR32.SYS (Mystic's D3) leaves the DOOR.SYS an earlier DG door
+// wrote in the same folder, and an entry that names DOOR.SYS would read it.
+// The newer file decides; a newer one that cannot be read leaves no way to
+// tell, so that refuses too.  An older file beside, or a newer one that
+// names the same caller, changes nothing but a note.
+std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
+    const std::size_t slash = named.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : named.path.substr(0, slash + 1);
+    const char* otherName = named.kind == DropFileKind::kDoorSys ? kDrop32FileName : kDropFileName;
+    const std::vector<std::string> others = namesIgnoringCase(folderEntries(folder), otherName);
+    if (others.size() != 1) {
+        return std::nullopt;  // none, or several: no one file stands beside it
+    }
+    const std::string otherPath = folder + others.front();
+    if (modifiedAt(otherPath) <= modifiedAt(named.path)) {
+        return std::nullopt;
+    }
+    DropFile other;
+    if (auto error = readNamed(otherPath, other)) {
+        std::string why = "(";
+        why += named.path;
+        why += " is older than ";
+        why += otherPath;
+        why += ", which cannot be read: ";
+        why += describeDropFileError(*error);
+        why += "): the door cannot tell whether the named file is this caller's";
+        return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", why};
+    }
+    const bool same =
+        named.kind == DropFileKind::kDoorSys ? sameCaller(named, other) : sameCaller(other, named);
+    if (!same) {
+        std::string both = "(";
+        both += whoIn(named);
+        both += ", named, is older than ";
+        both += whoIn(other);
+        both += "): an earlier caller's drop file; name the file this package writes";
+        return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", both};
+    }
+    std::string note = "took ";
+    note += named.path;
+    note += " as named; the newer ";
+    note += otherPath;
+    note += " beside it names the same caller";
+    named.notes.push_back(note);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile) {
     if (!isFolder(given)) {
-        return readNamed(given, dropFile);
+        DropFile named;
+        if (auto error = readNamed(given, named)) {
+            return error;
+        }
+        if (auto error = refuseOlderThanOtherCaller(named)) {
+            return error;
+        }
+        dropFile = std::move(named);
+        return std::nullopt;
     }
     const std::string folder = given + (given.back() == '/' ? "" : "/");
     const std::vector<std::string> entries = folderEntries(folder);

@@ -4,7 +4,12 @@
 //   --door FILE     that file (found in any letter case); a name that ends
 //                   in DOOR32.SYS in any letter case ("door32.sys",
 //                   "node1.DOOR32.SYS") is read as DOOR32.SYS, every other
-//                   name as DOOR.SYS
+//                   name as DOOR.SYS.  When the other kind stands beside it
+//                   in the same folder, newer and naming another caller (or
+//                   newer and unreadable), the named file is an earlier
+//                   caller's (Mystic's D3 writes only DOOR32.SYS and leaves
+//                   an earlier DG door's DOOR.SYS there): the door refuses,
+//                   naming both files and both callers.
 //   --door FOLDER   the DOOR.SYS or DOOR32.SYS in it.  When it holds both
 //                   (Mystic leaves an earlier door's DOOR.SYS in the node's
 //                   temp folder), the newer is taken only when both name the

@@ -103,8 +103,12 @@ TEST_P(DropFileChoice, TakesTheCallersFileOrRefuses) {
     EXPECT_EQ(dropFile.path,
               folder.file(*c.kind == DropFileKind::kDoor32Sys ? c.door32Name : c.doorSysName));
     EXPECT_EQ(dropFile.caller.userNumber, 7);
-    // Where both were there, bbs.log is told which was taken.
-    EXPECT_EQ(dropFile.notes.size(), !c.doorSys.empty() && !c.door32Text.empty() ? 1u : 0u);
+    // Where both were there, bbs.log is told which was taken; a named file
+    // with an older one beside it needs no word.
+    const bool both = !c.doorSys.empty() && !c.door32Text.empty();
+    const bool namedIsNewer = *c.kind == DropFileKind::kDoor32Sys ? c.door32Time >= c.doorSysTime
+                                                                  : c.doorSysTime >= c.door32Time;
+    EXPECT_EQ(dropFile.notes.size(), both && (c.given.empty() || !namedIsNewer) ? 1u : 0u);
 }
 
 ChoiceCase named(const char* what, std::string door32Name, std::string given) {
@@ -114,6 +118,22 @@ ChoiceCase named(const char* what, std::string door32Name, std::string given) {
     c.door32Text = door32();
     c.given = std::move(given);
     c.kind = DropFileKind::kDoor32Sys;
+    return c;
+}
+
+// --door names `given` in a folder that holds both files, DOOR32.SYS at
+// `door32Time` (DOOR.SYS at 100).
+ChoiceCase besideNamed(const char* what, std::string given, std::string door32Text, long door32Time,
+                       std::optional<DropFileKind> kind,
+                       DropFileProblem problem = DropFileProblem::kCannotRead) {
+    ChoiceCase c;
+    c.what = what;
+    c.doorSys = kDoorSys;
+    c.door32Text = std::move(door32Text);
+    c.door32Time = door32Time;
+    c.given = std::move(given);
+    c.kind = kind;
+    c.problem = problem;
     return c;
 }
 
@@ -147,7 +167,31 @@ INSTANTIATE_TEST_SUITE_P(
         named("named in other case", "door32.sys", "DOOR32.SYS"),
         // a copy kept under its package's name
         named("name ending in it", "mystic.door32.sys", "mystic.door32.sys"),
-        refused("nothing there", "", "", DropFileProblem::kNotFound)));
+        refused("nothing there", "", "", DropFileProblem::kNotFound),
+        // --door DOOR.SYS beside a newer DOOR32.SYS of another caller: an
+        // earlier caller's DOOR.SYS (a DG entry's data under Mystic's D3)
+        besideNamed("named door.sys older, other caller", "DOOR.SYS", door32("Max Other", "8"), 200,
+                    std::nullopt, DropFileProblem::kTwoCallers),
+        // the same under another user number alone
+        besideNamed("named door.sys older, other number", "DOOR.SYS", door32("Jo Caller", "8"), 200,
+                    std::nullopt, DropFileProblem::kTwoCallers),
+        // a newer DOOR32.SYS that cannot be read leaves no way to tell
+        besideNamed("named door.sys older, broken door32", "DOOR.SYS", "2\n0\n", 200, std::nullopt,
+                    DropFileProblem::kTwoCallers),
+        // the same caller in the newer one: the named file, with a note
+        besideNamed("named door.sys older, same caller", "DOOR.SYS", door32(), 200,
+                    DropFileKind::kDoorSys),
+        // an older DOOR32.SYS of another caller is the stale one: ignored
+        besideNamed("named door.sys newer, other caller", "DOOR.SYS", door32("Max Other", "8"), 50,
+                    DropFileKind::kDoorSys),
+        // on the same time stamp the named file stands
+        besideNamed("named door.sys same time, other caller", "DOOR.SYS", door32("Max Other", "8"),
+                    100, DropFileKind::kDoorSys),
+        // the other way round: DOOR32.SYS named, a newer DOOR.SYS of another caller
+        besideNamed("named door32 older, other caller", "DOOR32.SYS", door32("Max Other", "8"), 50,
+                    std::nullopt, DropFileProblem::kTwoCallers),
+        // DOOR32.SYS named, an older DOOR.SYS beside it: ignored
+        besideNamed("named door32 newer", "DOOR32.SYS", door32(), 200, DropFileKind::kDoor32Sys)));
 
 }  // namespace
 }  // namespace bbshost::door

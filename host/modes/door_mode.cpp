@@ -99,6 +99,9 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     plan.port = start.settings.dialOut.port;
     plan.speed = start.settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
+    // A drop file that says ASCII: the module's colours and moves reach the
+    // caller as plain text.
+    plan.plainText = records.caller().plainText;
     plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
         // The package's pty carries the telnet caller's bytes: a Ctrl-C or
         // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.

@@ -102,7 +102,7 @@ int runSession(const SessionPlan& plan) {
     SystemClock clock;
     TimeKeeper time(clock, plan.minutes);
     KeyReader keys(output, clock);
-    Screen screen(output, options.cp437);
+    Screen screen(output, options.cp437, plan.plainText);
     EventLog log("bbs.log", clock, plan.logLabel);
     PosixProgramRunner runner;
     PosixFileProbe probe;

@@ -77,6 +77,8 @@ struct SessionPlan {
     int port = 1;
     long speed = 0;
     std::string logLabel;  // before each bbs.log line ("node 3"), or empty
+    // The caller's terminal takes no escape sequences (Screen's plain text).
+    bool plainText = false;
     // Opens the caller's line once the record and the module are loaded;
     // a refusal message when it cannot.
     std::function<std::optional<std::string>(SessionLine&)> openLine;

@@ -36,7 +36,8 @@ std::string ansiColor(int color) {
     return sequence;
 }
 
-Screen::Screen(CallerLine& line, bool passCp437) : line_(line), passCp437_(passCp437) {}
+Screen::Screen(CallerLine& line, bool passCp437, bool plainText)
+    : line_(line), passCp437_(passCp437), plainText_(plainText) {}
 
 void Screen::send(const std::string& bytes) {
     if (bytes.empty()) {
@@ -55,11 +56,11 @@ void Screen::send(const std::string& bytes) {
 }
 
 std::string Screen::colorSequence() const {
-    return ansiColor(color_);
+    return plainText_ ? std::string() : ansiColor(color_);
 }
 
 std::string Screen::statusSequence() const {
-    if (status_.empty()) {
+    if (status_.empty() || plainText_) {
         return "";
     }
     // Cut to the width first: in code page 437 every byte is one character.
@@ -90,13 +91,23 @@ void Screen::text(std::string_view bytes) {
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '\n') {
             out += "\r\n";
+            ++row_;
+            column_ = 1;
         } else if (c == '\f') {
-            out += "\x1b[2J\x1b[H";
+            out += plainText_ ? "\f" : "\x1b[2J\x1b[H";
             out += statusSequence();
+            row_ = 1;
+            column_ = 1;
         } else if (u >= 0x80 && !passCp437_) {
             appendCp437AsUtf8(u, out);
+            ++column_;
         } else {
             out += c;
+            if (c == '\r') {
+                column_ = 1;
+            } else if (u >= 0x20) {
+                ++column_;
+            }
         }
     }
     send(out);
@@ -113,6 +124,24 @@ void Screen::setColor(int color) {
 void Screen::gotoXY(int column, int row) {
     column = std::clamp(column, 1, 999);
     row = std::clamp(row, 1, 999);
+    if (plainText_) {
+        std::string out;
+        if (row != row_ || column < column_) {
+            // Down to the row; a move up or back can only start a new line.
+            const int lines = row > row_ ? row - row_ : 1;
+            for (int i = 0; i < lines; ++i) {
+                out += "\r\n";
+            }
+            column_ = 1;
+        }
+        out.append(static_cast<std::size_t>(column - column_), ' ');
+        row_ = row;
+        column_ = column;
+        send(out);
+        return;
+    }
+    row_ = row;
+    column_ = column;
     send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
@@ -135,8 +164,8 @@ void Screen::reset() {
         status_.clear();
         return;
     }
-    std::string sequence = "\x1b[0m";
-    if (!status_.empty()) {
+    std::string sequence = plainText_ ? "" : "\x1b[0m";
+    if (!status_.empty() && !plainText_) {
         // The status line belongs to the session; the terminal goes back without it.
         sequence +=
             "\x1b"
@@ -146,6 +175,7 @@ void Screen::reset() {
             "8";
         status_.clear();
     }
+    status_.clear();
     send(sequence + "\r\n");
 }
 

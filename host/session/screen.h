@@ -10,6 +10,13 @@
 //              6 brown, 7 light grey, 8-15 the same made bright); 16-255 add
 //              the background in bits 4-6.  Other values are ignored.
 //   position   column and row from 1; values below 1 count as 1.
+//
+// A plain-text caller (a drop file that says ASCII) gets no escape
+// sequence at all: colours become nothing, the status line is not drawn,
+// "\f" goes out as a form feed (0x0C, the clear screen of a plain
+// terminal), and a move goes on as a teletype can, with new lines down to
+// the row and blanks across to the column (a move up or back starts a new
+// line).
 
 #include <string>
 #include <string_view>
@@ -20,7 +27,7 @@ namespace bbshost {
 
 class Screen {
   public:
-    Screen(CallerLine& line, bool passCp437);
+    Screen(CallerLine& line, bool passCp437, bool plainText = false);
 
     void text(std::string_view bytes);
     void setColor(int color);
@@ -49,6 +56,10 @@ class Screen {
 
     CallerLine& line_;
     bool passCp437_;
+    bool plainText_;
+    // Where a plain-text caller's cursor is, for moves as blanks and lines.
+    int row_ = 1;
+    int column_ = 1;
     bool reachable_ = true;
     bool statusHeld_ = false;
     bool sentAny_ = false;

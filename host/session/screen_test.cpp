@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/testing/fakes.h"
 
 namespace bbshost {
@@ -162,6 +165,90 @@ TEST_F(ScreenTest, AFailedWriteMarksTheCallerUnreachable) {
     screen.text("x");
     EXPECT_FALSE(screen.reachable());
 }
+
+// A plain-text caller's screen: one call after another, and every byte
+// that reached the line.
+struct PlainStep {
+    enum Kind { kText, kColor, kGoto, kStatus, kReset } kind;
+    std::string text;
+    int column = 0;
+    int row = 0;
+};
+
+PlainStep show(std::string text) {
+    return {PlainStep::kText, std::move(text), 0, 0};
+}
+PlainStep color(int value) {
+    return {PlainStep::kColor, "", value, 0};
+}
+PlainStep moveTo(int column, int row) {
+    return {PlainStep::kGoto, "", column, row};
+}
+PlainStep status(std::string text) {
+    return {PlainStep::kStatus, std::move(text), 0, 0};
+}
+PlainStep resetScreen() {
+    return {PlainStep::kReset, "", 0, 0};
+}
+
+struct PlainCase {
+    const char* what;
+    std::vector<PlainStep> steps;
+    const char* sent;
+};
+
+void PrintTo(const PlainCase& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class PlainTextScreen : public ScreenTest, public ::testing::WithParamInterface<PlainCase> {};
+
+TEST_P(PlainTextScreen, SendsNoEscapeSequence) {
+    Screen screen(line, false, true);
+    for (const PlainStep& step : GetParam().steps) {
+        switch (step.kind) {
+            case PlainStep::kText:
+                screen.text(step.text);
+                break;
+            case PlainStep::kColor:
+                screen.setColor(step.column);
+                break;
+            case PlainStep::kGoto:
+                screen.gotoXY(step.column, step.row);
+                break;
+            case PlainStep::kStatus:
+                screen.drawStatus(step.text);
+                break;
+            case PlainStep::kReset:
+                screen.reset();
+                break;
+        }
+    }
+    EXPECT_EQ(line.sent, GetParam().sent);
+    EXPECT_EQ(line.sent.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainTextScreen,
+    ::testing::Values(
+        // colours become nothing, the text stays
+        PlainCase{"colours", {color(3), show("code"), color(9), show("!")}, "code!"},
+        // a clear is the plain terminal's form feed
+        PlainCase{"clear", {show("a"), show("\f"), show("b")}, "a\fb"},
+        // the banner's moves: down a line, across to a column, down again
+        PlainCase{"banner",
+                  {show("\f"), moveTo(1, 1), show("Title"), moveTo(1, 2), show("Name"),
+                   moveTo(10, 2), show("v1"), moveTo(1, 3)},
+                  "\fTitle\r\nName     v1\r\n"},
+        // down several rows at once
+        PlainCase{"down rows", {show("\f"), moveTo(3, 4), show("x")}, "\f\r\n\r\n\r\n  x"},
+        // a move back on the row, or up, starts a new line
+        PlainCase{"back", {show("abcdef"), moveTo(3, 1), show("x")}, "abcdef\r\n  x"},
+        PlainCase{"up", {show("a\nb"), moveTo(1, 1), show("x")}, "a\r\nb\r\nx"},
+        // the status line is never drawn, not even before the first text
+        PlainCase{"status", {status("Jo Caller"), show("hi")}, "hi"},
+        // the hand-back is a fresh line alone
+        PlainCase{"reset", {color(2), show("bye"), resetScreen()}, "bye\r\n"}));
 
 }  // namespace
 }  // namespace bbshost

@@ -9,14 +9,17 @@
 // for the one note on cmake --install; the entries are run with this
 // build's program in its place, so a line the program refuses fails here.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/config/board_config.h"
@@ -40,6 +43,13 @@ constexpr double kStep = 30;
 constexpr const char* kInstalled = "/usr/bin/bbs-host";
 // Synchronet's command-line field; a longer line is cut.
 constexpr std::size_t kSynchronetCommandLine = 100;
+
+// Sets the file's times `seconds` into the past.
+void ageFile(const std::string& path, long seconds) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
 std::string notes() {
     return readFile(PROJECT_SOURCE_DIR "/docs/door.md");
@@ -143,8 +153,15 @@ std::vector<std::string> asRun(const std::vector<std::string>& documented,
 // Runs the door as the package would, in `folder`, and plays a caller who
 // gives `number` when asked for one and then declines the call-back: the
 // door's hang-up end, asked of the package with hangup.now.
+// The last words of a declined call-back: the demo board's zunk.dat, for
+// a package that hangs up after the door, and zunk-online.dat's, for one
+// that keeps the caller online.
+constexpr const char* kHangUpWords = "Press any key to hang up";
+constexpr const char* kOnlineWords = "Press any key to go back to the board";
+
 void declineTheCallBack(const std::vector<std::string>& argv, const std::string& folder,
-                        const PackageBoard& package, const std::string& number = "") {
+                        const PackageBoard& package, const std::string& number = "",
+                        const char* lastWords = kHangUpWords) {
     std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
     inFolder.insert(inFolder.end(), argv.begin(), argv.end());
     PtyProgram door;
@@ -158,7 +175,11 @@ void declineTheCallBack(const std::vector<std::string>& argv, const std::string&
     ASSERT_TRUE(door.send("n"));
     ASSERT_TRUE(door.expect("leave a note for the sysop? [Y/N]", kStep)) << door.transcript();
     ASSERT_TRUE(door.send("n"));
-    ASSERT_TRUE(door.expect("Press any key to hang up", kStep)) << door.transcript();
+    ASSERT_TRUE(door.expect(lastWords, kStep)) << door.transcript();
+    if (lastWords != kHangUpWords) {
+        // Nothing on the screen promises what the package will not do.
+        EXPECT_EQ(door.transcript().find("hang up"), std::string::npos) << door.transcript();
+    }
     ASSERT_TRUE(door.send("x"));
     const Ended ended = door.wait(kStep);
     ASSERT_TRUE(ended.finished);
@@ -198,17 +219,61 @@ TEST(DoorNotes, SynchronetsXtrnIniEntryStartsTheDoorToo) {
         package);
 }
 
-TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
+// The demo board's install-xtrn.ini as Synchronet's installer reads it:
+// the root keys before the first section, then each [section] with its
+// keys; ";" starts a comment line, blanks around "=" and ":" do not count.
+struct InstallerFile {
+    std::vector<std::pair<std::string, std::string>> root;
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    std::string rootValue(const std::string& key) const {
+        for (const auto& [name, value] : root) {
+            if (name == key) {
+                return value;
+            }
+        }
+        return "";
+    }
+    const std::vector<std::string>* section(const std::string& name) const {
+        for (const auto& [title, lines] : sections) {
+            if (title == name) {
+                return &lines;
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    return first == std::string::npos
+               ? ""
+               : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+InstallerFile installerFile() {
     std::istringstream in(readFile(PROJECT_SOURCE_DIR "/demo-board/install-xtrn.ini"));
-    std::vector<std::string> lines;
-    bool inProgram = false;
+    InstallerFile file;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '[') {
-            inProgram = line == "[prog:RINGCHCK]";
-        } else if (inProgram && !line.empty() && line[0] != ';') {
-            lines.push_back(line);
+        line = trimmed(line);
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        if (line[0] == '[') {
+            file.sections.push_back({line.substr(1, line.find(']') - 1), {}});
+        } else if (!file.sections.empty()) {
+            file.sections.back().second.push_back(line);
+        } else if (std::size_t colon = line.find_first_of(":="); colon != std::string::npos) {
+            file.root.push_back({trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))});
         }
     }
+    return file;
+}
+
+TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
+    const InstallerFile file = installerFile();
+    const std::vector<std::string>* program = file.section("prog:RINGCHCK");
+    ASSERT_NE(program, nullptr) << "no [prog:RINGCHCK] in install-xtrn.ini";
+    const std::vector<std::string>& lines = *program;
     const std::string commandLine = valueOf(lines, "cmd");
     ASSERT_FALSE(commandLine.empty()) << "no [prog:RINGCHCK] cmd in install-xtrn.ini";
     EXPECT_LE(commandLine.size(), kSynchronetCommandLine);
@@ -220,6 +285,163 @@ TEST(DoorNotes, TheDemoBoardsInstallerFileAddsTheSameDoor) {
     declineTheCallBack(asRun(words(commandLine), package), package.board.path(), package);
 }
 
+// Synchronet's access requirements, the words the installer file uses:
+// "NOT" negates the next term, "AND" / "OR" join terms (a blank joins as
+// AND), "GUEST" is restriction G, "SYSOP" level 90 or more, "LEVEL n" a
+// level of n or more, "FLAG x" flag x of flag set 1 (src/sbbs3/ars.c).  An
+// empty string lets everyone in.
+struct Caller {
+    int level = 50;
+    std::string flags;  // flag set 1
+    bool guest = false;
+};
+
+bool meets(const std::string& ars, const Caller& caller) {
+    const std::vector<std::string> tokens = words(ars);
+    bool result = true;
+    bool joinWithOr = false;
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        if (tokens[at] == "AND" || tokens[at] == "OR") {
+            joinWithOr = tokens[at] == "OR";
+            continue;
+        }
+        bool negate = false;
+        while (at < tokens.size() && tokens[at] == "NOT") {
+            negate = !negate;
+            ++at;
+        }
+        if (at == tokens.size()) {
+            ADD_FAILURE() << "\"" << ars << "\" ends in NOT";
+            return false;
+        }
+        bool term = false;
+        const std::string& word = tokens[at];
+        if (word == "GUEST") {
+            term = caller.guest;
+        } else if (word == "SYSOP") {
+            term = caller.level >= 90;
+        } else if ((word == "FLAG" || word == "LEVEL") && at + 1 < tokens.size()) {
+            const std::string& value = tokens[++at];
+            term = word == "FLAG"
+                       ? value.size() == 1 && caller.flags.find(value[0]) != std::string::npos
+                       : caller.level >= std::stoi(value);
+        } else {
+            ADD_FAILURE() << "a word this table does not know in \"" << ars << "\": " << word;
+            return false;
+        }
+        term = term != negate;
+        result = joinWithOr ? result || term : result && term;
+        joinWithOr = false;
+    }
+    return result;
+}
+
+// Synchronet's stock sections of online programs, in the order of its
+// ctrl/xtrn.ini ([sec:MAIN], [sec:GAMES], [sec:OPERATOR]): name and ars.
+struct StockSection {
+    const char* name;
+    const char* ars;
+};
+constexpr StockSection kStockSections[] = {
+    {"Main", ""},
+    {"Games", ""},
+    {"Operator", "SYSOP"},
+};
+
+// The section the installer puts every [prog:] into: the first of the
+// board's sections, in their order, whose name is one of the root Cats
+// (a comma-separated list, each name compared exactly).  Null when none is:
+// the installer then asks the sysop.
+const StockSection* installersSection(const InstallerFile& file) {
+    std::vector<std::string> cats;
+    std::istringstream in(file.rootValue("Cats"));
+    for (std::string cat; std::getline(in, cat, ',');) {
+        cats.push_back(trimmed(cat));
+    }
+    for (const StockSection& section : kStockSections) {
+        if (std::find(cats.begin(), cats.end(), section.name) != cats.end()) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+TEST(DoorNotes, TheInstallerPutsTheDoorWhereAnOrdinaryCallerReachesIt) {
+    const StockSection* section = installersSection(installerFile());
+    ASSERT_NE(section, nullptr) << "no stock section named in Cats";
+    // A level-50 caller who is no sysop: the stock new user's level.
+    EXPECT_TRUE(meets(section->ars, Caller{})) << section->name << " has ars=" << section->ars;
+}
+
+// The flags a verified caller holds: the demo board's SETFLAGS.
+std::string verifiedFlags() {
+    std::istringstream in(readFile(PROJECT_SOURCE_DIR "/demo-board/settings.ini"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SETFLAGS=", 0) == 0) {
+            return trimmed(line.substr(9));
+        }
+    }
+    return "";
+}
+
+struct LogonCase {
+    const char* who;
+    Caller caller;
+    bool verified;  // also holds the demo board's SETFLAGS
+    bool runs;
+};
+
+void PrintTo(const LogonCase& row, std::ostream* out) {
+    *out << row.who;
+}
+
+class InstallerLogonEntry : public ::testing::TestWithParam<LogonCase> {};
+
+// Synchronet runs an online program of the logon event for a caller who
+// meets its ars, its execution ars and its section's ars
+// (sbbs_t::user_event, src/sbbs3/xtrn_sec.cpp).
+TEST_P(InstallerLogonEntry, RunsOnlyForCallersNotYetVerified) {
+    const InstallerFile file = installerFile();
+    const std::vector<std::string>* logon = file.section("prog:RINGLOGN");
+    ASSERT_NE(logon, nullptr) << "no [prog:RINGLOGN] in install-xtrn.ini";
+    EXPECT_EQ(valueOf(*logon, "event"), "EVENT_LOGON");
+    // The same door as the menu's entry.
+    const std::vector<std::string>* program = file.section("prog:RINGCHCK");
+    ASSERT_NE(program, nullptr);
+    for (const char* key : {"cmd", "type", "settings"}) {
+        EXPECT_EQ(valueOf(*logon, key), valueOf(*program, key)) << key;
+    }
+    const StockSection* section = installersSection(file);
+    ASSERT_NE(section, nullptr);
+    Caller caller = GetParam().caller;
+    if (GetParam().verified) {
+        ASSERT_FALSE(verifiedFlags().empty()) << "no SETFLAGS in demo-board/settings.ini";
+        caller.flags += verifiedFlags();
+    }
+    const bool runs = meets(valueOf(*logon, "ars"), caller) &&
+                      meets(valueOf(*logon, "execution_ars"), caller) &&
+                      meets(section->ars, caller);
+    EXPECT_EQ(runs, GetParam().runs) << GetParam().who;
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorNotes, InstallerLogonEntry,
+                         ::testing::Values(
+                             // A new caller, not yet called back: meets the call-back at logon.
+                             LogonCase{"unverified", Caller{50, "", false}, false, true},
+                             // A caller with other flags of the board, still not verified.
+                             LogonCase{"other flags", Caller{50, "AB", false}, false, true},
+                             // A verified caller never sees it.
+                             LogonCase{"verified", Caller{50, "", false}, true, false},
+                             // Verified, with other flags beside.
+                             LogonCase{"verified with more", Caller{50, "AZ", false}, true, false},
+                             // The guest account is no one's number to call.
+                             LogonCase{"guest", Caller{50, "", true}, false, false}),
+                         [](const ::testing::TestParamInfo<LogonCase>& info) {
+                             std::string name = info.param.who;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 TEST(DoorNotes, WwivsChainStartsTheDoorOnItsDropFile) {
     std::string filename = valueOf(blockAfter("door-entry-wwiv"), "\"filename\"");
     ASSERT_GE(filename.size(), 3u) << "no \"filename\" in the chains.json block";
@@ -228,7 +450,7 @@ TEST(DoorNotes, WwivsChainStartsTheDoorOnItsDropFile) {
     EXPECT_EQ(valueOf(blockAfter("door-entry-wwiv"), "\"exec_mode\""), "\"STDIO\",");
     PackageBoard package("wwiv-5.9.door.sys", "DOOR.SYS", "door-settings-wwiv");
     // WWIV runs chains in its own folder; the board is named.
-    declineTheCallBack(asRun(words(filename), package), "/", package);
+    declineTheCallBack(asRun(words(filename), package), "/", package, "", kOnlineWords);
     // The door keeps the caller's record itself: WWIV reads nothing back.
     EXPECT_NE(package.board.read("users.ini").find("[user 2]\nname=Carol Caller\n"),
               std::string::npos)
@@ -249,7 +471,7 @@ TEST(DoorNotes, EnigmasMenuEntryStartsTheDoorWhichAsksForTheNumber) {
     EXPECT_EQ(valueOf(block, "dropFileType"), "DOOR");
     PackageBoard package("enigma-0.5.DOOR.SYS", "DOOR.SYS", "door-settings-enigma");
     const std::string cwd = valueOf(block, "cwd") == "/srv/ringcheck" ? package.board.path() : "/";
-    declineTheCallBack(asRun(argv, package), cwd, package, "555-0199");
+    declineTheCallBack(asRun(argv, package), cwd, package, "555-0199", kOnlineWords);
     // The number the caller gave, kept for the next call.
     EXPECT_NE(package.board.read("users.ini").find("voice=555-0199\n"), std::string::npos)
         << package.board.read("users.ini");
@@ -272,11 +494,86 @@ TEST(DoorNotes, MysticsMenuCommandStartsTheDoorOnItsDropFileBesideAnotherDoor32S
     door32.replace(door32.find("\n1\nTest Caller\nTest Caller\n"), 27,
                    "\n9\nSomeone Else\nSomeone Else\n");
     ASSERT_TRUE(writeFile(package.nodeFolder + "door32.sys", door32));
+    // Written before the DOOR.SYS the DG command wrote now.
+    ageFile(package.nodeFolder + "door32.sys", 600);
     // Mystic starts the door in its own folder.
-    declineTheCallBack(asRun(words(data), package), "/", package);
+    declineTheCallBack(asRun(words(data), package), "/", package, "", kOnlineWords);
     EXPECT_NE(package.board.read("users.ini").find("[user 1]\nname=Test Caller\n"),
               std::string::npos)
         << package.board.read("users.ini");
+}
+
+// Mystic's D3 entry: the door on the door32.sys Mystic wrote, with the
+// number asked, beside an earlier caller's older DOOR.SYS.
+TEST(DoorNotes, MysticsD3EntryStartsTheDoorOnItsDoor32Sys) {
+    const std::vector<std::string> block = blockAfter("door-entry-mystic-d3");
+    EXPECT_EQ(valueOf(block, "Action"), "D3");
+    const std::string data = valueOf(block, "Data");
+    ASSERT_FALSE(data.empty()) << "no Data row in the Mystic D3 entry";
+    EXPECT_LE(data.size(), 160u) << data;
+    PackageBoard package("mystic-1.10.door32.sys", "door32.sys", "door-settings-mystic-d3");
+    std::string doorSys = sampleBytes("mystic-1.10.DOOR.SYS");
+    ASSERT_NE(doorSys.find("\nTest Caller\n"), std::string::npos);
+    doorSys.replace(doorSys.find("\nTest Caller\n"), 13, "\nDan Wronger\n");
+    ASSERT_TRUE(writeFile(package.nodeFolder + "DOOR.SYS", doorSys));
+    ageFile(package.nodeFolder + "DOOR.SYS", 600);
+    declineTheCallBack(asRun(words(data), package), "/", package, "555-0123", kOnlineWords);
+    EXPECT_NE(package.board.read("users.ini").find("[user 1]\nname=Test Caller\n"),
+              std::string::npos)
+        << package.board.read("users.ini");
+}
+
+// The DG entry's data put under a D3 item: Mystic wrote only door32.sys for
+// Zed Caller, and the DOOR.SYS beside it is Dan Wronger's, left by a DG door
+// 10 minutes before.  The door refuses, naming both.
+TEST(DoorNotes, MysticsDgDataUnderAD3ItemRefusesAnEarlierCallersDoorSys) {
+    const std::string data = valueOf(blockAfter("door-entry-mystic"), "Data");
+    ASSERT_FALSE(data.empty());
+    PackageBoard package("mystic-1.10.DOOR.SYS", "DOOR.SYS", "door-settings-mystic");
+    std::string doorSys = package.original;
+    ASSERT_NE(doorSys.find("\nTest Caller\n"), std::string::npos);
+    doorSys.replace(doorSys.find("\nTest Caller\n"), 13, "\nDan Wronger\n");
+    // Line 26, the user number: 2.
+    std::size_t at = 0;
+    for (int line = 1; line < 26; ++line) {
+        at = doorSys.find('\n', at) + 1;
+    }
+    doorSys.replace(at, doorSys.find('\n', at) - at, "2");
+    ASSERT_TRUE(writeFile(package.dropFile, doorSys));
+    ageFile(package.dropFile, 600);
+    std::string door32 = sampleBytes("mystic-1.10.door32.sys");
+    door32.replace(door32.find("\nTest Caller\nTest Caller\n"), 25, "\nZed Caller\nZed Caller\n");
+    ASSERT_TRUE(writeFile(package.nodeFolder + "door32.sys", door32));
+    std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd / && exec \"$@\"", "sh"};
+    for (const std::string& word : asRun(words(data), package)) {
+        inFolder.push_back(word);
+    }
+    PtyProgram door;
+    ASSERT_TRUE(door.start(inFolder, {"SBBSNODE="})) << door.error();
+    ASSERT_TRUE(door.expect("The call-back is not available now. Please tell the sysop.", kStep))
+        << door.transcript();
+    const Ended ended = door.wait(kStep);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_NE(ended.exitCode, 0);
+    EXPECT_EQ(door.transcript().find("call you back now"), std::string::npos);
+    // One bbs.log line with both files and both callers.
+    const std::string log = package.board.read("bbs.log");
+    std::size_t lines = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Dan Wronger") != std::string::npos) {
+            ++lines;
+            EXPECT_NE(line.find("Zed Caller"), std::string::npos) << line;
+            EXPECT_NE(line.find(package.dropFile), std::string::npos) << line;
+            EXPECT_NE(line.find(package.nodeFolder + "door32.sys"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(lines, 1u) << log;
+    // No record touched, nothing run, the drop file as it was.
+    struct stat info {};
+    EXPECT_NE(stat(package.board.file("users.ini").c_str(), &info), 0);
+    EXPECT_NE(stat(package.board.file("programs.log").c_str(), &info), 0);
+    EXPECT_EQ(readFile(package.dropFile), doorSys);
 }
 
 // The README's line for mgetty's login.config, run as mgetty runs it: the

@@ -11,7 +11,8 @@ DemoBoard::DemoBoard() : board_(dir_.file("board")) {
         ADD_FAILURE() << "no folder for the board copy";
         return;
     }
-    for (const char* name : {"settings.ini", "users.ini", "zunk.dat", "outcome.txt"}) {
+    for (const char* name :
+         {"settings.ini", "users.ini", "zunk.dat", "zunk-online.dat", "outcome.txt"}) {
         const std::string text = readFile(std::string(TEST_SUPPORT_DEMO_BOARD) + "/" + name);
         if (text.empty() || !writeFile(file(name), text)) {
             ADD_FAILURE() << "could not copy demo-board/" << name;
