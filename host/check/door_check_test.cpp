@@ -8,6 +8,7 @@
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
+#include "host/dropfiles/door_sys.h"
 #include "host/dropfiles/testing/package_samples.h"
 #include "host/dropfiles/testing/sample_door_sys.h"
 
@@ -450,6 +451,33 @@ TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {
                                               "than a file stands at its name): READBACK=moduser "
                                               "gives the grant back to the package there; the "
                                               "door would not start"});
+}
+
+// A folder whose drop files in two letter cases name two callers: the
+// door would refuse, and the checker says which files and callers.
+TEST(DropFileFindings, DropFilesInTwoCasesOfTwoCallersAreAFinding) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini",
+                "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut + "READBACK=yes\n");
+    ASSERT_EQ(mkdir((board.path() + "/node1").c_str(), 0755), 0);
+    std::vector<std::string> other = sampleDoorSysLines();
+    other[bbshost::door::kNameLine - 1] = "Bob Current";
+    other[bbshost::door::kUserNumberLine - 1] = "8";
+    board.write("node1/DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
+    board.write("node1/door.sys", joinDoorSys(other));
+    DoorOptions door{board.path() + "/node1", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    const std::string node = board.path() + "/node1/";
+    const std::vector<std::string> expected = {
+        node + ": holds drop files of two different callers (" + node + "DOOR.SYS user 7 \"" +
+        sampleDoorSysLines()[bbshost::door::kNameLine - 1] + "\"; " + node +
+        "door.sys user 8 \"Bob Current\"): the door cannot tell which is this caller's: the "
+        "door would refuse to start and leave the file as it is"};
+    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace
