@@ -480,5 +480,30 @@ TEST(DropFileFindings, DropFilesInTwoCasesOfTwoCallersAreAFinding) {
     EXPECT_EQ(texts, expected);
 }
 
+// The drop file a link into another folder: MODUSER.DAT is judged beside
+// the link, where the package reads it, not beside the link's target.
+TEST(ModUserFindings, ALinkedDropFileHasModUserDatJudgedBesideTheLink) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut +
+                                    "READBACK=moduser\nASKNUMBER=yes\n");
+    ASSERT_EQ(mkdir((board.path() + "/node1").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((board.path() + "/shared").c_str(), 0755), 0);
+    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
+                               board.path() + "/shared/DOOR32.SYS");
+    ASSERT_EQ(symlink("../shared/DOOR32.SYS", (board.path() + "/node1/DOOR32.SYS").c_str()), 0);
+    ASSERT_EQ(mkdir((board.path() + "/node1/MODUSER.DAT").c_str(), 0755), 0);
+    DoorOptions door{board.path() + "/node1/", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{board.path() +
+                                              "/node1/MODUSER.DAT: cannot be written (something "
+                                              "other than a file stands at its name): "
+                                              "READBACK=moduser gives the grant back to the "
+                                              "package there; the door would not start"});
+}
+
 }  // namespace
 }  // namespace boardcheck
