@@ -182,6 +182,7 @@ class DoorCallback : public ::testing::Test {
         std::vector<std::string> env = {"SBBSNODE=" + node, "ZUNKX_LOCK_DIR=" + locks};
         if (fastClock) {
             env.push_back(kFastDialer);
+            board.useFastDialer();
         }
         if (dialOut) {
             ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",

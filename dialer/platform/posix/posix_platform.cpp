@@ -1,6 +1,6 @@
 #include "dialer/platform/posix/posix_platform.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "dialer/platform/posix/diagnostics.h"
 #include "dialer/platform/posix/posix_bios_clock.h"
@@ -12,16 +12,16 @@
 namespace zunkx {
 
 struct PosixPlatform::Parts {
+    explicit Parts(TimeScale scale) : time{realTime, std::move(scale), diagnostics} {}
     SystemTimeSource realTime;
     StderrDiagnostics diagnostics;
-    ScaledTimeSource time{realTime, readTimeScale(std::getenv(kTestTimeScaleVariable)),
-                          diagnostics};
+    ScaledTimeSource time;
     TickSource ticks{time};
     PosixBiosClock clock{ticks};
     PosixFossilDriver driver{ticks, diagnostics, processDriverSettings()};
 };
 
-PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}
+PosixPlatform::PosixPlatform(TimeScale scale) : parts_(std::make_unique<Parts>(std::move(scale))) {}
 PosixPlatform::~PosixPlatform() = default;
 
 FossilDriver& PosixPlatform::fossil() {
