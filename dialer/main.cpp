@@ -3,10 +3,12 @@
 // answer those (dialer/help_and_version.h).
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "dialer/dialer_main.h"
 #include "dialer/help_and_version.h"
 #include "dialer/platform/posix/posix_platform.h"
+#include "dialer/platform/posix/test_time_scale.h"
 #include "dialer/stdio_trace_output.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +17,15 @@ int main(int argc, char** argv) {
         std::fputs(answer->c_str(), stdout);
         return 0;
     }
-    zunkx::PosixPlatform platform;
+    const char* scale = std::getenv(zunkx::kTestTimeScaleVariable);
+#ifdef ZUNKX_TEST_CLOCK
+    // The tests' build: its clock may run fast (test_time_scale.h).
+    zunkx::PosixPlatform platform(zunkx::readTimeScale(scale));
+#else
+    // The product: a real dial's time-outs are real, whatever the
+    // environment the BBS was started in says.
+    zunkx::PosixPlatform platform(zunkx::ignoredTimeScale(scale));
+#endif
     zunkx::StdioTraceOutput trace(stdout);
     zunkx::StdioTraceOutput diagnostics(stderr);
     int status =

@@ -5,7 +5,9 @@
 # demo board from /usr/share/doc, /usr/bin/modemsim as the modem,
 # /usr/bin/bbs-host with the module from /usr/lib/ringcheck and the dialer
 # beside it.  A scripted caller (pty-caller, a test program of the build)
-# plays the caller.  The package is removed again afterwards.  Needs root
+# plays the caller, with the tests' ZUNKX_TEST_TIME_SCALE in its environment,
+# which the installed dialer must not take.  The package is removed again
+# afterwards.  Needs root
 # (exit 77, skipped, for anyone else).
 #   tools/package-check.sh [BUILD_DIR]
 set -euo pipefail
@@ -59,7 +61,9 @@ done
 grep -q '^ready' "$work/modemsim.out" || { echo "package-check: modemsim did not start"; exit 1; }
 
 status=0
-FOSSIL_PORT0="$work/modem" "$build/test-bin/pty-caller" --quiet --timeout 60 \
+# The tests' fast clock set where the BBS starts, as a careless sysop might:
+# the installed dialer keeps real time and says so in programs.log.
+ZUNKX_TEST_TIME_SCALE=100 FOSSIL_PORT0="$work/modem" "$build/test-bin/pty-caller" --quiet --timeout 60 \
   "expect=[Y/N]" send=y \
   "expect=Press 1 or 2" send=1 \
   code "expect=Press any key" send=x \
@@ -77,6 +81,11 @@ fail() {
 [ "$status" = 10 ] || fail "bbs-host ended with status $status, not 10 (hung up after the call-back)"
 grep -q "Ringcheck successful for user Demo Caller" "$work/board/bbs.log" || fail "not verified"
 grep -q " run: /usr/bin/zunkx " "$work/board/programs.log" || fail "the dialer was not /usr/bin/zunkx"
+grep -q "ZUNKX_TEST_TIME_SCALE is set but not taken" "$work/board/programs.log" ||
+  fail "the installed dialer did not say it keeps real time"
+if grep -q "times fast" "$work/board/programs.log"; then
+  fail "the installed dialer took the tests' fast clock"
+fi
 man -w bbs-host zunkx modemsim >/dev/null || fail "a man page is missing"
 for doc in copyright changelog.gz README.md docs/door.md docs/behaviour-module.md; do
   [ -s "/usr/share/doc/ringcheck/$doc" ] || fail "/usr/share/doc/ringcheck/$doc is missing"

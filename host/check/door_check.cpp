@@ -359,7 +359,7 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
     if (host.readBack.value == bbshost::ReadBack::kModUser) {
-        if (auto unwritable = bbshost::door::checkModUserWritable(found)) {
+        if (auto unwritable = bbshost::door::checkModUserWritable(dropFile.named)) {
             findings.push_back({unwritable->file, 0,
                                 std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
                                     unwritable->detail +

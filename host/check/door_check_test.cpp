@@ -8,6 +8,7 @@
 
 #include "host/check/board_check.h"
 #include "host/check/test_board.h"
+#include "host/dropfiles/door_sys.h"
 #include "host/dropfiles/testing/package_samples.h"
 #include "host/dropfiles/testing/sample_door_sys.h"
 
@@ -450,6 +451,58 @@ TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {
                                               "than a file stands at its name): READBACK=moduser "
                                               "gives the grant back to the package there; the "
                                               "door would not start"});
+}
+
+// A folder whose drop files in two letter cases name two callers: the
+// door would refuse, and the checker says which files and callers.
+TEST(DropFileFindings, DropFilesInTwoCasesOfTwoCallersAreAFinding) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini",
+                "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut + "READBACK=yes\n");
+    ASSERT_EQ(mkdir((board.path() + "/node1").c_str(), 0755), 0);
+    std::vector<std::string> other = sampleDoorSysLines();
+    other[bbshost::door::kNameLine - 1] = "Bob Current";
+    other[bbshost::door::kUserNumberLine - 1] = "8";
+    board.write("node1/DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
+    board.write("node1/door.sys", joinDoorSys(other));
+    DoorOptions door{board.path() + "/node1", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    const std::string node = board.path() + "/node1/";
+    const std::vector<std::string> expected = {
+        node + ": holds drop files of two different callers (" + node + "DOOR.SYS user 7 \"" +
+        sampleDoorSysLines()[bbshost::door::kNameLine - 1] + "\"; " + node +
+        "door.sys user 8 \"Bob Current\"): the door cannot tell which is this caller's: the "
+        "door would refuse to start and leave the file as it is"};
+    EXPECT_EQ(texts, expected);
+}
+
+// The drop file a link into another folder: MODUSER.DAT is judged beside
+// the link, where the package reads it, not beside the link's target.
+TEST(ModUserFindings, ALinkedDropFileHasModUserDatJudgedBesideTheLink) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut +
+                                    "READBACK=moduser\nASKNUMBER=yes\n");
+    ASSERT_EQ(mkdir((board.path() + "/node1").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((board.path() + "/shared").c_str(), 0755), 0);
+    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
+                               board.path() + "/shared/DOOR32.SYS");
+    ASSERT_EQ(symlink("../shared/DOOR32.SYS", (board.path() + "/node1/DOOR32.SYS").c_str()), 0);
+    ASSERT_EQ(mkdir((board.path() + "/node1/MODUSER.DAT").c_str(), 0755), 0);
+    DoorOptions door{board.path() + "/node1/", std::nullopt, std::nullopt};
+    std::vector<std::string> texts;
+    for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
+        texts.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{board.path() +
+                                              "/node1/MODUSER.DAT: cannot be written (something "
+                                              "other than a file stands at its name): "
+                                              "READBACK=moduser gives the grant back to the "
+                                              "package there; the door would not start"});
 }
 
 }  // namespace

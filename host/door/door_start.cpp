@@ -43,6 +43,7 @@ Status loadDropFile(const std::string& given, DoorStart& start) {
     start.kind = dropFile.kind;
     start.facts = std::move(dropFile.facts);
     start.notes = std::move(dropFile.notes);
+    start.named = std::move(dropFile.named);
     start.records = std::make_unique<DoorRecords>(dropFile.path, std::move(dropFile.file),
                                                   std::move(dropFile.caller));
     return {};
@@ -87,14 +88,14 @@ Status configureDoor(std::optional<long> port, std::optional<long> speed, const 
     }
     if (host.readBack.value == ReadBack::kModUser) {
         start.modUser = std::make_unique<ModUserRecords>(
-            *start.kept, start.records->path(),
+            *start.kept, start.named,
             identityNow(start.records->path(), doorSysBytes(start.records->file())), start.note);
-        if (auto error = checkModUserWritable(start.records->path())) {
+        if (auto error = checkModUserWritable(start.named)) {
             return Fault{describeBoardError(*error) +
                          " (READBACK=moduser gives the grant back to the package there)"};
         }
     }
-    door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.records->path());
+    door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.named);
     start.settings = door;
     return {};
 }

@@ -29,6 +29,9 @@ struct DoorStart {
     DropFileKind kind = DropFileKind::kDoorSys;
     Door32Facts facts;
     std::vector<std::string> notes;
+    // The drop file as the package named it (DropFile::named): MODUSER.DAT
+    // and hangup.now go into its folder, never a link target's.
+    std::string named;
     // READBACK=moduser: the kept record and MODUSER.DAT beside the drop file.
     std::unique_ptr<ModUserRecords> modUser;
     // Where the session's notes for the sysop go (bbs.log).

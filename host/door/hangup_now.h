@@ -11,7 +11,8 @@ inline constexpr const char* kHangupFileName = "hangup.now";
 
 // The node folder: $SBBSNODE when the BBS set it (the drop file may have
 // been placed in the door's own start-up folder instead), else the folder
-// that holds the drop file.  `environmentNode` may be null.
+// of `dropFilePath`, the drop file's name as the package gave it (a link's
+// own folder, never its target's).  `environmentNode` may be null.
 std::string nodeFolder(const char* environmentNode, const std::string& dropFilePath);
 
 // Creates an empty hangup.now in `folder` (an existing one is kept).  0, or

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/door/door_start.h"
+#include "host/dropfiles/testing/sample_door_sys.h"
 #include "tests/support/temp_dir.h"
 
 namespace bbshost::door {
@@ -14,6 +16,23 @@ TEST(HangupNow, TheNodeFolderIsTheBbssOwnOrElseTheDropFilesFolder) {
     EXPECT_EQ(nodeFolder(nullptr, "/sbbs/node3/DOOR.SYS"), "/sbbs/node3");
     EXPECT_EQ(nodeFolder("", "/DOOR.SYS"), "/");
     EXPECT_EQ(nodeFolder(nullptr, "DOOR.SYS"), ".");
+}
+
+// The package's drop file a link into another folder, named as a file or
+// by its folder: the node folder is the link's, and only the write-back
+// of the drop file itself goes to the target.
+TEST(HangupNow, TheNodeFolderOfALinkedDropFileIsTheLinksFolder) {
+    test_support::TempDir board;
+    ASSERT_TRUE(board.makeFolder("node1"));
+    ASSERT_TRUE(board.makeFolder("shared"));
+    board.write("shared/DOOR.SYS", testing::joinDoorSys(testing::sampleDoorSysLines()));
+    ASSERT_EQ(symlink("../shared/DOOR.SYS", board.file("node1/DOOR.SYS").c_str()), 0);
+    for (const std::string& given : {board.file("node1/DOOR.SYS"), board.file("node1") + "/"}) {
+        DoorStart start;
+        ASSERT_TRUE(loadDropFile(given, start)) << given;
+        EXPECT_EQ(nodeFolder(nullptr, start.named), board.file("node1")) << given;
+        EXPECT_EQ(start.records->path(), board.file("shared/DOOR.SYS")) << given;
+    }
 }
 
 TEST(HangupNow, CreatesAnEmptyFileAndKeepsOneThatIsThere) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "host/dropfiles/drop_file_read.h"
 #include "host/files/folder_names.h"
 
@@ -38,6 +41,16 @@ DropFileKind kindOfName(const std::string& path) {
                : DropFileKind::kDoorSys;
 }
 
+// `path` from the current folder, links not followed.
+std::string absoluteName(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.string();
+}
+
 // Reads the file `given` names, as the kind its name says.
 std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropFile) {
     DropFile read;
@@ -45,6 +58,7 @@ std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropF
     if (auto error = readDropFile(given, read.path, bytes)) {
         return error;
     }
+    read.named = absoluteName(given);
     // By the name the package wrote; the path found may be a link's target.
     read.kind = kindOfName(given);
     std::optional<DropFileError> error =
@@ -61,8 +75,6 @@ std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropF
     return std::nullopt;
 }
 
-// DOOR.SYS names the caller once (line 10); DOOR32.SYS twice, the real name
-// and the alias, and either may be the one DOOR.SYS holds.
 // Names are compared without blanks around them and without letter case.
 std::string_view withoutBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -72,16 +84,30 @@ std::string_view withoutBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool sameCaller(const DropFile& doorSys, const DropFile& door32) {
-    if (doorSys.caller.userNumber != door32.caller.userNumber) {
+// DOOR.SYS names the caller once (line 10); DOOR32.SYS twice, the real name
+// and the alias, and either may be the one DOOR.SYS holds.
+std::vector<std::string_view> namesIn(const DropFile& file) {
+    std::vector<std::string_view> names;
+    if (file.kind == DropFileKind::kDoorSys) {
+        names.push_back(withoutBlanks(file.caller.name));
+    } else {
+        for (int line : {k32RealNameLine, k32AliasLine}) {
+            names.push_back(
+                withoutBlanks(file.file.lines[static_cast<std::size_t>(line - 1)].text));
+        }
+    }
+    return names;
+}
+
+bool sameCaller(const DropFile& one, const DropFile& other) {
+    if (one.caller.userNumber != other.caller.userNumber) {
         return false;
     }
-    const std::string_view name = withoutBlanks(doorSys.caller.name);
-    for (int line : {k32RealNameLine, k32AliasLine}) {
-        const std::string_view other =
-            withoutBlanks(door32.file.lines[static_cast<std::size_t>(line - 1)].text);
-        if (!other.empty() && sameNameIgnoringCase(other, name)) {
-            return true;
+    for (std::string_view name : namesIn(one)) {
+        for (std::string_view otherName : namesIn(other)) {
+            if (!name.empty() && sameNameIgnoringCase(name, otherName)) {
+                return true;
+            }
         }
     }
     return false;
@@ -92,6 +118,75 @@ std::string whoIn(const DropFile& file) {
            file.caller.name + "\"";
 }
 
+// The one of `names` (each an exact name, in sorted order) that this caller's
+// session reads, by the rule above; `folder` is where they lie, for the
+// refusal.
+std::optional<DropFileError> chooseAmong(const std::string& folder,
+                                         const std::vector<std::string>& names,
+                                         DropFile& dropFile) {
+    std::vector<DropFile> read;
+    for (const std::string& name : names) {
+        DropFile file;
+        if (auto error = readNamed(name, file)) {
+            return error;  // none decides when one cannot be read
+        }
+        const bool again = std::any_of(read.begin(), read.end(), [&](const DropFile& earlier) {
+            return earlier.path == file.path;
+        });
+        if (!again) {
+            read.push_back(std::move(file));
+        }
+    }
+    for (std::size_t one = 0; one < read.size(); ++one) {
+        for (std::size_t other = one + 1; other < read.size(); ++other) {
+            if (sameCaller(read[one], read[other])) {
+                continue;
+            }
+            // Appended piece by piece: GCC 12 at -O3 warns falsely
+            // (-Wrestrict) about a literal prepended to a temporary.
+            std::string all = "(";
+            for (std::size_t each = 0; each < read.size(); ++each) {
+                all += each == 0 ? "" : "; ";
+                all += whoIn(read[each]);
+            }
+            all += "): the door cannot tell which is this caller's";
+            return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", all};
+        }
+    }
+    std::size_t taken = 0;
+    for (std::size_t each = 1; each < read.size(); ++each) {
+        const long long time = modifiedAt(read[each].path);
+        const long long best = modifiedAt(read[taken].path);
+        const bool newer = time > best;
+        const bool sameTimeButDoorSys = time == best && read[each].kind == DropFileKind::kDoorSys &&
+                                        read[taken].kind == DropFileKind::kDoor32Sys;
+        if (newer || sameTimeButDoorSys) {
+            taken = each;
+        }
+    }
+    DropFile& chosen = read[taken];
+    if (read.size() > 1) {
+        bool newerThanAll = true;
+        std::string others;
+        for (std::size_t each = 0; each < read.size(); ++each) {
+            if (each == taken) {
+                continue;
+            }
+            others += others.empty() ? "" : ", ";
+            others += read[each].path;
+            newerThanAll = newerThanAll && modifiedAt(chosen.path) > modifiedAt(read[each].path);
+        }
+        std::string note = "took ";
+        note += chosen.path;
+        note += newerThanAll ? ", newer than " : ", not older than ";
+        note += others;
+        note += read.size() > 2 ? ", which name the same caller" : ", which names the same caller";
+        chosen.notes.push_back(note);
+    }
+    dropFile = std::move(chosen);
+    return std::nullopt;
+}
+
 // A named file with the other kind of drop file beside it, newer and
 // naming another caller, is an earlier caller's file: a package that writes
 // only DOOR32.SYS (Mystic's D3) leaves the DOOR.SYS an earlier DG door
@@ -100,8 +195,10 @@ std::string whoIn(const DropFile& file) {
 // tell, so that refuses too.  An older file beside, or a newer one that
 // names the same caller, changes nothing but a note.
 std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
-    const std::size_t slash = named.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : named.path.substr(0, slash + 1);
+    // Beside the file as the package named it, not a link's target.
+    const std::string& where = named.named.empty() ? named.path : named.named;
+    const std::size_t slash = where.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : where.substr(0, slash + 1);
     const char* otherName = named.kind == DropFileKind::kDoorSys ? kDrop32FileName : kDropFileName;
     const std::vector<std::string> others = namesIgnoringCase(folderEntries(folder), otherName);
     if (others.size() != 1) {
@@ -123,7 +220,7 @@ std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
         return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", why};
     }
     const bool same =
-        named.kind == DropFileKind::kDoorSys ? sameCaller(named, other) : sameCaller(other, named);
+        sameCaller(named, other);
     if (!same) {
         std::string both = "(";
         both += whoIn(named);
@@ -144,55 +241,40 @@ std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
 }  // namespace
 
 std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile) {
+    std::string folder;
+    std::vector<std::string> names;
+    if (isFolder(given)) {
+        folder = given + (given.back() == '/' ? "" : "/");
+        const std::vector<std::string> entries = folderEntries(folder);
+        for (const char* kind : {kDropFileName, kDrop32FileName}) {
+            for (const std::string& name : namesIgnoringCase(entries, kind)) {
+                names.push_back(folder + name);
+            }
+        }
+    } else {
+        const std::size_t slash = given.rfind('/');
+        folder = slash == std::string::npos ? "" : given.substr(0, slash + 1);
+        for (const std::string& name : namesIgnoringCase(folderEntries(folder), baseName(given))) {
+            names.push_back(folder + name);
+        }
+    }
+    DropFile chosen;
+    if (names.size() < 2) {
+        // One, or none (the reader names what was looked for), or a folder
+        // that cannot be listed: the reader's own rule.
+        if (auto error = readNamed(names.empty() ? given : names.front(), chosen)) {
+            return error;
+        }
+    } else if (auto error = chooseAmong(folder.empty() ? "./" : folder, names, chosen)) {
+        return error;
+    }
+    // A named file is also held against the other kind beside it.
     if (!isFolder(given)) {
-        DropFile named;
-        if (auto error = readNamed(given, named)) {
+        if (auto error = refuseOlderThanOtherCaller(chosen)) {
             return error;
         }
-        if (auto error = refuseOlderThanOtherCaller(named)) {
-            return error;
-        }
-        dropFile = std::move(named);
-        return std::nullopt;
     }
-    const std::string folder = given + (given.back() == '/' ? "" : "/");
-    const std::vector<std::string> entries = folderEntries(folder);
-    const bool has32 = !namesIgnoringCase(entries, kDrop32FileName).empty();
-    const bool hasSys = !namesIgnoringCase(entries, kDropFileName).empty();
-    if (!has32) {
-        return readNamed(given, dropFile);  // the folder means its DOOR.SYS
-    }
-    if (!hasSys) {
-        return readNamed(folder + kDrop32FileName, dropFile);
-    }
-    DropFile doorSys;
-    DropFile door32;
-    if (auto error = readNamed(folder + kDropFileName, doorSys)) {
-        return error;
-    }
-    if (auto error = readNamed(folder + kDrop32FileName, door32)) {
-        return error;
-    }
-    if (!sameCaller(doorSys, door32)) {
-        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-        // about a literal prepended to a temporary.
-        std::string both = "(";
-        both += whoIn(doorSys);
-        both += "; ";
-        both += whoIn(door32);
-        both += "): the door cannot tell which is this caller's";
-        return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", both};
-    }
-    const bool newer32 = modifiedAt(door32.path) > modifiedAt(doorSys.path);
-    DropFile& taken = newer32 ? door32 : doorSys;
-    const DropFile& left = newer32 ? doorSys : door32;
-    std::string note = "took ";
-    note += taken.path;
-    note += newer32 ? ", newer than " : ", not older than ";
-    note += left.path;
-    note += ", which names the same caller";
-    taken.notes.push_back(note);
-    dropFile = std::move(taken);
+    dropFile = std::move(chosen);
     return std::nullopt;
 }
 

@@ -10,13 +10,19 @@
 //                   caller's (Mystic's D3 writes only DOOR32.SYS and leaves
 //                   an earlier DG door's DOOR.SYS there): the door refuses,
 //                   naming both files and both callers.
-//   --door FOLDER   the DOOR.SYS or DOOR32.SYS in it.  When it holds both
-//                   (Mystic leaves an earlier door's DOOR.SYS in the node's
-//                   temp folder), the newer is taken only when both name the
-//                   same caller: the same user number and the same name.
-//                   Otherwise the door refuses: another caller's drop file
-//                   must never decide who is verified.  On the same time
-//                   stamp DOOR.SYS is taken, for its telephone numbers.
+//   --door FOLDER   the DOOR.SYS or DOOR32.SYS in it, in any letter case.
+//
+// When there is more than one to choose from (Mystic leaves an earlier
+// door's DOOR.SYS beside this door's DOOR32.SYS in the node's temp folder;
+// a package set to lower-case names writes door.sys beside a DOOR.SYS an
+// earlier one left), every one is read, and the newest is taken only when
+// all name the same caller: the same user number and a name in common.
+// Otherwise the door refuses: another caller's drop file must never decide
+// who is verified.  A FILE that has siblings of the same name in other
+// letter case is held to the same rule among them; names that lead to the
+// one same file (a link beside its target) count once.  On the same time
+// stamp DOOR.SYS is taken, for its telephone numbers, and between files of
+// one kind the first name in sorted order (upper case first).
 
 #include <optional>
 #include <string>
@@ -34,15 +40,21 @@ enum class DropFileKind { kDoorSys, kDoor32Sys };
 
 struct DropFile {
     DropFileKind kind = DropFileKind::kDoorSys;
-    std::string path;  // absolute, links resolved
+    std::string path;  // absolute, links resolved: where a write-back goes
+    // Absolute, as the package named it, links not followed: the folder
+    // the package reads MODUSER.DAT and hangup.now from is this one's,
+    // never a link's target's.
+    std::string named;
     DoorSys file;
     DoorCaller caller;
     Door32Facts facts;               // DOOR32.SYS only
     std::vector<std::string> notes;  // for bbs.log: the choice made, line 9's unit
 };
 
-// Finds, reads and checks the drop file `given` names (see above).  On error
-// `dropFile` is untouched and nothing is written.
+// Finds, reads and checks the drop file `given` names (see above); a
+// relative `given` is taken from the current folder.  On error `dropFile`
+// is untouched and nothing is written; kTwoCallers names every file read
+// and the caller each names, in one line.
 std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile);
 
 }  // namespace bbshost::door

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/dropfiles/testing/sample_door_sys.h"
 #include "tests/support/temp_dir.h"
@@ -192,6 +193,146 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt, DropFileProblem::kTwoCallers),
         // DOOR32.SYS named, an older DOOR.SYS beside it: ignored
         besideNamed("named door32 newer", "DOOR32.SYS", door32(), 200, DropFileKind::kDoor32Sys)));
+
+// A DOOR.SYS of another caller: `name`, user `user`.
+std::string doorSysOf(const std::string& name, const std::string& user) {
+    std::vector<std::string> lines = testing::sampleDoorSysLines();
+    lines[kNameLine - 1] = name;
+    lines[kUserNumberLine - 1] = user;
+    return testing::joinDoorSys(lines);
+}
+
+struct FolderFile {
+    std::string name;
+    std::string text;
+    long time = 100;
+    std::string linkTo;  // not empty: a link to this name instead of a file
+};
+
+struct FolderCase {
+    const char* what = "";
+    std::vector<FolderFile> files;
+    std::string given;  // "": the folder; else a name in it
+    std::string taken;  // the name read; "": refused
+    DropFileProblem problem = DropFileProblem::kCannotRead;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class DropFilesInOtherCases : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DropFilesInOtherCases, TakeTheCallersNewestOrRefuse) {
+    const FolderCase& c = GetParam();
+    TempDir folder;
+    for (const FolderFile& file : c.files) {
+        if (!file.linkTo.empty()) {
+            ASSERT_EQ(symlink(file.linkTo.c_str(), folder.file(file.name).c_str()), 0);
+            continue;
+        }
+        folder.write(file.name, file.text);
+        setModified(folder.file(file.name), file.time);
+    }
+    DropFile dropFile;
+    dropFile.path = "untouched";
+    const std::string given = c.given.empty() ? folder.path() + "/" : folder.file(c.given);
+    auto error = loadDropFileFrom(given, dropFile);
+    if (c.taken.empty()) {
+        ASSERT_TRUE(error) << "took " << dropFile.path;
+        EXPECT_EQ(error->problem, c.problem) << describeDropFileError(*error);
+        EXPECT_EQ(dropFile.path, "untouched");
+        // One line for bbs.log naming every file and its caller, never the
+        // password.
+        const std::string line = describeDropFileError(*error);
+        for (const FolderFile& file : c.files) {
+            EXPECT_NE(line.find(folder.file(file.name)), std::string::npos) << line;
+        }
+        EXPECT_NE(line.find("user 8"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find(testing::kSamplePassword), std::string::npos) << line;
+        return;
+    }
+    ASSERT_FALSE(error) << describeDropFileError(*error);
+    EXPECT_EQ(dropFile.path, folder.file(c.taken));
+    EXPECT_EQ(dropFile.named, folder.file(c.taken));
+    EXPECT_EQ(dropFile.caller.userNumber, 7);
+    // bbs.log is told which was taken, and beside which.
+    ASSERT_EQ(dropFile.notes.size(), 1u);
+    EXPECT_EQ(dropFile.notes[0].find("took " + folder.file(c.taken)), 0u) << dropFile.notes[0];
+}
+
+const std::string kBob = doorSysOf("Bob Current", "8");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropFilesInOtherCases,
+    ::testing::Values(
+        // an hour-old DOOR.SYS of Alice beside Bob's door.sys
+        FolderCase{"other caller lower case",
+                   {{"DOOR.SYS", kDoorSys, 100, ""}, {"door.sys", kBob, 3700, ""}},
+                   "",
+                   "",
+                   DropFileProblem::kTwoCallers},
+        // the same, with the door told the upper-case name exactly
+        FolderCase{"exact name with other caller beside",
+                   {{"DOOR.SYS", kDoorSys, 100, ""}, {"door.sys", kBob, 3700, ""}},
+                   "DOOR.SYS",
+                   "",
+                   DropFileProblem::kTwoCallers},
+        // and the lower-case name exactly
+        FolderCase{"exact lower name with other caller beside",
+                   {{"DOOR.SYS", kBob, 100, ""}, {"door.sys", kDoorSys, 3700, ""}},
+                   "door.sys",
+                   "",
+                   DropFileProblem::kTwoCallers},
+        // DOOR32.SYS beside door32.sys
+        FolderCase{"door32 in two cases",
+                   {{"DOOR32.SYS", door32(), 100, ""},
+                    {"door32.sys", door32("Bob Current", "8", "bob"), 3700, ""}},
+                   "",
+                   "",
+                   DropFileProblem::kTwoCallers},
+        // three files, the odd one out of another case and kind
+        FolderCase{"three, one of another caller",
+                   {{"DOOR.SYS", kDoorSys, 100, ""},
+                    {"DOOR32.SYS", door32(), 200, ""},
+                    {"door32.sys", door32("Bob Current", "8", "bob"), 300, ""}},
+                   "",
+                   "",
+                   DropFileProblem::kTwoCallers},
+        // one caller in both cases: the newer, whichever case
+        FolderCase{"same caller, lower newer",
+                   {{"DOOR.SYS", kDoorSys, 100, ""}, {"door.sys", kDoorSys, 200, ""}},
+                   "",
+                   "door.sys"},
+        FolderCase{"same caller, upper newer",
+                   {{"DOOR.SYS", kDoorSys, 300, ""}, {"door.sys", kDoorSys, 200, ""}},
+                   "",
+                   "DOOR.SYS"},
+        // told the older name exactly: still the newer of the same caller
+        FolderCase{"exact older name, same caller",
+                   {{"DOOR.SYS", kDoorSys, 100, ""}, {"door.sys", kDoorSys, 200, ""}},
+                   "DOOR.SYS",
+                   "door.sys"},
+        // on the same time stamp the first in sorted order
+        FolderCase{"same caller, same time",
+                   {{"DOOR.SYS", kDoorSys, 100, ""}, {"door.sys", kDoorSys, 100, ""}},
+                   "",
+                   "DOOR.SYS"},
+        // DOOR32.SYS in two cases and a DOOR.SYS, all Jo's: the newest
+        FolderCase{"three of one caller",
+                   {{"DOOR.SYS", kDoorSys, 100, ""},
+                    {"DOOR32.SYS", door32(), 300, ""},
+                    {"door32.sys", door32("Jo Caller", "7", "JO"), 200, ""}},
+                   "",
+                   "DOOR32.SYS"},
+        // a lower-case link to the file beside it is that one file
+        FolderCase{"link to the other case",
+                   {{"DOOR.SYS", kDoorSys, 100, ""},
+                    {"DOOR32.SYS", door32(), 200, ""},
+                    {"door.sys", "", 0, "DOOR.SYS"}},
+                   "",
+                   "DOOR32.SYS"}));
 
 }  // namespace
 }  // namespace bbshost::door

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -146,27 +147,45 @@ std::vector<pid_t> livingDescendants(const std::set<pid_t>& kept) {
     return found;
 }
 
-int endDescendants(const std::set<pid_t>& kept, std::chrono::milliseconds grace, bool& killed) {
-    killed = false;
+LeftBehind endDescendants(const std::set<pid_t>& kept, std::chrono::milliseconds grace) {
+    LeftBehind left;
     std::set<pid_t> ended;
+    std::set<pid_t> unendable;
     const Clock::time_point termUntil = Clock::now() + grace;
     const Clock::time_point giveUp = termUntil + kKillWait;
     for (;;) {
         reapEnded(kept);
-        const std::vector<pid_t> living = livingDescendants(kept);
+        std::vector<pid_t> living = livingDescendants(kept);
+        std::erase_if(living, [&](pid_t pid) { return unendable.count(pid) != 0; });
         const Clock::time_point now = Clock::now();
         if (living.empty() || now >= giveUp) {
-            return static_cast<int>(ended.size());
+            break;
         }
         const bool kill = now >= termUntil;
-        killed = killed || kill;
+        std::vector<pid_t> signalled;
         for (pid_t pid : living) {
-            ::kill(pid, kill ? SIGKILL : SIGTERM);
+            if (::kill(pid, kill ? SIGKILL : SIGTERM) != 0 && errno == EPERM) {
+                unendable.insert(pid);
+                continue;
+            }
             ended.insert(pid);
+            signalled.push_back(pid);
+        }
+        left.killed = left.killed || (kill && !signalled.empty());
+        if (signalled.empty()) {
+            continue;  // looked at again: nothing left to wait for, or new ones
         }
         const Clock::time_point until = kill ? giveUp : termUntil;
-        waitForAnEnd(living, std::chrono::ceil<std::chrono::milliseconds>(until - now));
+        waitForAnEnd(signalled, std::chrono::ceil<std::chrono::milliseconds>(until - now));
     }
+    // One that was signalled and then became another user's counts once,
+    // as one that could not be ended.
+    for (pid_t pid : unendable) {
+        ended.erase(pid);
+    }
+    left.ended = static_cast<int>(ended.size());
+    left.unendable.assign(unendable.begin(), unendable.end());
+    return left;
 }
 
 }  // namespace bbshost

@@ -19,12 +19,24 @@ extern char** environ;
 namespace bbshost {
 
 std::string leftBehindText(const ProgramRunner::Outcome& outcome) {
-    if (outcome.leftBehind == 0) {
-        return "";
+    std::string text;
+    if (outcome.leftBehind > 0) {
+        text = "; it left " + std::to_string(outcome.leftBehind) +
+               (outcome.leftBehind == 1 ? " process" : " processes") + " running, ended with it" +
+               (outcome.leftBehindKilled ? " (SIGKILL was needed)" : " (SIGTERM)");
     }
-    return "; it left " + std::to_string(outcome.leftBehind) +
-           (outcome.leftBehind == 1 ? " process" : " processes") + " running, ended with it" +
-           (outcome.leftBehindKilled ? " (SIGKILL was needed)" : " (SIGTERM)");
+    const std::size_t running = outcome.leftRunning.size();
+    if (running > 0) {
+        text += "; " + std::to_string(running) +
+                (running == 1 ? " process of another user" : " processes of another user") +
+                " could not be ended (pid";
+        for (std::size_t each = 0; each < running; ++each) {
+            text += each == 0 ? " " : ", ";
+            text += std::to_string(outcome.leftRunning[each]);
+        }
+        text += running == 1 ? "), it runs on" : "), they run on";
+    }
+    return text;
 }
 
 ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
@@ -91,7 +103,10 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     ChildOutput reading{pipeEnds[0], [&](std::string_view piece) { output.take(piece); }};
     ChildEnd end = waitForChild(child, limit, reading);
     // Whatever it left running ends with it, as a program past its limit.
-    outcome.leftBehind = endDescendants(kept, limit.killAfter, outcome.leftBehindKilled);
+    const LeftBehind left = endDescendants(kept, limit.killAfter);
+    outcome.leftBehind = left.ended;
+    outcome.leftBehindKilled = left.killed;
+    outcome.leftRunning.assign(left.unendable.begin(), left.unendable.end());
     drainOutput(reading);
     if (reading.fd >= 0) {
         close(reading.fd);

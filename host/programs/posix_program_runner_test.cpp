@@ -3,13 +3,17 @@
 // standard three.
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -124,6 +128,105 @@ INSTANTIATE_TEST_SUITE_P(
         // a plain background sleep, which SIGTERM ends
         Leftover{"background", "{ sh -c 'echo $$; exec sleep 300' & } | { read p; echo $p; }",
                  false}));
+
+// This process without CAP_KILL in its effective set while it lives, as a
+// host that is not root: a process of another user then cannot be
+// signalled (EPERM), while the programs it starts as root still may
+// change their user.  Back as it was at the end.
+class WithoutKillCapability {
+  public:
+    WithoutKillCapability() {
+        if (syscall(SYS_capget, &header_, before_) != 0) {
+            return;
+        }
+        __user_cap_data_struct without[2] = {before_[0], before_[1]};
+        without[CAP_TO_INDEX(CAP_KILL)].effective &= ~CAP_TO_MASK(CAP_KILL);
+        dropped_ = syscall(SYS_capset, &header_, without) == 0;
+    }
+    ~WithoutKillCapability() {
+        if (dropped_) {
+            syscall(SYS_capset, &header_, before_);
+        }
+    }
+    bool dropped() const { return dropped_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct before_[2] = {};
+    bool dropped_ = false;
+};
+
+// A program that leaves a process of another user behind (a setuid helper
+// that changed its user): the runner says it could not end it and does not
+// sit through the grace time for it; what it may end, it still ends.  The
+// first line of the program's output is that process's pid.
+struct OtherUsersLeftover {
+    const char* what;
+    const char* script;
+    int ended;  // the host's own leftovers, ended with the program
+};
+
+void PrintTo(const OtherUsersLeftover& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class LeftBehindOfAnotherUser : public PosixRunner,
+                                public ::testing::WithParamInterface<OtherUsersLeftover> {};
+
+TEST_P(LeftBehindOfAnotherUser, IsNamedAndNotWaitedFor) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root: the leftover changes its user";
+    }
+    if (access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs /usr/bin/setpriv (util-linux)";
+    }
+    pid_t pid = 0;
+    ProgramRunner::Outcome outcome;
+    const RunLimit limit{30000ms, 30000ms};
+    std::chrono::steady_clock::duration took{};
+    {
+        WithoutKillCapability host;
+        ASSERT_TRUE(host.dropped()) << "cannot drop CAP_KILL";
+        const auto start = std::chrono::steady_clock::now();
+        outcome = run({"/bin/sh", "-c", GetParam().script}, limit);
+        took = std::chrono::steady_clock::now() - start;
+        const std::string log = folder.read("programs.log");
+        pid = static_cast<pid_t>(std::atol(log.c_str()));
+    }
+    ASSERT_GT(pid, 0) << folder.read("programs.log");
+    const bool wasAlive = alive(pid);
+    ::kill(pid, SIGKILL);  // with CAP_KILL again
+    int status = 0;
+    waitpid(pid, &status, 0);  // the host's child now, as subreaper
+    ASSERT_TRUE(outcome.started) << outcome.failure;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(wasAlive) << "the other user's process was ended after all";
+    EXPECT_EQ(outcome.leftRunning, std::vector<long>{pid});
+    EXPECT_EQ(outcome.leftBehind, GetParam().ended);
+    const std::string ownPart =
+        GetParam().ended == 0 ? "" : "; it left 1 process running, ended with it (SIGTERM)";
+    EXPECT_EQ(leftBehindText(outcome), ownPart +
+                                           "; 1 process of another user could not be ended "
+                                           "(pid " +
+                                           std::to_string(pid) + "), it runs on");
+    // Waiting out the grace time would take all of it.
+    EXPECT_LT(took, limit.killAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LeftBehindOfAnotherUser,
+    ::testing::Values(
+        // nobody's sleep, alone
+        OtherUsersLeftover{"another user's alone",
+                           "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sleep 300 "
+                           "</dev/null >/dev/null 2>&1 & echo $!",
+                           0},
+        // beside one of the host's own, which SIGTERM ends
+        OtherUsersLeftover{"beside the host's own",
+                           "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sleep 300 "
+                           "</dev/null >/dev/null 2>&1 & echo $!; "
+                           "/bin/sleep 300 </dev/null >/dev/null 2>&1 &",
+                           1}));
 
 // A termination signal for the host is passed on; a program deaf to it is
 // killed after the grace time, also one run without a time limit (the

@@ -35,6 +35,10 @@ class ProgramRunner {
         std::size_t outputLeftOut = 0;  // bytes of its output past the cap, not kept
         int leftBehind = 0;             // processes it left running, ended after it
         bool leftBehindKilled = false;  // ... and one of them needed SIGKILL
+        // Processes of another user it left running (a setuid helper's),
+        // which the host may not signal: their pids.  They run on, and are
+        // not waited for.
+        std::vector<long> leftRunning;
     };
     virtual ~ProgramRunner() = default;
     // Runs `path` with `argv` (argv[0] included) in the current folder, with
@@ -48,7 +52,9 @@ class ProgramRunner {
 };
 
 // For the log line of a run: "; it left 2 processes running, ended with it
-// (SIGKILL was needed)", or "" when it left none.
+// (SIGKILL was needed)", then for those the host could not signal "; 1
+// process of another user could not be ended (pid 4242), it runs on", or
+// "" when it left none.
 std::string leftBehindText(const ProgramRunner::Outcome& outcome);
 
 // posix_spawn and waitpid (host/programs/child_wait.h for a bounded wait).

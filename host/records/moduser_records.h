@@ -26,6 +26,11 @@
 
 namespace bbshost::door {
 
+// `dropFile` below is the drop file's name as the package gave it, links
+// not followed (DropFile::named): Synchronet reads MODUSER.DAT from the
+// folder it wrote the drop file into, so a drop file that is a link to
+// another folder's file still has MODUSER.DAT beside the link.
+
 // Whether MODUSER.DAT beside `dropFile` could be written at all: a folder
 // that takes a new file, nothing but a regular file at its name.  Nothing
 // is left behind.  For the door's start and the checker alike.

@@ -68,11 +68,12 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
         ASSERT_EQ(::write(far, "ATS0=1\r", 7), 7);
         ASSERT_NE(test_support::readUntil(far, "OK", 10).find("OK"), std::string::npos);
     }
-    const Ended run = test_support::runProgram(
-        {ZUNKX_PATH, "1", "2400", c.number, c.delay, "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
-        {"FOSSIL_PORT0=" + exchange.link("bbs"), "ZUNKX_LOCK_DIR=" + dir.path(),
-         test_support::kFastDialer},
-        dir.file("stdout"), dir.file("stderr"), kRunBound);
+    const Ended run =
+        test_support::runProgram({test_support::fastDialerPath(), "1", "2400", c.number, c.delay,
+                                  "ATZ", "ATE0V1X4H0", "ATDT", "OK", "1"},
+                                 {"FOSSIL_PORT0=" + exchange.link("bbs"),
+                                  "ZUNKX_LOCK_DIR=" + dir.path(), test_support::kFastDialer},
+                                 dir.file("stdout"), dir.file("stderr"), kRunBound);
     ASSERT_TRUE(run.finished) << "zunkx did not end";
     EXPECT_EQ(run.exitCode, c.exitCode) << readFile(dir.file("stderr"));
     const std::string trace = readFile(dir.file("stdout"));

@@ -85,7 +85,7 @@ TEST_P(ZunkxAgainstModem, ExitsTracesAndSendsExactly) {
     ModemSim modem;
     // What is sent and said does not hang on the real length of the waits.
     ASSERT_TRUE(modem.start(dir.path(), withFastClock(c.modem))) << modem.error();
-    std::vector<std::string> argv = {ZUNKX_PATH};
+    std::vector<std::string> argv = {test_support::fastDialerPath()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     Ended r = runProgram(
         argv, {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path(), kFastDialer},
@@ -251,6 +251,52 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "zunkx: phone number holds \";\", which is no digit or separator (- ( ) . /); "
                  "nothing dialled\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The product dialer (bin/zunkx, as installed) takes no clock from the
+// environment: a BBS started with the tests' variable set hands it on, and
+// the dial's time-outs must stay real.  It says so once, where programs.log
+// gets it; the modem runs on its real clock, and the dial goes as ever.
+struct ProductClockCase {
+    const char* name;
+    std::vector<std::string> env;  // beyond the port and the lock folder
+    std::string note;              // after the port line
+};
+
+void PrintTo(const ProductClockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProductDialer : public ::testing::TestWithParam<ProductClockCase> {};
+
+TEST_P(ProductDialer, KeepsRealTimeWhateverTheEnvironmentSays) {
+    const ProductClockCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ModemSim modem;
+    ASSERT_TRUE(modem.start(dir.path(), {})) << modem.error();
+    std::vector<std::string> env = {"FOSSIL_PORT0=" + modem.link(), "ZUNKX_LOCK_DIR=" + dir.path()};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    std::vector<std::string> argv = {ZUNKX_PATH};
+    argv.insert(argv.end(), kDefaultArgs.begin(), kDefaultArgs.end());
+    Ended r = runProgram(argv, env, dir.file("stdout"), dir.file("stderr"), kRunBoundSeconds);
+    ASSERT_TRUE(r.finished) << "zunkx did not end";
+    EXPECT_EQ(r.exitCode, 0) << readFile(dir.file("stderr"));
+    EXPECT_EQ(readFile(dir.file("stdout")), kConnectedTrace);
+    EXPECT_EQ(readFile(dir.file("stderr")),
+              "zunkx: FOSSIL port 0 is " + modem.link() + " (set by FOSSIL_PORT0)\n" + c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProductDialer,
+    ::testing::Values(
+        // the tests' fast clock in the environment: not taken, and told
+        ProductClockCase{"FastClockAsked",
+                         {"ZUNKX_TEST_TIME_SCALE=100"},
+                         "zunkx: ZUNKX_TEST_TIME_SCALE is set but not taken: this dialer keeps "
+                         "real time (only the tests' build of the dialer runs fast)\n"},
+        // unset: nothing said
+        ProductClockCase{"NothingAsked", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exit 96: the port cannot be had. Nothing is sent and one clear line says why.

@@ -182,6 +182,7 @@ class DoorCallback : public ::testing::Test {
         std::vector<std::string> env = {"SBBSNODE=" + node, "ZUNKX_LOCK_DIR=" + locks};
         if (fastClock) {
             env.push_back(kFastDialer);
+            board.useFastDialer();
         }
         if (dialOut) {
             ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",
@@ -1283,6 +1284,34 @@ TEST_F(DoorCallback, Door32WithModUserWritesTheSessionsChangeBesideIt) {
     EXPECT_NE(log.find("Ringcheck successful for user Jo Caller at number 555-0101"),
               std::string::npos)
         << log;
+}
+
+// The package's drop file a link to a file in another folder: MODUSER.DAT
+// goes beside the link, in the folder the package named and reads it back
+// from, never beside the link's target.
+TEST_F(DoorCallback, ALinkedDropFileHasModUserDatBesideTheLink) {
+    ASSERT_EQ(unlink(dropFile.c_str()), 0);
+    ASSERT_TRUE(board.dir().makeFolder("shared"));
+    const std::string shared = work + "/shared";
+    ASSERT_TRUE(writeFile(shared + "/DOOR32.SYS", kDoor32));
+    dropFile = node + "/DOOR32.SYS";
+    ASSERT_EQ(symlink("../shared/DOOR32.SYS", dropFile.c_str()), 0);
+    ASSERT_TRUE(writeFile(board.file("users.ini"), kKeptNumber));
+    addHostSetting("READBACK=moduser");
+    startDoor();
+    int code = upToTheDialer();
+    answerOnModem("Please type the code we showed you", {});
+    EXPECT_EQ(readFile(node + "/MODUSER.DAT"), "0\n\n\nW\n\n\n\n");
+    ASSERT_TRUE(callerTerminal.type({std::to_string(code), "Enter"}));
+    answerOnModem("your number is verified", {});
+    answerOnModem("Press any key", {"x"});
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(readFile(node + "/MODUSER.DAT"), "0\n50\n\nV\n\n\n\n");
+    EXPECT_FALSE(exists(shared + "/MODUSER.DAT")) << "beside the link's target";
+    EXPECT_EQ(readFile(shared + "/DOOR32.SYS"), kDoor32);
+    struct stat link {};
+    ASSERT_EQ(lstat(dropFile.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is left as the package made it";
 }
 
 // Synchronet's DOOR32 door without standard I/O: standard input is

@@ -58,6 +58,7 @@ class Callback : public ::testing::Test {
         std::vector<std::string> env = {"FOSSIL_PORT0=" + (device.empty() ? link : device)};
         if (fastClock) {
             env.push_back(kFastDialer);
+            board.useFastDialer();
         }
         ASSERT_TRUE(session.start(board.hostCommand(module, speed), env)) << session.error();
     }

@@ -90,6 +90,7 @@ TEST_P(CallerGone, HostHangsUpWritesTheRecordOnceAndRestoresTheTerminal) {
     }
     FileWrites writes(board.path(), "users.ini");
     PtyProgram host;
+    board.useFastDialer();
     ASSERT_TRUE(
         host.start(board.hostCommand(), {"FOSSIL_PORT0=" + board.dir().file("modem"), kFastDialer}))
         << host.error();

@@ -1,7 +1,12 @@
 #include "tests/support/demo_board.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "tests/support/fast_clock.h"
 #include "tests/support/programs.h"
 
 namespace test_support {
@@ -50,6 +55,13 @@ std::string DemoBoard::callerRecord() const {
     const std::string text = read("users.ini");
     const std::size_t at = text.find("[user 1]");
     return at == std::string::npos ? "" : text.substr(at);
+}
+
+void DemoBoard::useFastDialer() const {
+    if (symlink(fastDialerPath().c_str(), file("zunkx").c_str()) != 0 && errno != EEXIST) {
+        ADD_FAILURE() << "cannot link the tests' dialer into " << board_ << ": "
+                      << std::strerror(errno);
+    }
 }
 
 std::vector<std::string> DemoBoard::hostCommand(const std::string& module, const std::string& speed,

@@ -37,6 +37,12 @@ class DemoBoard {
     // The section of user 1 in users.ini, from "[user 1]" on.
     std::string callerRecord() const;
 
+    // The tests' build of the dialer (fast_clock.h) linked into the board
+    // folder as "zunkx", which bbs-host finds before its own: the dialer
+    // then takes kFastDialer from bbs-host's environment.  Fails the test
+    // (ADD_FAILURE) when the link cannot be made.
+    void useFastDialer() const;
+
     // bbs-host on this board for user 1 at `speed` bps on port 1 (the
     // modem is port 0), running `module` ("zunk") with `moduleArgs`.
     std::vector<std::string> hostCommand(const std::string& module = "zunk",

@@ -7,7 +7,8 @@
 // end runs, keep the real clock.  docs/testing.md says which.
 //
 //   modem.start(dir.path(), withFastClock({"--not-ready"}));
-//   runProgram(argv, {"FOSSIL_PORT0=" + modem.link(), kFastDialer}, ...);
+//   runProgram({fastDialerPath(), ...}, {"FOSSIL_PORT0=" + modem.link(), kFastDialer}, ...);
+//   board.useFastDialer();  // bbs-host then runs it, given kFastDialer
 
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@
 namespace test_support {
 
 inline constexpr int kFastClock = 10;
+
+// The tests' build of the dialer, the only one that takes the fast clock
+// (the product keeps real time: dialer/platform/posix/test_time_scale.h).
+// Run it directly, or link it into a board (DemoBoard::useFastDialer) for
+// bbs-host to find before its own.
+std::string fastDialerPath();
 
 // The dialer's environment entry for it.
 inline const std::string kFastDialer = "ZUNKX_TEST_TIME_SCALE=" + std::to_string(kFastClock);

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "tests/support/child_wait.h"
+#include "tests/support/fast_clock.h"
 
 extern char** environ;
 
@@ -17,6 +18,10 @@ namespace test_support {
 
 std::string programPath(const std::string& name) {
     return std::string(TEST_SUPPORT_BIN_DIR) + "/" + name;
+}
+
+std::string fastDialerPath() {
+    return TEST_SUPPORT_FAST_DIALER;
 }
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {

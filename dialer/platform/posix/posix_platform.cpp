@@ -1,6 +1,6 @@
 #include "dialer/platform/posix/posix_platform.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "dialer/platform/posix/diagnostics.h"
 #include "dialer/platform/posix/posix_bios_clock.h"
@@ -13,20 +13,21 @@
 namespace zunkx {
 
 struct PosixPlatform::Parts {
+    explicit Parts(TimeScale scale) : time{realTime, std::move(scale), diagnostics} {}
     SystemTimeSource realTime;
     StderrDiagnostics diagnostics;
-    ScaledTimeSource time{realTime, readTimeScale(std::getenv(kTestTimeScaleVariable)),
-                          diagnostics};
+    ScaledTimeSource time;
     TickSource ticks{time};
     PosixBiosClock clock{ticks};
     PosixFossilDriver driver{ticks, diagnostics, processDriverSettings()};
 };
 
-PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {
+PosixPlatform::PosixPlatform(TimeScale scale) {
     // A stop mid-dial hangs up, for the hang-up's second (faster on a test
     // clock, as every other wait).
-    const int factor = readTimeScale(std::getenv(kTestTimeScaleVariable)).factor;
-    installStopHangUp(1'000'000'000LL / (factor < 1 ? 1 : factor));
+    const int factor = scale.factor < 1 ? 1 : scale.factor;
+    parts_ = std::make_unique<Parts>(std::move(scale));
+    installStopHangUp(1'000'000'000LL / factor);
 }
 PosixPlatform::~PosixPlatform() = default;
 

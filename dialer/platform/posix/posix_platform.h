@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "dialer/platform/posix/test_time_scale.h"
 #include "dialer/port/bios_clock.h"
 #include "dialer/port/fossil_driver.h"
 
@@ -19,9 +20,11 @@ namespace zunkx {
 class PosixPlatform {
   public:
     // Reads nothing and opens nothing until the first FOSSIL call or clock
-    // reading; the lock directory is ZUNKX_LOCK_DIR (default /var/lock), and
-    // ZUNKX_TEST_TIME_SCALE speeds the clock up for tests (test_time_scale.h).
-    PosixPlatform();
+    // reading; the lock directory is ZUNKX_LOCK_DIR (default /var/lock).
+    // The clock runs `scale` fast (test_time_scale.h: the real clock unless
+    // the tests' build of the dialer asks otherwise); its note is told at
+    // the first clock reading.
+    explicit PosixPlatform(TimeScale scale = {});
     ~PosixPlatform();
     PosixPlatform(const PosixPlatform&) = delete;
     PosixPlatform& operator=(const PosixPlatform&) = delete;

@@ -29,6 +29,16 @@ TimeScale readTimeScale(const char* value) {
     return scale;
 }
 
+TimeScale ignoredTimeScale(const char* value) {
+    TimeScale scale;
+    if (value != nullptr && value[0] != '\0') {
+        scale.note = std::string(kTestTimeScaleVariable) +
+                     " is set but not taken: this dialer keeps real time (only the tests' build "
+                     "of the dialer runs fast)";
+    }
+    return scale;
+}
+
 ScaledTimeSource::ScaledTimeSource(TimeSource& real, TimeScale scale, Diagnostics& diagnostics)
     : real_(real), scale_(std::move(scale)), diagnostics_(diagnostics) {}
 

@@ -7,10 +7,14 @@
 // the same ticks as ever; only the platform's clock runs fast.
 //
 // A real modem does not speed up: with the variable set, time-outs are too
-// short for it.  So the name says "TEST", the dialer says on standard error
-// that its clock runs fast (the host copies that into programs.log), and a
-// value that is not a whole number from 1 to 100 is ignored with a note:
-// the clock then runs at its real speed.
+// short for it.  So only the tests' build of the dialer takes it
+// (test-bin/fast-clock/zunkx, built with ZUNKX_TEST_CLOCK); the product
+// zunkx that is installed and packaged keeps real time whatever the
+// environment says, and tells so when the variable is set
+// (ignoredTimeScale), since a BBS started with it in its environment hands
+// it on.  The tests' build says on standard error that its clock runs fast,
+// and a value that is not a whole number from 1 to 100 is ignored with a
+// note: the clock then runs at its real speed.
 
 #include <cstdint>
 #include <string>
@@ -28,8 +32,13 @@ struct TimeScale {
     std::string note;  // what to tell the user; empty when the variable is unset
 };
 
-// The scale the variable's `value` asks for (nullptr: unset).
+// The scale the variable's `value` asks for (nullptr: unset): the tests'
+// build of the dialer.
 TimeScale readTimeScale(const char* value);
+
+// The product's: always the real clock; a note that the variable is not
+// taken when it is set at all (`value` not null, not empty).
+TimeScale ignoredTimeScale(const char* value);
 
 // `real` with its monotonic time running `factor` times as fast from its
 // first reading; waits end when the fast clock reaches their deadline.  The

@@ -44,6 +44,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"10 ", 1, true},                   // nothing after it
                       ScaleCase{"fast", 1, true}));
 
+// The product's dialer: the real clock whatever the variable holds; told
+// only when it is set at all.
+class IgnoredTimeScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(IgnoredTimeScale, KeepsTheRealClock) {
+    const ScaleCase& c = GetParam();
+    TimeScale scale = ignoredTimeScale(c.value);
+    EXPECT_EQ(scale.factor, 1);
+    EXPECT_EQ(!scale.note.empty(), c.noted) << scale.note;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IgnoredTimeScale,
+                         ::testing::Values(ScaleCase{nullptr, 1, false},  // unset: nothing said
+                                           ScaleCase{"", 1, false},       // empty counts as unset
+                                           ScaleCase{"1", 1, true},  // set, so told it is not taken
+                                           ScaleCase{"100", 1,
+                                                     true},  // the tests' largest, not taken
+                                           ScaleCase{"x", 1, true}));  // a typo, told the same
+
 TEST(ReadTimeScale, SaysTheClockRunsFastAndForTestsOnly) {
     EXPECT_EQ(readTimeScale("10").note,
               "the clock runs 10 times fast (set by ZUNKX_TEST_TIME_SCALE, for tests only): "
