@@ -28,10 +28,12 @@ jobs="${JOBS:-$(nproc)}"
 #  - LeftBehind: the host ends what a program leaves running as the
 #    subreaper of its descendants; qemu-user (7.2) refuses
 #    prctl(PR_SET_CHILD_SUBREAPER) with EINVAL, so under it the leftovers
-#    go to init, out of the host's sight.
+#    go to init, out of the host's sight.  LeftBehindOfAnotherUser the same:
+#    another user's leftover must first be seen before it can be named.
 skipped_tests=(
   '^Table/BbsHostProgramFaults\.GiveANonZeroErrorLevelAndALogLine/1$'
   '^Kinds/LeftBehind\.EndsWithTheProgram/'
+  '^Kinds/LeftBehindOfAnotherUser\.'
 )
 case "$mode" in
   skipped) (IFS='|'; echo "${skipped_tests[*]}"); exit 0 ;;
