@@ -106,20 +106,30 @@ ReadBack readBack(const std::string& bytes) {
 class Exchange {
   public:
     ~Exchange() { stop(); }
+    // `dialOutOptions`: modemsim's options for the dial-out modem alone
+    // (e.g. {"--keep-clocal"}).  What that modem took as commands goes to
+    // DIALOUT.commands.
     bool start(const std::string& dialOut, const std::string& callerModem,
-               const std::string& eventLog, const std::string& callerNumber, bool fastClock) {
+               const std::string& eventLog, const std::string& callerNumber, bool fastClock,
+               const std::vector<std::string>& dialOutOptions = {}, bool byHand = false) {
         const std::string out = dialOut + ".out";
-        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "4000"};
+        // A caller who answers with ATA has half a minute for it, however
+        // busy the machine.
+        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms",
+                                                 byHand ? "30000" : "4000"};
         std::vector<std::string> argv = {programPath("modemsim"), "--exchange"};
         for (const std::string& word : fastClock ? withFastClock(timing) : timing) {
             argv.push_back(word);
         }
         for (const std::string& word :
              {std::string("--modem"), std::string(kDialOutNumber) + ":" + dialOut,
-              std::string("--event-log"), eventLog, std::string("--modem"),
-              callerNumber + ":" + callerModem}) {
+              std::string("--event-log"), eventLog, std::string("--command-log"),
+              dialOut + ".commands"}) {
             argv.push_back(word);
         }
+        argv.insert(argv.end(), dialOutOptions.begin(), dialOutOptions.end());
+        argv.push_back("--modem");
+        argv.push_back(callerNumber + ":" + callerModem);
         pid_ = startProgram(argv, {}, out, dialOut + ".err");
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             const std::string said = readFile(out);
@@ -185,13 +195,15 @@ class DoorCallback : public ::testing::Test {
         }
         if (dialOut) {
             ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",
-                                       callerNumber, fastClock))
+                                       callerNumber, fastClock, dialOutOptions, answerByHand))
                 << "the exchange did not start";
             // The caller's terminal program on the caller's modem, which
-            // answers by itself.
+            // answers by itself unless the caller answers with ATA.
             ASSERT_TRUE(callerTerminal.start(callerLink)) << callerTerminal.screen();
-            ASSERT_TRUE(callerTerminal.type({"ATS0=1", "Enter"}));
-            ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
+            if (!answerByHand) {
+                ASSERT_TRUE(callerTerminal.type({"ATS0=1", "Enter"}));
+                ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
+            }
             addHostSetting("DIALOUTPORT=1");
             addHostSetting("DIALOUTSPEED=2400");
             if (hostSettings.find("DIALOUTDEVICE=") == std::string::npos) {
@@ -283,7 +295,9 @@ class DoorCallback : public ::testing::Test {
     std::string callerNumber = kCallerNumber;
     std::vector<std::string> argv;
     std::vector<std::string> env;
-    bool fastClock = true;  // the dialer and the exchange on the fast clock
+    bool fastClock = true;                    // the dialer and the exchange on the fast clock
+    bool answerByHand = false;                // the caller's modem answers only with ATA
+    std::vector<std::string> dialOutOptions;  // modemsim's, for the dial-out modem
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -419,6 +433,72 @@ TEST_F(DoorCallback, TheTelnetSideClosingAfterTheConnectChangesNothingOnTheModem
 }
 
 // WWIV reads nothing back: the door keeps the caller's record itself.
+// The caller hangs up at the code prompt: the terminal program quits and
+// drops the caller's line, so the caller's modem goes on hook.  The caller
+// answered the call-back by hand (ATA), on the modems' own clock.  The door
+// must notice at once from what the dial-out modem tells it, end with
+// NOCODE, drop DTR, let go of the line, and send the modem nothing more.
+struct CallerHangUp {
+    const char* name;
+    std::vector<std::string> dialOutOptions;  // modemsim's, for the dial-out modem
+};
+
+class CallerHangsUpAtTheCode : public DoorCallback,
+                               public ::testing::WithParamInterface<CallerHangUp> {};
+
+TEST_P(CallerHangsUpAtTheCode, EndsTheDoorAtOnceAndSendsTheModemNothingMore) {
+    dialOutOptions = GetParam().dialOutOptions;
+    answerByHand = true;
+    fastClock = false;
+    board.setSetting("DELAY", "45");  // the dialer's wait for the answer and the training
+    startDoor();
+    ASSERT_GE(upToTheDialer(), 0);
+    answerOnModem("RING", {"ATA", "Enter"});
+    answerOnModem("Please type the code we showed you", {});
+    ASSERT_TRUE(callerTerminal.type({"C-a", "C-x"}));  // picocom: quit, dropping the line
+    // Far below the module's five minutes for the code: the door took the
+    // modem's word for the caller's end, and did not time out.
+    ASSERT_TRUE(session.expect(
+        "Ringcheck: the call-back ended before the code was typed: not verified.", kStep))
+        << session.transcript();
+    // The line was let go of before the telnet side was told: another
+    // node's door may claim it now.
+    bbshost::SerialLineSettings lockSettings;
+    lockSettings.lockDir = locks;
+    lockSettings.self = getpid();
+    bbshost::PosixLineLocks otherNode(lockSettings);
+    bbshost::ClaimAttempt claim = otherNode.claim(work + "/dialout");
+    EXPECT_TRUE(claim.held) << claim.message;
+    claim.held.reset();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACW") << "the call-back reached the caller: an attempt";
+    const std::string log = board.read("bbs.log");
+    // The sysop reads which side ended and how.
+    EXPECT_NE(log.find("session ended: the caller is gone (the modem line: the modem said NO "
+                       "CARRIER)"),
+              std::string::npos)
+        << log;
+    // DTR was dropped on the dial-out line after the call.
+    const std::string events = readFile(work + "/dialout.events");
+    const std::size_t connected = events.find("connect ");
+    ASSERT_NE(connected, std::string::npos) << events;
+    EXPECT_NE(events.find("dtr low", connected), std::string::npos) << events;
+    // Not a byte after the connect ended reached the modem in command mode:
+    // the dialer's own three commands are all it took.
+    EXPECT_EQ(readFile(work + "/dialout.commands"),
+              std::string("ATZ\rATE0V1X4H0\rATDT") + kCallerNumber + "\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CallerHangsUpAtTheCode,
+                         ::testing::Values(
+                             // The modem keeps the line's CLOCAL, as many real ports are left:
+                             // its "NO CARRIER" is the only sign of the end.
+                             CallerHangUp{"NoCarrierOnly", {"--keep-clocal"}},
+                             // The modem hangs up a DTE that watches the carrier as a serial
+                             // driver does, beside its "NO CARRIER".
+                             CallerHangUp{"CarrierWatched", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DoorCallback, AKeptRecordSkipsAVerifiedCallerNextTime) {
     useSample("wwiv-5.9.door.sys", "555-555-0101");
     addHostSetting("READBACK=no");
