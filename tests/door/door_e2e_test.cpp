@@ -389,24 +389,101 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
     EXPECT_NE(board.read("bbs.log").find("session ended: the module hung up"), std::string::npos);
 }
 
-TEST_F(DoorCallback,
-       ThePackageEndingTheDoorAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
-    // Called back, the code asked for over the modem; then the package ends
-    // the door (SIGTERM), as Synchronet does seconds after its caller left.
+// The board ends the door (SIGTERM, as a package or the sysop does) during
+// the call-back, before the code was typed: the call-back counts as not
+// made.  DOOR.SYS is written back whole without the attempt mark, the
+// telnet side is told NOTCALLED, and DTR is dropped on the dial-out line.
+// Once the telnet side has ended after the connect, though, the stop is
+// taken for the package ending the door because its caller left, as
+// Synchronet does seconds later: the mark stays.
+enum class StopAt { kDialling, kConnect, kCode, kCodeAfterTheTelnetSideLeft };
+
+struct BoardStop {
+    const char* name;
+    StopAt at;
+};
+
+class StoppedByTheBoard : public DoorCallback, public ::testing::WithParamInterface<BoardStop> {};
+
+TEST_P(StoppedByTheBoard, KeepsNoAttemptMarkAndSaysTheCallBackWasNotMade) {
+    const StopAt at = GetParam().at;
+    const std::string events = work + "/dialout.events";
+    if (at == StopAt::kDialling) {
+        // The caller's modem rings and is not answered, on the modems'
+        // own clock, so the dial is still going when the stop comes.
+        answerByHand = true;
+        fastClock = false;
+        board.setSetting("DELAY", "45");
+    }
     startDoor();
-    upToTheDialer();
-    ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+    ASSERT_GE(upToTheDialer(), 0);
+    switch (at) {
+        case StopAt::kDialling:
+            ASSERT_TRUE(callerTerminal.waitFor("RING", kDial)) << callerTerminal.screen();
+            break;
+        case StopAt::kConnect:
+            // The dialer may or may not have read its CONNECT yet.
+            ASSERT_TRUE(line_tests::waitUntil(
+                [&] { return readFile(events).find("connect ") != std::string::npos; }, kDial))
+                << readFile(events);
+            break;
+        case StopAt::kCode:
+            ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+            break;
+        case StopAt::kCodeAfterTheTelnetSideLeft:
+            ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+            session.closeLine();  // the package's pty goes away: SIGHUP, EIO
+            break;
+    }
     ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
     EXPECT_EQ(exitStatus(), 10);
-    // The modem call ends with the session.
-    EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
-    ReadBack back = doorSys();
-    ASSERT_EQ(back.lines.size(), 52u);
-    EXPECT_EQ(back.flags, "ACW");
+    const std::string log = board.read("bbs.log");
     std::vector<std::string> expected = sampleDoorSysLines();
-    expected[22] = "A C                   W   ";
-    EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+    if (at == StopAt::kCodeAfterTheTelnetSideLeft) {
+        expected[22] = "A C                   W   ";
+        EXPECT_EQ(readFile(dropFile), joinDoorSys(expected)) << "the mark stays";
+        EXPECT_NE(log.find("taken for the caller's leaving, the attempt stays"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("could not tell the telnet side the outcome (NOCODE)"),
+                  std::string::npos)
+            << log;
+    } else {
+        // Whole, as the package wrote it: no attempt mark.
+        EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+        EXPECT_NE(log.find("no attempt of the caller's; the caller's flags are back as before "
+                           "(AC)"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(
+            session.transcript().find("Ringcheck: the call-back could not be made: not verified."),
+            std::string::npos)
+            << session.transcript();
+        EXPECT_NE(log.find("told the telnet side the outcome (NOTCALLED)"), std::string::npos)
+            << log;
+    }
+    // DTR dropped on the dial-out line after the dial, before the door ended.
+    const std::string seen = readFile(events);
+    const std::size_t dialled = seen.find("dial ");
+    ASSERT_NE(dialled, std::string::npos) << seen;
+    EXPECT_NE(seen.find("dtr low", dialled), std::string::npos) << seen;
+    if (at != StopAt::kDialling) {
+        // The modem call ends with the session.
+        EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoppedByTheBoard,
+    ::testing::Values(
+        // While the caller's modem rings: the dialer is stopped with the door.
+        BoardStop{"WhileDialling", StopAt::kDialling},
+        // The moment the modems connect, the dialer's end or not.
+        BoardStop{"AtTheConnect", StopAt::kConnect},
+        // The code asked for over the modem.
+        BoardStop{"AtTheCode", StopAt::kCode},
+        // The code asked for, the telnet side already gone: the caller's leaving.
+        BoardStop{"AtTheCodeAfterTheTelnetSideLeft", StopAt::kCodeAfterTheTelnetSideLeft}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoorCallback, TheTelnetSideClosingAfterTheConnectChangesNothingOnTheModemLine) {
     // As WWIV's caller did: telnet closed once the modem had connected.
