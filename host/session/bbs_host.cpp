@@ -427,6 +427,11 @@ void BbsHost::noteUnsavedGrant(const UnsavedGrant& grant, bool told) {
 }
 
 void BbsHost::takeBackStoppedRun() {
+    // SIGHUP on a connected call is the caller's line hanging up (the
+    // terminal's; a door counts it only, from then on): the caller left.
+    if (pendingTerminationSignal() == SIGHUP) {
+        return;
+    }
     if (parts_.events != nullptr && parts_.events->stopIsTheCallers()) {
         return;
     }
