@@ -235,7 +235,27 @@ void DoorSession::stoppedAtTheGate() {
     tried_ = DoorOutcome::kNone;
 }
 
+bool DoorSession::stopIsTheCallers() {
+    // The telnet side went first: the package that ends the door when its
+    // caller leaves (Synchronet does, seconds later) is that caller's doing.
+    if (calledBack_ && hangupsCounted() > 0) {
+        noteTelnetSideGone();
+        hostLog(
+            "stopped after the telnet side had ended: taken for the caller's leaving, the "
+            "attempt stays");
+        return true;
+    }
+    return false;
+}
+
+void DoorSession::attemptTakenBack() {
+    takenBack_ = true;
+}
+
 DoorOutcome DoorSession::outcome() const {
+    if (takenBack_) {
+        return DoorOutcome::kNotCalled;
+    }
     if (!calledBack_) {
         return tried_;
     }

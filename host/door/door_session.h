@@ -19,6 +19,12 @@
 //   - once the call-back has connected, the dialogue belongs to the modem
 //     line: SIGHUP from the package's side (the telnet session ended) is
 //     only noted in bbs.log and changes nothing there;
+//   - a session the board stops (SIGTERM, SIGINT, or SIGHUP before the
+//     connect) during the dial or the call-back, before the code was typed,
+//     keeps no attempt mark (the host puts the flags back) and the telnet
+//     side is told NOTCALLED; but a stop that comes after the telnet side
+//     ended on a connected call-back is taken for the package ending the
+//     door because its caller left: the mark stays, NOCODE;
 //   - with READBACK=no the caller's record is the door's own (kept_records.h)
 //     instead of DOOR.SYS; it learns the number called from the dialer's
 //     command, and with ASKNUMBER=yes the caller is asked for the number
@@ -94,6 +100,8 @@ class DoorSession : public SessionEvents {
     Status programStarting(const ringcheck::UserRecord& caller) override;
     void programEnded(int errorLevel) override;
     void stoppedAtTheGate() override;
+    bool stopIsTheCallers() override;
+    void attemptTakenBack() override;
     void recordWritten() override;
     void sessionEnding(const ringcheck::UserRecord& caller, int exitStatus, bool dropped) override;
 
@@ -126,6 +134,7 @@ class DoorSession : public SessionEvents {
     // Until the call-back: what came of the try, kNone while none was made.
     DoorOutcome tried_ = DoorOutcome::kNone;
     bool modemLost_ = false;  // the call-back's line ended under the caller
+    bool takenBack_ = false;  // stopped by the board: no call-back that counts
 };
 
 }  // namespace bbshost::door

@@ -193,6 +193,67 @@ TEST_F(DoorHostTest, ADropFileThatIsNoLongerTheOneReadIsNotWritten) {
         << folder.read("bbs.log");
 }
 
+// The board stops the session (a termination signal, here the key read
+// that says so) after the dialer ran: only a stop during the call-back,
+// before the module's verdict, takes the attempt mark back.
+struct StopAfterADial {
+    const char* name;
+    int dialerExit;       // 0: the call-back connected
+    bool grantWritten;    // the module wrote the grant before the stop
+    bool stopped;         // false: the caller is gone instead (end of input)
+    const char* flags;    // DOOR.SYS's flags line afterwards
+    bool takenBack;       // bbs.log says the call-back is no attempt
+    const char* outcome;  // the outcome the telnet side is told
+};
+
+class StopsAfterADial : public DoorHostTest,
+                        public ::testing::WithParamInterface<StopAfterADial> {};
+
+TEST_P(StopsAfterADial, TakeTheMarkBackOnlyDuringTheCallBack) {
+    const StopAfterADial& c = GetParam();
+    withDialOut();
+    runner.outcome.exitCode = c.dialerExit;
+    ringcheck::UserRecord copy;
+    ASSERT_TRUE(host().readUserRecord(copy, 7));
+    host().currentUser().flags |= kW;
+    host().runMenuFunction(7, "zunkx.exe *P");
+    ASSERT_EQ(doorSysLine(kFlagsLine), "A C                   W   ") << "on disk for the dial";
+    if (c.grantWritten) {
+        host().currentUser().flags = kA | kC | kV;
+        ASSERT_TRUE(host().writeUserRecord(copy, 7));
+    }
+    FakeLine& caller = c.dialerExit == 0 ? *modemLine : telnet;
+    caller.endOfInput = true;
+    caller.interrupted = c.stopped;
+    EXPECT_THROW(host().waitKey(), SessionEnded);
+    EXPECT_EQ(doorSysLine(kFlagsLine), c.flags);
+    const std::string log = folder.read("bbs.log");
+    EXPECT_EQ(log.find("during the call-back, before the code was typed: no attempt of the "
+                       "caller's; the caller's flags are back as before (AC)") != std::string::npos,
+              c.takenBack)
+        << log;
+    EXPECT_NE(log.find(std::string("the telnet side is not told the outcome (") + c.outcome),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopsAfterADial,
+                         ::testing::Values(
+                             // Stopped at the code on the connected call-back: no attempt.
+                             StopAfterADial{"AtTheCode", 0, false, true,
+                                            "A C                       ", true, "NOTCALLED"},
+                             // The caller hung up at the code: their attempt.
+                             StopAfterADial{"CallerGoneAtTheCode", 0, false, false,
+                                            "A C                   W   ", false, "NOCODE"},
+                             // Stopped after the right code: the grant stays.
+                             StopAfterADial{"AfterTheGrant", 0, true, true,
+                                            "A C                  V    ", false, "VERIFIED"},
+                             // The dial did not connect; stopped at the next key: the dial was
+                             // made, the mark stays.
+                             StopAfterADial{"AfterANoAnswer", 97, false, true,
+                                            "A C                   W   ", false, "NOANSWER"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // READBACK=no: the attempt mark and the number called go into the caller's
 // kept record in users.ini before the dial, the grant at the end, and
 // DOOR.SYS stays as the package wrote it.

@@ -15,8 +15,13 @@ void DoorCallerLine::hangUp() {
 }
 
 const char* DoorCallerLine::goneReason() const {
-    reason_ = modem_ ? std::string("the modem line: ") + modem_->goneReason()
-                     : std::string("the telnet side: ") + standardIo_.goneReason();
+    if (modem_) {
+        reason_ = std::string("the modem line: ") + modem_->goneReason();
+    } else if (!droppedReason_.empty()) {
+        reason_ = droppedReason_;
+    } else {
+        reason_ = std::string("the telnet side: ") + standardIo_.goneReason();
+    }
     return reason_.c_str();
 }
 
@@ -28,6 +33,7 @@ void DoorCallerLine::dropModemLine() {
         modem_->flush();
         modem_->hangUp();
     }
+    droppedReason_ = std::string("the modem line: ") + modem_->goneReason();
     modem_.reset();
 }
 

@@ -21,7 +21,8 @@ class DoorCallerLine : public CallerLine {
     bool onModemLine() const { return modem_ != nullptr; }
     // Ends the modem call (hangUp() on the modem line, unless the module
     // hung up already) and goes back to the standard line, where nobody is
-    // called back any more.
+    // called back any more.  goneReason() still names the modem line's end
+    // afterwards: the session's last log line is written after this.
     void dropModemLine();
 
     bool write(std::string_view bytes) override { return current().write(bytes); }
@@ -41,6 +42,7 @@ class DoorCallerLine : public CallerLine {
     CallerLine& standardIo_;
     std::unique_ptr<CallerLine> modem_;
     bool modemHungUp_ = false;
+    std::string droppedReason_;  // the modem line's word, once dropped
     mutable std::string reason_;
 };
 

@@ -1,5 +1,7 @@
 #include "host/session/bbs_host.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -321,10 +323,13 @@ void BbsHost::runProgram(const char* data) {
                 std::to_string(outcome.exitCode) +
                 "): no attempt of the caller's; the caller's flags are back as before (" +
                 formatFlagList(flags) + ")");
+        if (parts_.events != nullptr) {
+            parts_.events->attemptTakenBack();
+        }
     } else {
         // What the module set before this launch belongs to a dial that
         // happened.
-        record_.launchRan();
+        record_.launchRan(outcome.exitCode == 0);
     }
     // Keys typed while the program ran (while the line was dropped and
     // called back, for a dialer) answer nothing that was asked.
@@ -421,6 +426,33 @@ void BbsHost::noteUnsavedGrant(const UnsavedGrant& grant, bool told) {
             ", and the sysop has a note in " + session_.messagesPath + ": " + joinWords(lines));
 }
 
+void BbsHost::takeBackStoppedRun() {
+    // SIGHUP on a connected call is the caller's line hanging up (the
+    // terminal's; a door counts it only, from then on): the caller left.
+    if (pendingTerminationSignal() == SIGHUP) {
+        return;
+    }
+    if (parts_.events != nullptr && parts_.events->stopIsTheCallers()) {
+        return;
+    }
+    const std::optional<std::uint32_t> flags = record_.takeBackLastRun();
+    if (!flags) {
+        return;
+    }
+    const int signal = pendingTerminationSignal();
+    const std::string by = signal == SIGTERM  ? "SIGTERM"
+                           : signal == SIGINT ? "SIGINT"
+                           : signal == SIGHUP ? "SIGHUP"
+                                              : "a signal";
+    hostLog("the session was stopped by " + by +
+            " during the call-back, before the code was typed: no attempt of the caller's; the "
+            "caller's flags are back as before (" +
+            formatFlagList(*flags) + ")");
+    if (parts_.events != nullptr) {
+        parts_.events->attemptTakenBack();
+    }
+}
+
 void BbsHost::leaveNote(const char* data) {
     NoteEntry note{parseNoteData(data), record_.name(), formatLocalTime(parts_.clock.wallTime()),
                    session_.messagesPath};
@@ -447,6 +479,10 @@ int BbsHost::finishSession() {
     }
     SessionEnd end;
     end.how = gone_.value_or(hungUp_ ? Ending::kModuleHungUp : Ending::kModuleEnded);
+    // A module that hung up had given its verdict on the call already.
+    if (end.how == Ending::kSignal && !hungUp_) {
+        takeBackStoppedRun();
+    }
     Result<bool, RecordLost> written = record_.writeFinal();
     if (!written) {
         const RecordLost& lost = written.fault();

@@ -148,6 +148,12 @@ class BbsHost : public ringcheck::HostServices {
     void refuseProgram(const std::string& path, const std::vector<std::string>& words,
                        const std::string& why);
     void leaveNote(const char* data);
+    // A session the board stopped (SIGTERM or SIGINT) after a program ran,
+    // before the module's verdict on its call: the call is no attempt of
+    // the caller's and its flags go back (caller_record.h), unless the
+    // session events take the stop for the caller's own doing.  SIGHUP is
+    // the caller's line hanging up: the mark stays.
+    void takeBackStoppedRun();
     // A grant the module wrote that could not be stored: tried once more,
     // and when it still fails the caller is told in one line (once, while
     // the line is up).  See host/session/unsaved_grant.h.

@@ -40,6 +40,8 @@ Result<void, BoardError> CallerRecord::writeModuleCopy(const ringcheck::UserReco
     wanted.level = live_.level;
     wanted.flags = live_.flags;
     const ringcheck::UserRecord before = written_;
+    // The module's verdict on the call is in: no stop takes it back.
+    flagsBeforeRun_.reset();
     Result<void, BoardError> written = write(wanted);
     if (!written) {
         unsaved_ = UnsavedGrant{recordNo_, wanted, before, describeBoardError(written.fault())};
@@ -74,11 +76,27 @@ Result<void, LaunchRefusal> CallerRecord::writeBeforeLaunch(FlagSet mark) {
     return LaunchRefusal{written.fault(), heldBack};
 }
 
-void CallerRecord::launchRan() {
+void CallerRecord::launchRan(bool connected) {
+    flagsBeforeRun_.reset();
+    if (connected) {
+        flagsBeforeRun_ = flagsBeforeLaunch_;
+    }
     flagsBeforeLaunch_ = live_.flags;
 }
 
+std::optional<std::uint32_t> CallerRecord::takeBackLastRun() {
+    if (!flagsBeforeRun_) {
+        return std::nullopt;
+    }
+    live_.flags = *flagsBeforeRun_;
+    flagsBeforeLaunch_ = live_.flags;
+    flagsBeforeRun_.reset();
+    return live_.flags;
+}
+
 std::uint32_t CallerRecord::putBackFlags() {
+    // A launch after the last run: that run's call is over.
+    flagsBeforeRun_.reset();
     live_.flags = flagsBeforeLaunch_;
     return live_.flags;
 }

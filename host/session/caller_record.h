@@ -13,6 +13,9 @@
 //     dials.  A failure means no program runs;
 //   - the refusal (putBackFlags): a launch that did not happen takes the
 //     flags back to what they were before it;
+//   - the stop (takeBackLastRun): the board stopped the session during a
+//     program's run or the call it made, so its flags are no attempt of
+//     the caller's and go back too;
 //   - the final write (writeFinal), at the session's end.
 //
 // A grant the module wrote that could not be stored is kept (unsaved_grant.h):
@@ -70,7 +73,16 @@ class CallerRecord {
     // since this one passed the gate.
     [[nodiscard]] Result<void, LaunchRefusal> writeBeforeLaunch(FlagSet mark);
     // A program ran: the flags the module set belong to a dial that happened.
-    void launchRan();
+    // `connected`: it ended with 0 (a dialer's call-back is up), so the call
+    // goes on and a stop of the session during it may take it back.
+    void launchRan(bool connected);
+    // The board stopped the session during the call the last program made
+    // (the code not yet typed): the flags go back to what they were before
+    // that run, so the final write keeps no attempt mark of it.  Nothing is
+    // taken back when the last run did not connect, when a launch was tried
+    // after it, or once the module wrote the record since (a grant stays);
+    // the value is the flags now, or nothing when nothing was taken back.
+    std::optional<std::uint32_t> takeBackLastRun();
     // A launch did not happen: the flags go back to what they were before
     // it (as of the start, the last program run or the last write).  Gives
     // the flags now.
@@ -99,6 +111,9 @@ class CallerRecord {
     ringcheck::UserRecord live_;
     ringcheck::UserRecord written_;
     std::uint32_t flagsBeforeLaunch_;
+    // Before the last program, which connected, until the module writes the
+    // record or another launch is tried.
+    std::optional<std::uint32_t> flagsBeforeRun_;
     std::optional<UnsavedGrant> unsaved_;
     bool grantTold_ = false;
 };

@@ -37,6 +37,16 @@ class SessionEvents {
     // The launch that programEnded just reported as not run found another
     // session's attempt mark on disk: the caller now sees the attempt gate.
     virtual void stoppedAtTheGate() {}
+    // A termination signal ended the session after a program ran, before
+    // the module's verdict on the call (the code not yet typed).  True when
+    // the way of running knows the stop for the caller's own doing, so the
+    // attempt stays (the door: its telnet side ended after the call-back
+    // connected, and the package then ends the door).
+    virtual bool stopIsTheCallers() { return false; }
+    // The session was stopped by the board during a program's run or the
+    // call it made, and the flags set for it were put back: no call-back
+    // was made that counts.
+    virtual void attemptTakenBack() {}
     // The module has had its record written (writeUserRecord succeeded).
     virtual void recordWritten() {}
     // The session ends with `exitStatus`; currentUser has been written back.

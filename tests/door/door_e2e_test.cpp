@@ -106,20 +106,30 @@ ReadBack readBack(const std::string& bytes) {
 class Exchange {
   public:
     ~Exchange() { stop(); }
+    // `dialOutOptions`: modemsim's options for the dial-out modem alone
+    // (e.g. {"--keep-clocal"}).  What that modem took as commands goes to
+    // DIALOUT.commands.
     bool start(const std::string& dialOut, const std::string& callerModem,
-               const std::string& eventLog, const std::string& callerNumber, bool fastClock) {
+               const std::string& eventLog, const std::string& callerNumber, bool fastClock,
+               const std::vector<std::string>& dialOutOptions = {}, bool byHand = false) {
         const std::string out = dialOut + ".out";
-        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms", "4000"};
+        // A caller who answers with ATA has half a minute for it, however
+        // busy the machine.
+        const std::vector<std::string> timing = {"--ring-ms", "300", "--no-answer-ms",
+                                                 byHand ? "30000" : "4000"};
         std::vector<std::string> argv = {programPath("modemsim"), "--exchange"};
         for (const std::string& word : fastClock ? withFastClock(timing) : timing) {
             argv.push_back(word);
         }
         for (const std::string& word :
              {std::string("--modem"), std::string(kDialOutNumber) + ":" + dialOut,
-              std::string("--event-log"), eventLog, std::string("--modem"),
-              callerNumber + ":" + callerModem}) {
+              std::string("--event-log"), eventLog, std::string("--command-log"),
+              dialOut + ".commands"}) {
             argv.push_back(word);
         }
+        argv.insert(argv.end(), dialOutOptions.begin(), dialOutOptions.end());
+        argv.push_back("--modem");
+        argv.push_back(callerNumber + ":" + callerModem);
         pid_ = startProgram(argv, {}, out, dialOut + ".err");
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             const std::string said = readFile(out);
@@ -186,13 +196,15 @@ class DoorCallback : public ::testing::Test {
         }
         if (dialOut) {
             ASSERT_TRUE(exchange.start(dialOutLink, callerLink, work + "/dialout.events",
-                                       callerNumber, fastClock))
+                                       callerNumber, fastClock, dialOutOptions, answerByHand))
                 << "the exchange did not start";
             // The caller's terminal program on the caller's modem, which
-            // answers by itself.
+            // answers by itself unless the caller answers with ATA.
             ASSERT_TRUE(callerTerminal.start(callerLink)) << callerTerminal.screen();
-            ASSERT_TRUE(callerTerminal.type({"ATS0=1", "Enter"}));
-            ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
+            if (!answerByHand) {
+                ASSERT_TRUE(callerTerminal.type({"ATS0=1", "Enter"}));
+                ASSERT_TRUE(callerTerminal.waitFor("OK", kStep)) << callerTerminal.screen();
+            }
             addHostSetting("DIALOUTPORT=1");
             addHostSetting("DIALOUTSPEED=2400");
             if (hostSettings.find("DIALOUTDEVICE=") == std::string::npos) {
@@ -284,7 +296,9 @@ class DoorCallback : public ::testing::Test {
     std::string callerNumber = kCallerNumber;
     std::vector<std::string> argv;
     std::vector<std::string> env;
-    bool fastClock = true;  // the dialer and the exchange on the fast clock
+    bool fastClock = true;                    // the dialer and the exchange on the fast clock
+    bool answerByHand = false;                // the caller's modem answers only with ATA
+    std::vector<std::string> dialOutOptions;  // modemsim's, for the dial-out modem
     Exchange exchange;
     line_tests::CallerTerminal callerTerminal;
     PtyProgram session;
@@ -376,24 +390,101 @@ TEST_F(DoorCallback, ARefusalLeavesTheFlagsAsTheyWere) {
     EXPECT_NE(board.read("bbs.log").find("session ended: the module hung up"), std::string::npos);
 }
 
-TEST_F(DoorCallback,
-       ThePackageEndingTheDoorAfterTheCodeWasShownLeavesAWholeDoorSysWithTheAttemptFlag) {
-    // Called back, the code asked for over the modem; then the package ends
-    // the door (SIGTERM), as Synchronet does seconds after its caller left.
+// The board ends the door (SIGTERM, as a package or the sysop does) during
+// the call-back, before the code was typed: the call-back counts as not
+// made.  DOOR.SYS is written back whole without the attempt mark, the
+// telnet side is told NOTCALLED, and DTR is dropped on the dial-out line.
+// Once the telnet side has ended after the connect, though, the stop is
+// taken for the package ending the door because its caller left, as
+// Synchronet does seconds later: the mark stays.
+enum class StopAt { kDialling, kConnect, kCode, kCodeAfterTheTelnetSideLeft };
+
+struct BoardStop {
+    const char* name;
+    StopAt at;
+};
+
+class StoppedByTheBoard : public DoorCallback, public ::testing::WithParamInterface<BoardStop> {};
+
+TEST_P(StoppedByTheBoard, KeepsNoAttemptMarkAndSaysTheCallBackWasNotMade) {
+    const StopAt at = GetParam().at;
+    const std::string events = work + "/dialout.events";
+    if (at == StopAt::kDialling) {
+        // The caller's modem rings and is not answered, on the modems'
+        // own clock, so the dial is still going when the stop comes.
+        answerByHand = true;
+        fastClock = false;
+        board.setSetting("DELAY", "45");
+    }
     startDoor();
-    upToTheDialer();
-    ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+    ASSERT_GE(upToTheDialer(), 0);
+    switch (at) {
+        case StopAt::kDialling:
+            ASSERT_TRUE(callerTerminal.waitFor("RING", kDial)) << callerTerminal.screen();
+            break;
+        case StopAt::kConnect:
+            // The dialer may or may not have read its CONNECT yet.
+            ASSERT_TRUE(line_tests::waitUntil(
+                [&] { return readFile(events).find("connect ") != std::string::npos; }, kDial))
+                << readFile(events);
+            break;
+        case StopAt::kCode:
+            ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+            break;
+        case StopAt::kCodeAfterTheTelnetSideLeft:
+            ASSERT_TRUE(callerTerminal.waitFor("Please type the code we showed you", kDial));
+            session.closeLine();  // the package's pty goes away: SIGHUP, EIO
+            break;
+    }
     ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
     EXPECT_EQ(exitStatus(), 10);
-    // The modem call ends with the session.
-    EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
-    ReadBack back = doorSys();
-    ASSERT_EQ(back.lines.size(), 52u);
-    EXPECT_EQ(back.flags, "ACW");
+    const std::string log = board.read("bbs.log");
     std::vector<std::string> expected = sampleDoorSysLines();
-    expected[22] = "A C                   W   ";
-    EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+    if (at == StopAt::kCodeAfterTheTelnetSideLeft) {
+        expected[22] = "A C                   W   ";
+        EXPECT_EQ(readFile(dropFile), joinDoorSys(expected)) << "the mark stays";
+        EXPECT_NE(log.find("taken for the caller's leaving, the attempt stays"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("could not tell the telnet side the outcome (NOCODE)"),
+                  std::string::npos)
+            << log;
+    } else {
+        // Whole, as the package wrote it: no attempt mark.
+        EXPECT_EQ(readFile(dropFile), joinDoorSys(expected));
+        EXPECT_NE(log.find("no attempt of the caller's; the caller's flags are back as before "
+                           "(AC)"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(
+            session.transcript().find("Ringcheck: the call-back could not be made: not verified."),
+            std::string::npos)
+            << session.transcript();
+        EXPECT_NE(log.find("told the telnet side the outcome (NOTCALLED)"), std::string::npos)
+            << log;
+    }
+    // DTR dropped on the dial-out line after the dial, before the door ended.
+    const std::string seen = readFile(events);
+    const std::size_t dialled = seen.find("dial ");
+    ASSERT_NE(dialled, std::string::npos) << seen;
+    EXPECT_NE(seen.find("dtr low", dialled), std::string::npos) << seen;
+    if (at != StopAt::kDialling) {
+        // The modem call ends with the session.
+        EXPECT_TRUE(callerTerminal.waitFor("NO CARRIER", kStep)) << callerTerminal.screen();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoppedByTheBoard,
+    ::testing::Values(
+        // While the caller's modem rings: the dialer is stopped with the door.
+        BoardStop{"WhileDialling", StopAt::kDialling},
+        // The moment the modems connect, the dialer's end or not.
+        BoardStop{"AtTheConnect", StopAt::kConnect},
+        // The code asked for over the modem.
+        BoardStop{"AtTheCode", StopAt::kCode},
+        // The code asked for, the telnet side already gone: the caller's leaving.
+        BoardStop{"AtTheCodeAfterTheTelnetSideLeft", StopAt::kCodeAfterTheTelnetSideLeft}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoorCallback, TheTelnetSideClosingAfterTheConnectChangesNothingOnTheModemLine) {
     // As WWIV's caller did: telnet closed once the modem had connected.
@@ -420,6 +511,72 @@ TEST_F(DoorCallback, TheTelnetSideClosingAfterTheConnectChangesNothingOnTheModem
 }
 
 // WWIV reads nothing back: the door keeps the caller's record itself.
+// The caller hangs up at the code prompt: the terminal program quits and
+// drops the caller's line, so the caller's modem goes on hook.  The caller
+// answered the call-back by hand (ATA), on the modems' own clock.  The door
+// must notice at once from what the dial-out modem tells it, end with
+// NOCODE, drop DTR, let go of the line, and send the modem nothing more.
+struct CallerHangUp {
+    const char* name;
+    std::vector<std::string> dialOutOptions;  // modemsim's, for the dial-out modem
+};
+
+class CallerHangsUpAtTheCode : public DoorCallback,
+                               public ::testing::WithParamInterface<CallerHangUp> {};
+
+TEST_P(CallerHangsUpAtTheCode, EndsTheDoorAtOnceAndSendsTheModemNothingMore) {
+    dialOutOptions = GetParam().dialOutOptions;
+    answerByHand = true;
+    fastClock = false;
+    board.setSetting("DELAY", "45");  // the dialer's wait for the answer and the training
+    startDoor();
+    ASSERT_GE(upToTheDialer(), 0);
+    answerOnModem("RING", {"ATA", "Enter"});
+    answerOnModem("Please type the code we showed you", {});
+    ASSERT_TRUE(callerTerminal.type({"C-a", "C-x"}));  // picocom: quit, dropping the line
+    // Far below the module's five minutes for the code: the door took the
+    // modem's word for the caller's end, and did not time out.
+    ASSERT_TRUE(session.expect(
+        "Ringcheck: the call-back ended before the code was typed: not verified.", kStep))
+        << session.transcript();
+    // The line was let go of before the telnet side was told: another
+    // node's door may claim it now.
+    bbshost::SerialLineSettings lockSettings;
+    lockSettings.lockDir = locks;
+    lockSettings.self = getpid();
+    bbshost::PosixLineLocks otherNode(lockSettings);
+    bbshost::ClaimAttempt claim = otherNode.claim(work + "/dialout");
+    EXPECT_TRUE(claim.held) << claim.message;
+    claim.held.reset();
+    EXPECT_EQ(exitStatus(), 10);
+    EXPECT_EQ(doorSys().flags, "ACW") << "the call-back reached the caller: an attempt";
+    const std::string log = board.read("bbs.log");
+    // The sysop reads which side ended and how.
+    EXPECT_NE(log.find("session ended: the caller is gone (the modem line: the modem said NO "
+                       "CARRIER)"),
+              std::string::npos)
+        << log;
+    // DTR was dropped on the dial-out line after the call.
+    const std::string events = readFile(work + "/dialout.events");
+    const std::size_t connected = events.find("connect ");
+    ASSERT_NE(connected, std::string::npos) << events;
+    EXPECT_NE(events.find("dtr low", connected), std::string::npos) << events;
+    // Not a byte after the connect ended reached the modem in command mode:
+    // the dialer's own three commands are all it took.
+    EXPECT_EQ(readFile(work + "/dialout.commands"),
+              std::string("ATZ\rATE0V1X4H0\rATDT") + kCallerNumber + "\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CallerHangsUpAtTheCode,
+                         ::testing::Values(
+                             // The modem keeps the line's CLOCAL, as many real ports are left:
+                             // its "NO CARRIER" is the only sign of the end.
+                             CallerHangUp{"NoCarrierOnly", {"--keep-clocal"}},
+                             // The modem hangs up a DTE that watches the carrier as a serial
+                             // driver does, beside its "NO CARRIER".
+                             CallerHangUp{"CarrierWatched", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DoorCallback, AKeptRecordSkipsAVerifiedCallerNextTime) {
     useSample("wwiv-5.9.door.sys", "555-555-0101");
     addHostSetting("READBACK=no");

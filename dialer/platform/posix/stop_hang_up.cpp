@@ -1,7 +1,7 @@
 #include "dialer/platform/posix/stop_hang_up.h"
 
+#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 
@@ -20,16 +20,30 @@ bool installed = false;
 
 const int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// Output speed B0 is POSIX's hang-up: a serial driver drops DTR on it, and
+// on a pty the other side sees it through tcgetattr.  TIOCMBIC would say it
+// more directly, but ioctl is not async-signal-safe; these calls are.
 void dropDtr(int fd) {
-    int bits = TIOCM_DTR;
-    if (::ioctl(fd, TIOCMBIC, &bits) == 0) {
-        return;
-    }
-    // No modem-control lines (a pty): B0 is the hang-up the other side sees.
     termios t{};
     if (::tcgetattr(fd, &t) == 0) {
         cfsetospeed(&t, B0);
         ::tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Waits `ns` to the end, however often a signal cuts the wait short: poll
+// and clock_gettime are async-signal-safe, nanosleep is not.
+void holdFor(std::int64_t ns) {
+    const std::int64_t end = monotonicNs() + ns;
+    for (std::int64_t left = ns; left > 0; left = end - monotonicNs()) {
+        const std::int64_t millis = (left + 999'999) / 1'000'000;
+        ::poll(nullptr, 0, millis > 60'000 ? 60'000 : static_cast<int>(millis));
     }
 }
 
@@ -43,10 +57,7 @@ extern "C" void onStop(int signal) {
         }
     }
     if (any) {
-        timespec left{static_cast<time_t>(holdNanoseconds / 1'000'000'000),
-                      static_cast<long>(holdNanoseconds % 1'000'000'000)};
-        while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-        }
+        holdFor(holdNanoseconds);
     }
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;

@@ -5,13 +5,14 @@
 // host or the board, SIGHUP, Ctrl-C) left the modem dialling, or a call it
 // had just connected up with nobody to serve it: the dialer clears HUPCL,
 // so its close drops nothing.  With these handlers installed, SIGTERM,
-// SIGHUP and SIGINT drop DTR on every line the driver has open (the
-// modem-control lines, or output speed B0 where there are none, as on a
-// pty), hold it low for the hang-up's time, and then end the dialer by the
-// same signal, so whoever started it sees it stopped (exit status 128 + the
-// signal, 143 for SIGTERM) as before.  Everything the handler does is
-// async-signal-safe (ioctl, tcgetattr, tcsetattr, nanosleep, sigaction,
-// raise); the UUCP lock files stay behind as stale, and the next locker
+// SIGHUP and SIGINT drop DTR on every line the driver has open (output
+// speed B0, on which a serial driver drops DTR and which the far side of a
+// pty sees), hold it low for the hang-up's time, and then end the dialer by
+// the same signal, so whoever started it sees it stopped (exit status 128 +
+// the signal, 143 for SIGTERM) as before.  Everything the handler does is
+// async-signal-safe by POSIX's list (tcgetattr, cfsetospeed, tcsetattr,
+// clock_gettime, poll, sigemptyset, sigaction, raise; not ioctl, not
+// nanosleep); the UUCP lock files stay behind as stale, and the next locker
 // takes them over (device_lock.h).
 
 #include <cstdint>
