@@ -39,15 +39,14 @@ std::optional<UserStore::Stamp> UserStore::stampNow() const {
 
 std::optional<BoardError> UserStore::readCopy() {
     cached_ = false;
+    auto read = readWholeFile(path_, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
     std::string text;
-    int error =
-        readWholeFile(path_, text, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
-    if (error == ENOENT) {
-        // A store creates the file; a load reports it missing.
-        text.clear();
-    } else if (error != 0) {
-        return BoardError{name_, 0, BoardProblem::kCannotRead,
-                          fileErrorText(error, kMaxUsersBytes)};
+    if (read) {
+        text = std::move(read).value();
+    } else if (!read.fault().missing()) {
+        // A missing file is an empty one: a store creates it, a load
+        // reports it missing.
+        return BoardError{name_, 0, BoardProblem::kCannotRead, read.fault().text()};
     }
     if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
         return parseError;
@@ -85,9 +84,13 @@ std::optional<BoardError> UserStore::refreshUnderLock() {
     // last looked, and its record must survive our write.  Bytes that match
     // the copy need no second parse; only a changed file is parsed again.
     bool same = false;
-    int error = cached_ ? fileHolds(path_, file_.text, same) : 0;
-    if (error != 0 && error != ENOENT) {
-        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
+    if (cached_) {
+        auto holds = fileHolds(path_, file_.text);
+        if (!holds && !holds.fault().missing()) {
+            return BoardError{name_, 0, BoardProblem::kCannotRead,
+                              std::strerror(holds.fault().code)};
+        }
+        same = holds && *holds;
     }
     if (!same) {
         if (auto readError = readCopy()) {
@@ -102,10 +105,10 @@ std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::
     if (auto mergeError = mergeUser(file_, recordNo, record, name_, wholeRecord)) {
         return mergeError;
     }
-    int error = writeFileAtomically(path_, serializeUsers(file_));
-    if (error != 0) {
+    if (auto written = writeFileAtomically(path_, serializeUsers(file_)); !written) {
         cached_ = false;  // the copy holds a merge the file never got
-        return BoardError{name_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+        return BoardError{name_, 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
     std::optional<Stamp> now = stampNow();
     stamp_ = now.value_or(Stamp{});
@@ -114,11 +117,11 @@ std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::
 }
 
 std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
-    lock.emplace(path_ + ".lock");
-    if (lock->errorCode() != 0) {
-        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          fileErrorText(lock->errorCode())};
+    auto taken = FileLock::take(path_ + ".lock");
+    if (!taken) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite, taken.fault().text()};
     }
+    lock.emplace(std::move(taken).value());
     return refreshUnderLock();
 }
 

@@ -32,17 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read (`why` says why).
-// Read at its size in one piece: a large users.ini is not held twice while
-// it grows.
-std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, std::string& why) {
-    std::string text;
-    if (int error = bbshost::readWholeFile(path.string(), text, bbshost::ReadLimits{maxBytes});
-        error != 0) {
-        why = bbshost::fileErrorText(error, maxBytes);
-        return std::nullopt;
-    }
-    return text;
+// The whole file, read at its size in one piece: a large users.ini is not
+// held twice while it grows.
+bbshost::Result<std::string, bbshost::FileError> readFile(const fs::path& path,
+                                                          std::size_t maxBytes) {
+    return bbshost::readWholeFile(path.string(), bbshost::ReadLimits{maxBytes});
 }
 
 Finding fromBoardError(const bbshost::BoardError& error) {
@@ -126,10 +120,9 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
                           judgedDelay(read.effective, boardSpeed(speed, read.config)));
         return read;
     }
-    std::string why;
-    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxSettingsBytes, why);
+    auto text = readFile(board / fileName, bbshost::kMaxSettingsBytes);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read: " + why});
+        findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
         return {defaultSettings()};
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
@@ -242,10 +235,9 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
         return longest;
     }
-    std::string why;
-    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
+    auto text = readFile(board / fileName, bbshost::kMaxUsersBytes);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read: " + why});
+        findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
         return longest;
     }
     // A clean file, the usual case, is parsed in place: held once.
@@ -254,9 +246,9 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         // Every faulty line, each as the host refuses it; the other records
         // are checked as well, from the last parse: the file with its faulty
         // lines blanked.  The parser took the text, so it is read again.
-        text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
+        text = readFile(board / fileName, bbshost::kMaxUsersBytes);
         if (!text) {
-            findings.push_back({fileName, 0, "cannot be read: " + why});
+            findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
             return longest;
         }
         bool parsed = false;
@@ -268,7 +260,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
              })) {
             findings.push_back(fromBoardError(fault));
         }
-        text.reset();  // the parsed file holds the same bytes
+        std::string().swap(*text);  // the parsed file holds the same bytes
         if (!parsed) {
             return longest;  // a fault no line can be blamed for
         }

@@ -266,24 +266,22 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 // refuse to start on when they do not parse.
 void checkKeptRecords(const fs::path& board, const std::string& readBack, Findings& findings,
                       std::vector<std::string>& notes) {
-    std::string text;
-    const int error = bbshost::readWholeFile((board / "users.ini").string(), text,
-                                             bbshost::ReadLimits{bbshost::kMaxUsersBytes});
-    if (error == ENOENT) {
+    auto text = bbshost::readWholeFile((board / "users.ini").string(),
+                                       bbshost::ReadLimits{bbshost::kMaxUsersBytes});
+    if (!text && text.fault().missing()) {
         notes.push_back(readBack +
                         ": the door keeps its own record of each caller in users.ini; none kept "
                         "yet");
         return;
     }
-    if (error != 0) {
+    if (!text) {
         findings.push_back({"users.ini", 0,
-                            bbshost::fileErrorText(error, bbshost::kMaxUsersBytes) +
-                                ": the door keeps its records of callers here (" + readBack +
-                                ") and would refuse to start"});
+                            text.fault().text() + ": the door keeps its records of callers here (" +
+                                readBack + ") and would refuse to start"});
         return;
     }
     bbshost::UsersFile users;
-    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
+    if (auto error = bbshost::parseUsers(*text, "users.ini", users)) {
         findings.push_back({error->file, error->line,
                             std::string(bbshost::boardProblemText(error->problem)) +
                                 (error->detail.empty() ? "" : " (" + error->detail + ")") +

@@ -63,14 +63,14 @@ OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
     }
     const std::string notTold = ": the telnet side is not told the outcome (" + std::string(key) +
                                 "); demo-board/outcome.txt has the shipped texts";
-    std::string text;
-    const int error = readWholeFile(
-        path, text, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
-    if (error == ENOENT) {
+    auto read =
+        readWholeFile(path, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
+    if (!read && read.fault().missing()) {
         told.problem = std::string(kOutcomeFileName) + " is not in the board folder" + notTold;
         return told;
     }
-    if (error != 0) {
+    if (!read) {
+        const int error = read.fault().code;
         const std::string why = error == kFileTooLarge     ? "is larger than 16 KiB"
                                 : error == kNotRegularFile ? "is no regular file"
                                                            : std::strerror(error);
@@ -78,7 +78,7 @@ OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
         return told;
     }
     std::optional<std::string> found;
-    if (auto fault = findOutcomeText(text, key, found)) {
+    if (auto fault = findOutcomeText(*read, key, found)) {
         told.problem = *fault + notTold;
         return told;
     }

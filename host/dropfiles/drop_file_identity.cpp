@@ -37,11 +37,11 @@ std::optional<std::string> whatDiffers(const std::string& path, const DropFileId
         return "its size changed from " + std::to_string(identity.bytes.size()) + " to " +
                std::to_string(info.st_size) + " bytes";
     }
-    bool same = false;
-    if (int error = fileHolds(path, identity.bytes, same); error != 0) {
-        return std::string("it cannot be read again (") + std::strerror(error) + ")";
-    }
+    auto same = fileHolds(path, identity.bytes);
     if (!same) {
+        return std::string("it cannot be read again (") + std::strerror(same.fault().code) + ")";
+    }
+    if (!*same) {
         return std::string("its content changed");
     }
     return std::nullopt;

@@ -34,8 +34,9 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
     }
     const std::string named = path;
     const ReadLimits limits{kMaxDropFileBytes, true};
-    std::string text;
-    int error = readWholeFile(path, text, limits);
+    auto text = readWholeFile(path, limits);
+    const auto codeOf = [](const auto& read) { return read ? 0 : read.fault().code; };
+    int error = codeOf(text);
     if (error == ENOENT) {
         size_t slash = named.rfind('/');
         std::string folder = slash == std::string::npos ? "." : named.substr(0, slash + 1);
@@ -48,7 +49,8 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
             return errorOf(named, DropFileProblem::kAmbiguousName);
         }
         path = (slash == std::string::npos ? "" : folder) + matches[0];
-        error = readWholeFile(path, text, limits);
+        text = readWholeFile(path, limits);
+        error = codeOf(text);
     }
     if (error == kNotRegularFile) {
         return errorOf(path, DropFileProblem::kNotRegularFile);
@@ -65,7 +67,7 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
         return errorOf(path, DropFileProblem::kCannotRead, errno);
     }
     found = resolved;
-    bytes = std::move(text);
+    bytes = std::move(text).value();
     return std::nullopt;
 }
 

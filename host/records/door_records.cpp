@@ -79,8 +79,9 @@ std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& c
         return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
     }
     std::string bytes = doorSysWithGrant(file_, caller_, record.level, record.flags);
-    if (int error = writeFileAtomically(path_, bytes); error != 0) {
-        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    if (auto written = writeFileAtomically(path_, bytes); !written) {
+        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
     level_ = record.level;
     flags_ = record.flags;

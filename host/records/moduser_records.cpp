@@ -84,8 +84,9 @@ std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now
     if (auto differs = whatDiffers(dropFile_, identity_)) {
         return BoardError{baseName(dropFile_), 0, BoardProblem::kNotTheFileRead, *differs};
     }
-    if (int error = writeFileAtomically(path_, dat.bytes); error != 0) {
-        return BoardError{path_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    if (auto written = writeFileAtomically(path_, dat.bytes); !written) {
+        return BoardError{path_, 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
     written_ = dat.bytes;
     if (dat.removalNotWritten) {
@@ -98,7 +99,7 @@ std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now
 
 void ModUserRecords::putBack(const std::optional<std::string>& before) {
     if (before) {
-        if (writeFileAtomically(path_, *before) == 0) {
+        if (writeFileAtomically(path_, *before)) {
             written_ = before;
         }
     } else if (written_ && ::unlink(path_.c_str()) == 0) {

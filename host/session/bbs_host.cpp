@@ -400,9 +400,9 @@ void BbsHost::noteUnsavedGrant(const UnsavedGrant& grant, bool told) {
     const std::vector<std::string> lines = unsavedGrantNote(grant);
     const std::string note = formatNote(unsavedGrantAddress(), "bbs-host",
                                         formatLocalTime(parts_.clock.wallTime()), lines);
-    if (int error = appendToFile(session_.messagesPath, note); error != 0) {
+    if (auto left = appendToFile(session_.messagesPath, note); !left) {
         hostLog("cannot leave the sysop a note in " + session_.messagesPath + ": " +
-                fileErrorText(error) + "; the grant that could not be saved is in this log");
+                left.fault().text() + "; the grant that could not be saved is in this log");
     }
     hostLog("the grant could not be saved; the caller was " +
             std::string(told ? "told so" : "gone before they could be told") +
