@@ -32,12 +32,12 @@ UserStore::UserStore(std::string path) : path_(std::move(path)), name_(baseName(
 std::optional<UserStore::Stamp> UserStore::stampNow() const {
     struct stat info {};
     if (stat(path_.c_str(), &info) != 0) {
-        return std::nullopt;
+        return {};
     }
     return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-std::optional<BoardError> UserStore::readCopy() {
+BoardStatus UserStore::readCopy() {
     cached_ = false;
     auto read = readWholeFile(path_, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
     std::string text;
@@ -48,14 +48,14 @@ std::optional<BoardError> UserStore::readCopy() {
         // reports it missing.
         return BoardError{name_, 0, BoardProblem::kCannotRead, read.fault().text()};
     }
-    if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
-        return parseError;
+    if (auto parsed = adoptUsersText(std::move(text), name_, file_); !parsed) {
+        return parsed;
     }
     cached_ = true;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus UserStore::load(int recordNo, ringcheck::UserRecord& record) {
     // The stamp is taken before the read: a change made while reading shows
     // as a new stamp next time.
     std::optional<Stamp> now = stampNow();
@@ -67,8 +67,8 @@ std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& r
         return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(errno)};
     }
     if (!cached_ || !(*now == stamp_)) {
-        if (auto error = readCopy()) {
-            return error;
+        if (auto done = readCopy(); !done) {
+            return done;
         }
         stamp_ = *now;
     }
@@ -76,10 +76,10 @@ std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& r
         return BoardError{name_, 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::refreshUnderLock() {
+BoardStatus UserStore::refreshUnderLock() {
     // Read again under the lock: another session may have written since we
     // last looked, and its record must survive our write.  Bytes that match
     // the copy need no second parse; only a changed file is parsed again.
@@ -93,17 +93,17 @@ std::optional<BoardError> UserStore::refreshUnderLock() {
         same = holds && *holds;
     }
     if (!same) {
-        if (auto readError = readCopy()) {
-            return readError;
+        if (auto done = readCopy(); !done) {
+            return done;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
-                                                 bool wholeRecord) {
-    if (auto mergeError = mergeUser(file_, recordNo, record, name_, wholeRecord)) {
-        return mergeError;
+BoardStatus UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
+                                   bool wholeRecord) {
+    if (auto done = mergeUser(file_, recordNo, record, name_, wholeRecord); !done) {
+        return done;
     }
     if (auto written = writeFileAtomically(path_, serializeUsers(file_)); !written) {
         cached_ = false;  // the copy holds a merge the file never got
@@ -113,10 +113,10 @@ std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::
     std::optional<Stamp> now = stampNow();
     stamp_ = now.value_or(Stamp{});
     cached_ = now.has_value();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
+BoardStatus UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
     auto taken = FileLock::take(path_ + ".lock");
     if (!taken) {
         return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite, taken.fault().text()};
@@ -125,50 +125,50 @@ std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& loc
     return refreshUnderLock();
 }
 
-std::optional<BoardError> UserStore::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus UserStore::store(int recordNo, const ringcheck::UserRecord& record) {
     std::optional<FileLock> lock;
-    if (auto error = lockAndRefresh(lock)) {
-        return error;
+    if (auto done = lockAndRefresh(lock); !done) {
+        return done;
     }
     return writeMerged(recordNo, record);
 }
 
-std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) {
+BoardStatus UserStore::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
-std::optional<BoardError> UserStore::applyChecked(int recordNo, const RecordChange& change,
-                                                  const RecordCheck& check) {
+BoardStatus UserStore::applyChecked(int recordNo, const RecordChange& change,
+                                    const RecordCheck& check) {
     if (change.empty()) {
-        return std::nullopt;
+        return {};
     }
     return writeDecided(recordNo, [&](const ringcheck::UserRecord* onDisk, Write& write) {
         // The record as it stands now, with only this session's change in it.
         write.record = change.wanted;
         if (onDisk != nullptr) {
             if (check) {
-                if (std::optional<std::string> why = check(*onDisk)) {
-                    return std::optional<BoardError>(
-                        BoardError{name_, 0, BoardProblem::kHeldBack, *why});
+                if (Status allowed = check(*onDisk); !allowed) {
+                    return BoardStatus(
+                        BoardError{name_, 0, BoardProblem::kHeldBack, allowed.fault().text});
                 }
             }
             write.record = *onDisk;
             applyChange(change, write.record);
         }
-        return std::optional<BoardError>();
+        return BoardStatus();
     });
 }
 
-std::optional<BoardError> UserStore::writeDecided(int recordNo, const Decision& decide) {
+BoardStatus UserStore::writeDecided(int recordNo, const Decision& decide) {
     std::optional<FileLock> lock;
-    if (auto error = lockAndRefresh(lock)) {
-        return error;
+    if (auto done = lockAndRefresh(lock); !done) {
+        return done;
     }
     ringcheck::UserRecord onDisk;
     const bool found = findUser(file_, recordNo, onDisk);
     Write write;
-    if (auto error = decide(found ? &onDisk : nullptr, write)) {
-        return error;
+    if (auto done = decide(found ? &onDisk : nullptr, write); !done) {
+        return done;
     }
     return writeMerged(recordNo, write.record, write.wholeRecord);
 }

@@ -127,12 +127,12 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
     const std::vector<bbshost::BoardError> grammar =
-        everyParseError(*text, [&](std::string_view t) -> std::optional<bbshost::BoardError> {
+        everyParseError(*text, [&](std::string_view t) -> bbshost::BoardStatus {
             auto parsed = bbshost::parseSettings(t, fileName);
             if (!parsed) {
                 return parsed.fault();
             }
-            return std::nullopt;
+            return {};
         });
     for (const bbshost::BoardError& fault : grammar) {
         findings.push_back(fromBoardError(fault));
@@ -199,14 +199,14 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
     bbshost::IniLine line;
     while (sectionIndex < users.sections.size()) {
         const bbshost::UsersFile::Section& section = users.sections[sectionIndex];
-        while (pos < section.begin && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+        while (pos < section.begin && bbshost::readIniLine(text, pos, ++number, "", line)) {
         }
         RecordLines lines;
-        if (bbshost::readIniLine(text, pos, ++number, "", line)) {
+        if (!bbshost::readIniLine(text, pos, ++number, "", line)) {
             return;  // the index does not fit the text; the parse said otherwise
         }
         lines.voice = lines.data = lines.level = number;
-        while (pos < section.end && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+        while (pos < section.end && bbshost::readIniLine(text, pos, ++number, "", line)) {
             if (line.kind != bbshost::IniLine::Kind::kKeyValue) {
                 continue;
             }
@@ -242,7 +242,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     }
     // A clean file, the usual case, is parsed in place: held once.
     bbshost::UsersFile users;
-    if (bbshost::adoptUsersText(std::move(*text), fileName, users)) {
+    if (!bbshost::adoptUsersText(std::move(*text), fileName, users)) {
         // Every faulty line, each as the host refuses it; the other records
         // are checked as well, from the last parse: the file with its faulty
         // lines blanked.  The parser took the text, so it is read again.
@@ -254,9 +254,9 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         bool parsed = false;
         for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
                  users = {};
-                 std::optional<bbshost::BoardError> fault = bbshost::parseUsers(t, fileName, users);
-                 parsed = !fault;
-                 return fault;
+                 bbshost::BoardStatus done = bbshost::parseUsers(t, fileName, users);
+                 parsed = done.ok();
+                 return done;
              })) {
             findings.push_back(fromBoardError(fault));
         }

@@ -281,12 +281,13 @@ void checkKeptRecords(const fs::path& board, const std::string& readBack, Findin
         return;
     }
     bbshost::UsersFile users;
-    if (auto error = bbshost::parseUsers(*text, "users.ini", users)) {
-        findings.push_back({error->file, error->line,
-                            std::string(bbshost::boardProblemText(error->problem)) +
-                                (error->detail.empty() ? "" : " (" + error->detail + ")") +
-                                ": the door keeps its records of callers here (" + readBack +
-                                ") and would refuse to start"});
+    if (auto status = bbshost::parseUsers(*text, "users.ini", users); !status) {
+        findings.push_back(
+            {status.fault().file, status.fault().line,
+             std::string(bbshost::boardProblemText(status.fault().problem)) +
+                 (status.fault().detail.empty() ? "" : " (" + status.fault().detail + ")") +
+                 ": the door keeps its records of callers here (" + readBack +
+                 ") and would refuse to start"});
         return;
     }
     const std::size_t count = users.sections.size();
@@ -317,7 +318,7 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
     // Read only: load() never writes the file.
     bbshost::UserStore users((board / "users.ini").string());
     ringcheck::UserRecord kept;
-    if (!users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
+    if (users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
         number = kept.voiceNumber;
     }
     if (number.empty()) {
@@ -357,10 +358,10 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
     if (host.readBack.value == bbshost::ReadBack::kModUser) {
-        if (auto unwritable = bbshost::door::checkModUserWritable(found)) {
-            findings.push_back({unwritable->file, 0,
-                                std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
-                                    unwritable->detail +
+        if (auto status = bbshost::door::checkModUserWritable(found); !status) {
+            findings.push_back({status.fault().file, 0,
+                                std::string(bbshost::boardProblemText(status.fault().problem)) +
+                                    " (" + status.fault().detail +
                                     "): READBACK=moduser gives the grant back to the package "
                                     "there; the door would not start"});
         }

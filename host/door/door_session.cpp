@@ -148,8 +148,8 @@ void DoorSession::moduleStarting(ringcheck::HostServices& host) {
     hostLog("asking for the number to call: " +
             askForNumber(host, settings_.host.numberPrompt.value, kept));
     // Kept at once, so the answer outlives a package that kills the door.
-    if (auto error = kept.store(host.currentUserRecordNo(), host.currentUser())) {
-        hostLog("cannot keep the number given: " + describeBoardError(*error));
+    if (auto status = kept.store(host.currentUserRecordNo(), host.currentUser()); !status) {
+        hostLog("cannot keep the number given: " + describeBoardError(status.fault()));
     }
 }
 

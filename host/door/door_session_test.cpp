@@ -131,7 +131,7 @@ class DoorHostTest : public DoorSessionTest {
                             store, log,    runner, probe, console};
             parts.events = &session();
             ringcheck::UserRecord caller;
-            EXPECT_FALSE(store.load(7, caller));
+            EXPECT_TRUE(store.load(7, caller));
             host_ = std::make_unique<BbsHost>(parts, info, caller);
         }
         return *host_;
@@ -199,7 +199,7 @@ TEST_F(DoorHostTest, ADropFileThatIsNoLongerTheOneReadIsNotWritten) {
 TEST_F(DoorHostTest, WithKeptRecordsTheMarkAndTheNumberCalledGoToUsersIniNotDoorSys) {
     const std::string original = folder.read("DOOR.SYS");
     KeptRecords keptRecords(folder.file("users.ini"), records->caller(), kV | kW, false);
-    ASSERT_FALSE(keptRecords.open());
+    ASSERT_TRUE(keptRecords.open());
     kept = &keptRecords;
     withDialOut();
     host().currentUser().flags |= kW;

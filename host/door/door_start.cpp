@@ -74,8 +74,8 @@ Status configureDoor(std::optional<long> port, std::optional<long> speed, const 
         auto kept = std::make_unique<KeptRecords>(
             "users.ini", start.records->caller(), board.zunk.keptFlags().bits(),
             host.askNumber.value, board.zunk.attemptMark.bits());
-        if (auto error = kept->open()) {
-            return Fault{describeBoardError(*error) +
+        if (auto opened = kept->open(); !opened) {
+            return Fault{describeBoardError(opened.fault()) +
                          " (READBACK=no keeps the door's records of callers there)"};
         }
         start.kept = std::move(kept);
@@ -89,8 +89,8 @@ Status configureDoor(std::optional<long> port, std::optional<long> speed, const 
         start.modUser = std::make_unique<ModUserRecords>(
             *start.kept, start.records->path(),
             identityNow(start.records->path(), doorSysBytes(start.records->file())), start.note);
-        if (auto error = checkModUserWritable(start.records->path())) {
-            return Fault{describeBoardError(*error) +
+        if (auto status = checkModUserWritable(start.records->path()); !status) {
+            return Fault{describeBoardError(status.fault()) +
                          " (READBACK=moduser gives the grant back to the package there)"};
         }
     }

@@ -32,8 +32,8 @@ std::optional<std::string> findOutcomeText(std::string_view text, const char* ke
                                            std::optional<std::string>& found) {
     found.reset();
     std::vector<IniLine> lines;
-    if (auto error = splitIniLines(text, kOutcomeFileName, lines)) {
-        return describeBoardError(*error);
+    if (auto status = splitIniLines(text, kOutcomeFileName, lines); !status) {
+        return describeBoardError(status.fault());
     }
     const std::string at = std::string(kOutcomeFileName) + ":";
     for (const IniLine& line : lines) {

@@ -82,9 +82,9 @@ int runSession(const SessionPlan& plan) {
     const Options& options = plan.options;
     MessageSink& messages = plan.messages;
     ringcheck::UserRecord caller;
-    if (auto loadError = plan.records.load(plan.recordNo, caller)) {
-        return messages.refuse(plan.board.path + "/" + describeBoardError(*loadError),
-                               describeBoardError(*loadError));
+    if (auto status = plan.records.load(plan.recordNo, caller); !status) {
+        return messages.refuse(plan.board.path + "/" + describeBoardError(status.fault()),
+                               describeBoardError(status.fault()));
     }
     const std::string hostFolder = programFolder();
     LoadedModule module(options.module, moduleFolders(plan.board.path, hostFolder));

@@ -43,16 +43,16 @@ DoorRecords::DoorRecords(std::string path, DoorSys file, DoorCaller caller)
     identity_ = identityNow(path_, doorSysBytes(file_));
 }
 
-std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
     }
     record = recordOf(caller_);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     ringcheck::UserRecord onDisk = recordOf(caller_);
     onDisk.level = level_;
     onDisk.flags = flags_;
@@ -63,7 +63,7 @@ bool DoorRecords::nodeMovedOn() const {
     return whatDiffers(path_, identity_).has_value();
 }
 
-std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) {
+BoardStatus DoorRecords::apply(int recordNo, const RecordChange& change) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
@@ -73,7 +73,7 @@ std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& c
     record.flags = flags_;
     applyChange(change, record);
     if (record.level == level_ && (record.flags & kLetterFlags) == (flags_ & kLetterFlags)) {
-        return std::nullopt;  // the file holds it already
+        return {};  // the file holds it already
     }
     if (auto differs = whatDiffers(path_, identity_)) {
         return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
@@ -86,7 +86,7 @@ std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& c
     level_ = record.level;
     flags_ = record.flags;
     identity_ = identityNow(path_, std::move(bytes));
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

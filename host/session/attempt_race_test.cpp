@@ -88,7 +88,7 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         session.speed = 2400;
         session.programFolders = {board.path()};
         ringcheck::UserRecord record;
-        EXPECT_FALSE(store.load(1, record));
+        EXPECT_TRUE(store.load(1, record));
         BbsHost host(parts, session, record);
         LoadedModule module("zunk", {ZUNK_MODULE_DIR});
         SessionEnd end;

@@ -192,8 +192,9 @@ std::string BbsHost::statusText() const {
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
-    if (auto error = parts_.users.load(recordNo, record)) {
-        hostLog("cannot read user " + std::to_string(recordNo) + ": " + describeBoardError(*error));
+    if (auto status = parts_.users.load(recordNo, record); !status) {
+        hostLog("cannot read user " + std::to_string(recordNo) + ": " +
+                describeBoardError(status.fault()));
         return false;
     }
     return true;
@@ -207,7 +208,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
             error = written.fault();
         }
     } else {
-        error = parts_.users.store(recordNo, record);
+        if (BoardStatus stored = parts_.users.store(recordNo, record); !stored) {
+            error = stored.fault();
+        }
     }
     if (error) {
         hostLog("cannot write user " + std::to_string(recordNo) + ": " +
