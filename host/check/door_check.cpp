@@ -337,24 +337,24 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
                    const ringcheck::ModuleSettings& settings, const bbshost::HostSettings& host,
                    Findings& findings, std::vector<std::string>& checked) {
     const bool askNumber = host.askNumber.value;
-    bbshost::door::DropFile dropFile;
-    std::optional<bbshost::door::DropFileError> error =
-        bbshost::door::loadDropFileFrom(door.dropFile, dropFile);
-    if (error) {
-        const std::string described = bbshost::door::describeDropFileError(*error);
+    auto loaded = bbshost::door::loadDropFileFrom(door.dropFile);
+    if (!loaded) {
+        const bbshost::door::DropFileError& error = loaded.fault();
+        const std::string described = bbshost::door::describeDropFileError(error);
         // "FILE:LINE: " or "FILE: ", appended piece by piece (GCC 12 at -O3
         // warns falsely about ":" + std::to_string(...)).
-        std::string prefix = error->file;
-        if (error->line > 0) {
+        std::string prefix = error.file;
+        if (error.line > 0) {
             prefix += ':';
-            prefix += std::to_string(error->line);
+            prefix += std::to_string(error.line);
         }
         prefix += ": ";
-        findings.push_back({error->file, error->line,
+        findings.push_back({error.file, error.line,
                             described.substr(prefix.size()) +
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
+    const bbshost::door::DropFile& dropFile = *loaded;
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
     if (host.readBack.value == bbshost::ReadBack::kModUser) {

@@ -46,7 +46,7 @@ class DoorSessionTest : public ::testing::Test {
         folder.write("DOOR.SYS", testing::joinDoorSys(testing::sampleDoorSysLines()));
         DoorSys file;
         DoorCaller caller;
-        EXPECT_FALSE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
+        EXPECT_TRUE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
         records = std::make_unique<DoorRecords>(folder.file("DOOR.SYS"), file, caller);
         settings.nodeFolder = folder.path();
         settings.programsLogPath = folder.file("programs.log");
@@ -88,7 +88,7 @@ class DoorSessionTest : public ::testing::Test {
     std::string doorSysLine(int number) {
         DoorSys file;
         DoorCaller caller;
-        EXPECT_FALSE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
+        EXPECT_TRUE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
         return file.lines[static_cast<size_t>(number - 1)].text;
     }
     bool hangupNow() {

@@ -36,10 +36,11 @@ Status door32Keeping(const HostSettings& host, DoorStart& start) {
 }  // namespace
 
 Status loadDropFile(const std::string& given, DoorStart& start) {
-    DropFile dropFile;
-    if (auto error = loadDropFileFrom(given, dropFile)) {
-        return Fault{describeDropFileError(*error)};
+    auto loaded = loadDropFileFrom(given);
+    if (!loaded) {
+        return Fault{describeDropFileError(loaded.fault())};
     }
+    DropFile& dropFile = *loaded;
     start.kind = dropFile.kind;
     start.facts = std::move(dropFile.facts);
     start.notes = std::move(dropFile.notes);

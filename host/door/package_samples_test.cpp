@@ -35,8 +35,8 @@ TEST_P(PackageSamples, ReadAsThePackageMeantThem) {
     ASSERT_FALSE(bytes.empty()) << c.file;
     DoorSys file;
     DoorCaller caller;
-    auto error = parseDoorSys(bytes, c.file, file, caller);
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    auto result = parseDoorSys(bytes, c.file, file, caller);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
     EXPECT_EQ(caller.name, c.name);
     EXPECT_EQ(caller.voiceNumber, c.voice);
     EXPECT_EQ(caller.dataNumber, c.data);

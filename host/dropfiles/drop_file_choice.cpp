@@ -39,26 +39,25 @@ DropFileKind kindOfName(const std::string& path) {
 }
 
 // Reads the file `given` names, as the kind its name says.
-std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropFile) {
+Result<DropFile, DropFileError> readNamed(const std::string& given) {
     DropFile read;
     std::string bytes;
-    if (auto error = readDropFile(given, read.path, bytes)) {
-        return error;
+    if (auto status = readDropFile(given, read.path, bytes); !status) {
+        return status.fault();
     }
     // By the name the package wrote; the path found may be a link's target.
     read.kind = kindOfName(given);
-    std::optional<DropFileError> error =
+    DropFileStatus parsed =
         read.kind == DropFileKind::kDoor32Sys
             ? parseDoor32Sys(bytes, read.path, read.file, read.caller, read.facts)
             : parseDoorSys(bytes, read.path, read.file, read.caller);
-    if (error) {
-        return error;
+    if (!parsed) {
+        return parsed.fault();
     }
     if (read.facts.timeLeftNote) {
         read.notes.push_back(*read.facts.timeLeftNote);
     }
-    dropFile = std::move(read);
-    return std::nullopt;
+    return read;
 }
 
 // DOOR.SYS names the caller once (line 10); DOOR32.SYS twice, the real name
@@ -94,28 +93,30 @@ std::string whoIn(const DropFile& file) {
 
 }  // namespace
 
-std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile) {
+Result<DropFile, DropFileError> loadDropFileFrom(const std::string& given) {
     if (!isFolder(given)) {
-        return readNamed(given, dropFile);
+        return readNamed(given);
     }
     const std::string folder = given + (given.back() == '/' ? "" : "/");
     const std::vector<std::string> entries = folderEntries(folder);
     const bool has32 = !namesIgnoringCase(entries, kDrop32FileName).empty();
     const bool hasSys = !namesIgnoringCase(entries, kDropFileName).empty();
     if (!has32) {
-        return readNamed(given, dropFile);  // the folder means its DOOR.SYS
+        return readNamed(given);  // the folder means its DOOR.SYS
     }
     if (!hasSys) {
-        return readNamed(folder + kDrop32FileName, dropFile);
+        return readNamed(folder + kDrop32FileName);
     }
-    DropFile doorSys;
-    DropFile door32;
-    if (auto error = readNamed(folder + kDropFileName, doorSys)) {
-        return error;
+    auto doorSysRead = readNamed(folder + kDropFileName);
+    if (!doorSysRead) {
+        return doorSysRead.fault();
     }
-    if (auto error = readNamed(folder + kDrop32FileName, door32)) {
-        return error;
+    auto door32Read = readNamed(folder + kDrop32FileName);
+    if (!door32Read) {
+        return door32Read.fault();
     }
+    DropFile& doorSys = *doorSysRead;
+    DropFile& door32 = *door32Read;
     if (!sameCaller(doorSys, door32)) {
         // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
         // about a literal prepended to a temporary.
@@ -135,8 +136,7 @@ std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile
     note += left.path;
     note += ", which names the same caller";
     taken.notes.push_back(note);
-    dropFile = std::move(taken);
-    return std::nullopt;
+    return std::move(taken);
 }
 
 }  // namespace bbshost::door

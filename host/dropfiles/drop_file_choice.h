@@ -36,8 +36,8 @@ struct DropFile {
     std::vector<std::string> notes;  // for bbs.log: the choice made, line 9's unit
 };
 
-// Finds, reads and checks the drop file `given` names (see above).  On error
-// `dropFile` is untouched and nothing is written.
-std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile);
+// Finds, reads and checks the drop file `given` names (see above).  Fails
+// with the first fault found; nothing is ever written.
+Result<DropFile, DropFileError> loadDropFileFrom(const std::string& given);
 
 }  // namespace bbshost::door

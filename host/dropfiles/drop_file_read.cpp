@@ -24,8 +24,7 @@ DropFileError errorOf(const std::string& file, DropFileProblem problem, int erro
 
 }  // namespace
 
-std::optional<DropFileError> readDropFile(const std::string& given, std::string& found,
-                                          std::string& bytes) {
+DropFileStatus readDropFile(const std::string& given, std::string& found, std::string& bytes) {
     std::string path = given;
     struct stat info {};
     if (::stat(given.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -68,11 +67,11 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
     }
     found = resolved;
     bytes = std::move(text).value();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<DropFileError> splitDropFileLines(std::string_view bytes, const std::string& fileName,
-                                                DoorSys& file) {
+DropFileStatus splitDropFileLines(std::string_view bytes, const std::string& fileName,
+                                  DoorSys& file) {
     if (bytes.size() > kMaxDropFileBytes) {
         std::string detail = "(";
         detail += std::to_string(bytes.size());
@@ -105,7 +104,7 @@ std::optional<DropFileError> splitDropFileLines(std::string_view bytes, const st
         read.lines.push_back(std::move(line));
     }
     file = std::move(read);
-    return std::nullopt;
+    return {};
 }
 
 std::string quotedField(std::string_view text) {
@@ -119,8 +118,8 @@ std::string quotedField(std::string_view text) {
     return out;
 }
 
-std::optional<DropFileError> checkTextField(std::string_view text, const std::string& fileName,
-                                            int line, const char* subject) {
+DropFileStatus checkTextField(std::string_view text, const std::string& fileName, int line,
+                              const char* subject) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
@@ -133,7 +132,7 @@ std::optional<DropFileError> checkTextField(std::string_view text, const std::st
         detail += " characters)";
         return DropFileError{fileName, line, DropFileProblem::kTooLong, subject, detail};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

@@ -20,7 +20,7 @@ constexpr std::uint32_t kKept = kV | kW;
 DoorCaller sampleCaller(const std::string& file) {
     DoorSys read;
     DoorCaller caller;
-    EXPECT_FALSE(parseDoorSys(testing::sampleBytes(file), file, read, caller));
+    EXPECT_TRUE(parseDoorSys(testing::sampleBytes(file), file, read, caller));
     return caller;
 }
 

@@ -42,7 +42,7 @@ class ModUserRecordsTest : public ::testing::Test {
         ASSERT_TRUE(writeFile(folder.file("users.ini"), kKeptRecord));
         DoorSys file;
         Door32Facts facts;
-        ASSERT_FALSE(parseDoor32Sys(kDoor32, dropFile, file, caller, facts));
+        ASSERT_TRUE(parseDoor32Sys(kDoor32, dropFile, file, caller, facts));
         kept = std::make_unique<KeptRecords>(folder.file("users.ini"), caller, kKept, false);
         ASSERT_TRUE(kept->open());
         kept->takeNumberFromRecord();
