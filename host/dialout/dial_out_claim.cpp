@@ -54,24 +54,20 @@ std::string seconds(std::int64_t millis) {
 
 }  // namespace
 
-DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
-                              const DialOutClaimParts& parts) {
-    DialOutClaim claim;
+Result<HeldDialOutLine, ClaimRefusal> claimDialOutLine(const std::vector<std::string>& devices,
+                                                       int waitSeconds,
+                                                       const DialOutClaimParts& parts) {
     Sweep first = sweep(devices, parts.locks);
     for (const std::string& why : first.unusable) {
         parts.log("dial-out line passed over: " + why);
     }
     if (first.held) {
-        claim.held = std::move(first.held);
-        claim.device = first.device;
-        return claim;
+        return HeldDialOutLine{std::move(first.held), first.device};
     }
     // Busy lines free up; a missing or broken one waits for the sysop.
     auto none = [&](const std::string& why, const char* told = kNoLineFree) {
         parts.tellCaller(told);
-        claim.why = why;
-        claim.busy = told == kNoLineFree;
-        return std::move(claim);
+        return ClaimRefusal{why, told == kNoLineFree};
     };
     if (!first.anyBusy) {
         return none("no dial-out line can be used: " + joined(first.unusable), kNotAvailableLine);
@@ -98,9 +94,7 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
         if (again.held) {
             parts.log("dial-out line " + deviceWithoutRate(again.device) + " came free after " +
                       seconds(parts.clock.monotonicMillis() - start));
-            claim.held = std::move(again.held);
-            claim.device = again.device;
-            return claim;
+            return HeldDialOutLine{std::move(again.held), again.device};
         }
         if (!again.anyBusy) {
             return none("no dial-out line can be used: " + joined(again.unusable),

@@ -96,7 +96,7 @@ void DoorSession::removeStaleHangupFile() {
 }
 
 Status DoorSession::claimLine() {
-    dialout::DialOutClaim claim = dialout::claimDialOutLine(
+    auto claim = dialout::claimDialOutLine(
         settings_.dialOut.devices, settings_.dialOut.waitSeconds,
         dialout::DialOutClaimParts{parts_.locks, parts_.clock,
                                    [this](const std::string& text) {
@@ -104,17 +104,17 @@ Status DoorSession::claimLine() {
                                                                  settings_.cp437Caller);
                                    },
                                    [this](const std::string& text) { hostLog(text); }});
-    if (!claim.held) {
+    if (!claim) {
         // What the caller was told: busy lines, or none that can be used.
-        tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
-        return Fault{claim.why};
+        tried_ = claim.fault().busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
+        return Fault{claim.fault().why};
     }
-    held_ = std::move(claim.held);
-    entry_ = claim.device;
-    device_ = dialout::deviceWithoutRate(claim.device);
+    held_ = std::move(claim->held);
+    entry_ = claim->device;
+    device_ = dialout::deviceWithoutRate(claim->device);
     // The dialer is told exactly the line this session holds.
     if (settings_.dialOut.fromSetting) {
-        setenv(fossilVariable(settings_.dialOut.port).c_str(), claim.device.c_str(), 1);
+        setenv(fossilVariable(settings_.dialOut.port).c_str(), claim->device.c_str(), 1);
     }
     return {};
 }
