@@ -36,23 +36,21 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     // fault in it is told once bbs.log can take it.
     door::DoorStart start;
     const Status dropRead = door::loadDropFile(options.door, start);
-    const std::optional<std::string> dropError =
-        dropRead ? std::nullopt : std::optional<std::string>(dropRead.fault().text);
     OpenedBoard board;
     std::optional<Refusal> boardError = openBoard(options.board, board);
     if (!board.path.empty()) {
         messages.boardKnown(
             board.path + "/bbs.log",
-            dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
+            !dropRead ? std::string() : "node " + std::to_string(start.records->caller().node));
     }
     if (boardError && board.path.empty()) {
-        if (dropError) {
-            messages.note(*dropError);  // to the system log: the board is not known
+        if (!dropRead) {
+            messages.note(dropRead.fault().text);  // to the system log: the board is not known
         }
         return messages.refuse(boardError->text, boardError->brief);
     }
-    if (dropError) {
-        return messages.refuse(*dropError, "the drop file cannot be used");
+    if (!dropRead) {
+        return messages.refuse(dropRead.fault().text, "the drop file cannot be used");
     }
     if (boardError) {
         return messages.refuse(boardError->text, boardError->brief);
