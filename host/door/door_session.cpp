@@ -86,11 +86,12 @@ void DoorSession::hostLog(const std::string& text) {
 
 void DoorSession::removeStaleHangupFile() {
     const std::string path = settings_.nodeFolder + "/" + kHangupFileName;
-    bool found = false;
-    if (int error = door::removeStaleHangupFile(settings_.nodeFolder, found); error != 0) {
-        hostLog("cannot remove " + path + ", left by an earlier session: " + std::strerror(error) +
+    auto removed = door::removeStaleHangupFile(settings_.nodeFolder);
+    if (!removed) {
+        hostLog("cannot remove " + path +
+                ", left by an earlier session: " + std::strerror(removed.fault().code) +
                 "; the package may hang this caller up at a quiet end");
-    } else if (found) {
+    } else if (*removed) {
         hostLog("removed " + path + ", left by an earlier session");
     }
 }
@@ -328,9 +329,9 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitS
         hostLog("the node has moved on to another caller: " + settings_.nodeFolder + "/" +
                 kHangupFileName + " is not created");
     } else if (dropped) {
-        if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
+        if (auto created = createHangupFile(settings_.nodeFolder); !created) {
             hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
-                    std::strerror(error));
+                    std::strerror(created.fault().code));
         }
     }
     tellTelnetSide();

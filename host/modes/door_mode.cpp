@@ -59,16 +59,16 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     // bbs.log hears of it once the door starts, so a refusal stays one line.
     std::string channelNote;
     if (start.kind == door::DropFileKind::kDoor32Sys) {
-        door::CallerChannel channel;
-        if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
-                                                   door::standardInputNow(), channel)) {
-            return messages.refuse(*error, "the drop file cannot be used");
+        auto channel =
+            door::chooseCallerChannel(start.facts, start.records->path(), door::standardInputNow());
+        if (!channel) {
+            return messages.refuse(channel.fault().text, "the drop file cannot be used");
         }
-        if (int error = door::useCallerChannel(channel); error != 0) {
-            return messages.refuse(channel.note + ": cannot be used (" + std::strerror(error) + ")",
+        if (Status used = door::useCallerChannel(*channel); !used) {
+            return messages.refuse(channel->note + ": cannot be used (" + used.fault().text + ")",
                                    "the caller's line cannot be used");
         }
-        channelNote = channel.note;
+        channelNote = channel->note;
     }
     start.note = [&messages](const std::string& text) { messages.note(text); };
     if (Status configured =
