@@ -40,9 +40,8 @@ void lendLineToPrograms(int port, const std::string& device) {
     }
 }
 
-std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
-                                                      std::unique_ptr<HeldLine>& held,
-                                                      std::string& error) {
+Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string& device, int port,
+                                                              std::unique_ptr<HeldLine>& held) {
     const SerialLineSettings settings = processSerialLineSettings();
     // "-" is claimed by its name; standard input that is no terminal is
     // refused by the open below.
@@ -52,8 +51,7 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
         PosixLineLocks locks(settings);
         ClaimAttempt claim = locks.claim(named ? device : std::string(path));
         if (!claim.held) {
-            error = claim.message;
-            return nullptr;
+            return Fault{claim.message};
         }
         held = std::move(claim.held);
     }
@@ -61,8 +59,7 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
     std::unique_ptr<SerialCallerLine> line = SerialCallerLine::open(device, settings, lineError);
     if (!line) {
         held.reset();
-        error = lineError.message;
-        return nullptr;
+        return Fault{lineError.message};
     }
     lendLineToPrograms(port, line->device());
     struct stat st {};

@@ -37,7 +37,8 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     door::DoorStart start;
     const Status dropRead = door::loadDropFile(options.door, start);
     OpenedBoard board;
-    std::optional<Refusal> boardError = openBoard(options.board, board);
+    const Result<void, Refusal> boardOpened = openBoard(options.board, board);
+    const Refusal* boardError = boardOpened ? nullptr : &boardOpened.fault();
     if (!board.path.empty()) {
         messages.boardKnown(
             board.path + "/bbs.log",
@@ -97,7 +98,7 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     plan.port = start.settings.dialOut.port;
     plan.speed = start.settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
-    plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
+    plan.openLine = [&](SessionLine& opened) -> Status {
         // The package's pty carries the telnet caller's bytes: a Ctrl-C or
         // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.
         terminal = openTerminalLine(messages, ControlKeys::kAreKeys);
@@ -105,7 +106,7 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;
         opened.restore = [&] { terminal->restore(); };
-        return std::nullopt;
+        return {};
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
