@@ -34,24 +34,23 @@ Options withDoorCodePage(const Options& options) {
 int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The drop file is named from the BBS's folder, before the board's; a
     // fault in it is told once bbs.log can take it.
-    door::DoorStart start;
-    const Status dropRead = door::loadDropFile(options.door, start);
+    Result<door::DoorDropFile> drop = door::loadDropFile(options.door);
     OpenedBoard board;
     const Result<void, Refusal> boardOpened = openBoard(options.board, board);
     const Refusal* boardError = boardOpened ? nullptr : &boardOpened.fault();
     if (!board.path.empty()) {
         messages.boardKnown(
             board.path + "/bbs.log",
-            !dropRead ? std::string() : "node " + std::to_string(start.records->caller().node));
+            !drop ? std::string() : "node " + std::to_string(drop->records->caller().node));
     }
     if (boardError && board.path.empty()) {
-        if (!dropRead) {
-            messages.note(dropRead.fault().text);  // to the system log: the board is not known
+        if (!drop) {
+            messages.note(drop.fault().text);  // to the system log: the board is not known
         }
         return messages.refuse(boardError->text, boardError->brief);
     }
-    if (!dropRead) {
-        return messages.refuse(dropRead.fault().text, "the drop file cannot be used");
+    if (!drop) {
+        return messages.refuse(drop.fault().text, "the drop file cannot be used");
     }
     if (boardError) {
         return messages.refuse(boardError->text, boardError->brief);
@@ -59,9 +58,9 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The caller's line first, so that every refusal after it reaches them;
     // bbs.log hears of it once the door starts, so a refusal stays one line.
     std::string channelNote;
-    if (start.kind == door::DropFileKind::kDoor32Sys) {
+    if (drop->kind == door::DropFileKind::kDoor32Sys) {
         auto channel =
-            door::chooseCallerChannel(start.facts, start.records->path(), door::standardInputNow());
+            door::chooseCallerChannel(drop->facts, drop->records->path(), door::standardInputNow());
         if (!channel) {
             return messages.refuse(channel.fault().text, "the drop file cannot be used");
         }
@@ -71,22 +70,22 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         }
         channelNote = channel->note;
     }
-    start.note = [&messages](const std::string& text) { messages.note(text); };
-    if (Status configured =
-            door::configureDoor(givenValue(options, "--port", options.port),
-                                givenValue(options, "--speed", options.speed), board.config, start);
-        !configured) {
-        return messages.refuse(configured.fault().describe(), "the door's settings cannot be used");
+    Result<door::DoorParts> parts = door::configureDoor(
+        givenValue(options, "--port", options.port), givenValue(options, "--speed", options.speed),
+        board.config, *drop, [&messages](const std::string& text) { messages.note(text); });
+    if (!parts) {
+        return messages.refuse(parts.fault().describe(), "the door's settings cannot be used");
     }
-    for (const std::string& note : start.notes) {
+    door::DoorSettings& settings = parts->settings;
+    for (const std::string& note : drop->notes) {
         messages.note(note);
     }
     if (!channelNote.empty()) {
         messages.note(channelNote);
     }
-    const door::DoorRecords& records = *start.records;
-    RecordStore& callerRecords = door::callerRecords(start);
-    start.settings.cp437Caller = options.cp437;
+    const door::DoorRecords& records = *drop->records;
+    RecordStore& callerRecords = door::callerRecords(*drop, *parts);
+    settings.cp437Caller = options.cp437;
     PosixLineLocks locks(processSerialLineSettings());
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
@@ -95,8 +94,8 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     SessionPlan plan{options, board, callerRecords, messages};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
-    plan.port = start.settings.dialOut.port;
-    plan.speed = start.settings.dialOut.speed;
+    plan.port = settings.dialOut.port;
+    plan.speed = settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
     plan.openLine = [&](SessionLine& opened) -> Status {
         // The package's pty carries the telnet caller's bytes: a Ctrl-C or
@@ -112,8 +111,8 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
                                    services.clock, dialout::openDialOutLine, locks,
-                                   start.kept.get()},
-            start.settings);
+                                   parts->kept.get()},
+            settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;
     };
