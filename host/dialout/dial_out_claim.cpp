@@ -120,12 +120,11 @@ void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437) {
 
 Result<std::unique_ptr<CallerLine>> openDialOutLine(const std::string& entry) {
     const zunkx::PortName name = zunkx::parsePortName(entry);
-    SerialLineError failure;
-    std::unique_ptr<SerialCallerLine> line =
-        SerialCallerLine::open(name.device, processSerialLineSettings(), failure);
-    if (!line) {
-        return Fault{failure.message};
+    auto opened = SerialCallerLine::open(name.device, processSerialLineSettings());
+    if (!opened) {
+        return Fault{opened.fault().message};
     }
+    std::unique_ptr<SerialCallerLine> line = std::move(opened).value();
     // The dialer locks the port at this rate: a line that cannot run at it
     // is found now, before anything is dialled.
     if (name.lockedRate != 0) {

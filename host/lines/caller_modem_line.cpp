@@ -55,12 +55,12 @@ Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string&
         }
         held = std::move(claim.held);
     }
-    SerialLineError lineError;
-    std::unique_ptr<SerialCallerLine> line = SerialCallerLine::open(device, settings, lineError);
-    if (!line) {
+    auto opened = SerialCallerLine::open(device, settings);
+    if (!opened) {
         held.reset();
-        return Fault{lineError.message};
+        return Fault{opened.fault().message};
     }
+    std::unique_ptr<SerialCallerLine> line = std::move(opened).value();
     lendLineToPrograms(port, line->device());
     struct stat st {};
     if (::fstat(line->fd(), &st) == 0) {
