@@ -25,16 +25,16 @@ Sweep sweep(const std::vector<std::string>& devices, LineLocks& locks) {
     Sweep result;
     for (const std::string& entry : devices) {
         ClaimAttempt attempt = locks.claim(deviceWithoutRate(entry));
-        if (attempt.held) {
-            result.held = std::move(attempt.held);
+        if (attempt) {
+            result.held = std::move(*attempt);
             result.device = entry;
             return result;
         }
-        if (attempt.failure == ClaimFailure::kUnusable) {
-            result.unusable.push_back(attempt.message);
+        if (attempt.fault().failure == ClaimFailure::kUnusable) {
+            result.unusable.push_back(attempt.fault().message);
         } else {
             result.anyBusy = true;
-            result.busy.push_back(attempt.message);
+            result.busy.push_back(attempt.fault().message);
         }
     }
     return result;

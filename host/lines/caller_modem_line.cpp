@@ -50,10 +50,10 @@ Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string&
     if (named || (::isatty(STDIN_FILENO) && ::ttyname_r(STDIN_FILENO, path, sizeof path) == 0)) {
         PosixLineLocks locks(settings);
         ClaimAttempt claim = locks.claim(named ? device : std::string(path));
-        if (!claim.held) {
-            return Fault{claim.message};
+        if (!claim) {
+            return Fault{claim.fault().message};
         }
-        held = std::move(claim.held);
+        held = std::move(*claim);
     }
     auto opened = SerialCallerLine::open(device, settings);
     if (!opened) {

@@ -988,7 +988,7 @@ TEST_F(DoorCallback, ADeviceListPassesOverTheHeldModem) {
     lockSettings.self = getpid();
     bbshost::PosixLineLocks otherSession(lockSettings);
     bbshost::ClaimAttempt claim = otherSession.claim(held);
-    ASSERT_TRUE(claim.held) << claim.message;
+    ASSERT_TRUE(claim) << claim.fault().message;
     addHostSetting("DIALOUTDEVICE=" + held + "," + work + "/dialout");
     startDoor();
     int code = upToTheDialer();
