@@ -87,9 +87,9 @@ int runSession(const SessionPlan& plan) {
                                describeBoardError(status.fault()));
     }
     const std::string hostFolder = programFolder();
-    LoadedModule module(options.module, moduleFolders(plan.board.path, hostFolder));
-    if (module.entry() == nullptr) {
-        return messages.refuse(module.error(), "the module cannot be loaded");
+    auto module = LoadedModule::load(options.module, moduleFolders(plan.board.path, hostFolder));
+    if (!module) {
+        return messages.refuse(module.fault().text, "the module cannot be loaded");
     }
 
     installTerminationHandlers();
@@ -145,7 +145,7 @@ int runSession(const SessionPlan& plan) {
         if (parts.events != nullptr) {
             parts.events->moduleStarting(host);
         }
-        int result = module.entry()(&host, moduleArgc, moduleArgv);
+        int result = module->entry()(&host, moduleArgc, moduleArgv);
         if (result != 0) {
             log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
         }

@@ -60,7 +60,7 @@ BoardStatus DoorRecords::store(int recordNo, const ringcheck::UserRecord& record
 }
 
 bool DoorRecords::nodeMovedOn() const {
-    return whatDiffers(path_, identity_).has_value();
+    return !stillTheFileRead(path_, identity_);
 }
 
 BoardStatus DoorRecords::apply(int recordNo, const RecordChange& change) {
@@ -75,8 +75,8 @@ BoardStatus DoorRecords::apply(int recordNo, const RecordChange& change) {
     if (record.level == level_ && (record.flags & kLetterFlags) == (flags_ & kLetterFlags)) {
         return {};  // the file holds it already
     }
-    if (auto differs = whatDiffers(path_, identity_)) {
-        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
+    if (Status same = stillTheFileRead(path_, identity_); !same) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, same.fault().text};
     }
     std::string bytes = doorSysWithGrant(file_, caller_, record.level, record.flags);
     if (auto written = writeFileAtomically(path_, bytes); !written) {

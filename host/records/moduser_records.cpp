@@ -81,8 +81,8 @@ BoardStatus ModUserRecords::write(const ringcheck::UserRecord& now,
     if (written_ && *written_ == dat.bytes) {
         return {};
     }
-    if (auto differs = whatDiffers(dropFile_, identity_)) {
-        return BoardError{baseName(dropFile_), 0, BoardProblem::kNotTheFileRead, *differs};
+    if (Status same = stillTheFileRead(dropFile_, identity_); !same) {
+        return BoardError{baseName(dropFile_), 0, BoardProblem::kNotTheFileRead, same.fault().text};
     }
     if (auto written = writeFileAtomically(path_, dat.bytes); !written) {
         return BoardError{path_, 0, BoardProblem::kCannotWrite,
