@@ -29,10 +29,10 @@ bool UserStore::Stamp::operator==(const Stamp& other) const {
 
 UserStore::UserStore(std::string path) : path_(std::move(path)), name_(baseName(path_)) {}
 
-std::optional<UserStore::Stamp> UserStore::stampNow() const {
+Result<UserStore::Stamp, FileError> UserStore::stampNow() const {
     struct stat info {};
     if (stat(path_.c_str(), &info) != 0) {
-        return {};
+        return FileError{errno};
     }
     return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
@@ -58,13 +58,13 @@ BoardStatus UserStore::readCopy() {
 BoardStatus UserStore::load(int recordNo, ringcheck::UserRecord& record) {
     // The stamp is taken before the read: a change made while reading shows
     // as a new stamp next time.
-    std::optional<Stamp> now = stampNow();
+    auto now = stampNow();
     if (!now) {
         cached_ = false;
-        if (errno == ENOENT) {
+        if (now.fault().missing()) {
             return BoardError{name_, 0, BoardProblem::kMissingFile, ""};
         }
-        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(errno)};
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(now.fault().code)};
     }
     if (!cached_ || !(*now == stamp_)) {
         if (auto done = readCopy(); !done) {
@@ -110,9 +110,9 @@ BoardStatus UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& re
         return BoardError{name_, 0, BoardProblem::kCannotWrite,
                           std::strerror(written.fault().code)};
     }
-    std::optional<Stamp> now = stampNow();
-    stamp_ = now.value_or(Stamp{});
-    cached_ = now.has_value();
+    auto now = stampNow();
+    stamp_ = now ? *now : Stamp{};
+    cached_ = now.ok();
     return {};
 }
 

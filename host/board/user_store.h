@@ -73,8 +73,8 @@ class UserStore : public RecordStore {
         timespec changed{};
         bool operator==(const Stamp& other) const;
     };
-    // The file's stamp now; nullopt with errno when it cannot be seen.
-    std::optional<Stamp> stampNow() const;
+    // The file's stamp now; fails with the errno value when it cannot be seen.
+    Result<Stamp, FileError> stampNow() const;
     // Reads and parses the file into the copy (a missing file reads as
     // empty); on error there is no copy.
     BoardStatus readCopy();
