@@ -99,8 +99,8 @@ BoardStatus checkRecordValue(const IniLine& line, const std::string& fileName) {
     return {};
 }
 
-// Why a record field cannot be stored as text, or nullopt when it can.
-std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTextSize]) {
+// Whether a record field can be stored as text: fails with why not.
+Result<void, BoardProblem> storableField(const char (&field)[ringcheck::kUserTextSize]) {
     size_t length = strnlen(field, sizeof field);
     if (length == sizeof field) {
         return BoardProblem::kValueTooLong;
@@ -111,7 +111,7 @@ std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTex
             return BoardProblem::kControlCharacter;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // The keys of the section being read, to find one given twice.  A few are
@@ -394,8 +394,8 @@ BoardStatus mergeUser(UsersFile& users, int recordNo, const ringcheck::UserRecor
     const std::pair<const char*, const char(*)[ringcheck::kUserTextSize]> fields[] = {
         {kKeyName, &record.name}, {kKeyVoice, &record.voiceNumber}, {kKeyData, &record.dataNumber}};
     for (const auto& [key, field] : fields) {
-        if (auto problem = fieldProblem(*field)) {
-            return BoardError{fileName, 0, *problem, std::string("record field ") + key};
+        if (auto storable = storableField(*field); !storable) {
+            return BoardError{fileName, 0, storable.fault(), std::string("record field ") + key};
         }
     }
     std::string& text = users.text;
