@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         bbshost::PosixLineLocks otherSession(lockSettings);
         bbshost::ClaimAttempt held = otherSession.claim((board / "dialout").string());
-        if (!held.held) {
-            std::printf("run %d: cannot hold the line: %s\n", run, held.message.c_str());
+        if (!held) {
+            std::printf("run %d: cannot hold the line: %s\n", run, held.fault().message.c_str());
             status = 1;
             break;
         }

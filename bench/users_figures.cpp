@@ -163,14 +163,14 @@ int main(int argc, char** argv) {
         std::vector<double> writes;
         bbshost::UserStore store(board + "/users.ini");
         ringcheck::UserRecord record;
-        if (store.load(1, record)) {
+        if (!store.load(1, record)) {
             std::fprintf(stderr, "record 1 cannot be read\n");
             return 1;
         }
         for (int run = 0; run < std::max(runs, 5); ++run) {
             record.level = static_cast<std::uint16_t>(100 + run);
             const double start = secondsNow();
-            if (store.store(1, record)) {
+            if (!store.store(1, record)) {
                 std::fprintf(stderr, "record 1 cannot be written\n");
                 return 1;
             }

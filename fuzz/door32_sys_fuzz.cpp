@@ -21,8 +21,8 @@ void checkReading(std::string_view bytes) {
     DoorSys file;
     DoorCaller caller;
     Door32Facts facts;
-    if (auto error = parseDoor32Sys(bytes, "DOOR32.SYS", file, caller, facts)) {
-        std::string message = describeDropFileError(*error);
+    if (auto status = parseDoor32Sys(bytes, "DOOR32.SYS", file, caller, facts); !status) {
+        std::string message = describeDropFileError(status.fault());
         if (message.empty() || message.find('\n') != std::string::npos || !file.lines.empty() ||
             !caller.name.empty()) {
             std::abort();

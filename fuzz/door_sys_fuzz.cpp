@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     DoorSys file;
     DoorCaller caller;
-    if (auto error = parseDoorSys(bytes, "DOOR.SYS", file, caller)) {
-        std::string message = describeDropFileError(*error);
+    if (auto status = parseDoorSys(bytes, "DOOR.SYS", file, caller); !status) {
+        std::string message = describeDropFileError(status.fault());
         if (message.empty() || message.find('\n') != std::string::npos || !file.lines.empty()) {
             std::abort();
         }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = doorSysWithGrant(file, caller, level, flags);
     DoorSys again;
     DoorCaller granted;
-    if (parseDoorSys(written, "DOOR.SYS", again, granted)) {
+    if (!parseDoorSys(written, "DOOR.SYS", again, granted)) {
         std::abort();  // a file the door read stays readable after its write-back
     }
     if (granted.level != level || (granted.flags & kLetterFlags) != (flags & kLetterFlags) ||

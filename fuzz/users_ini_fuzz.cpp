@@ -27,15 +27,15 @@ bool sameRecord(const ringcheck::UserRecord& a, const ringcheck::UserRecord& b) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     bbshost::UsersFile users;
-    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
-        if (bbshost::describeBoardError(*error).empty() || !users.sections.empty()) {
+    if (auto status = bbshost::parseUsers(text, "users.ini", users); !status) {
+        if (bbshost::describeBoardError(status.fault()).empty() || !users.sections.empty()) {
             std::abort();
         }
         return 0;
     }
     const std::string written = bbshost::serializeUsers(users);
     bbshost::UsersFile again;
-    if (bbshost::parseUsers(written, "users.ini", again) ||
+    if (!bbshost::parseUsers(written, "users.ini", again) ||
         bbshost::serializeUsers(again) != written) {
         std::abort();
     }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bbshost::UsersFile::Section& place = again.sections[i];
         const std::string ahead = again.text.substr(0, place.begin);
         const std::string behind = again.text.substr(place.end);
-        if (bbshost::mergeUser(again, section.recordNo, before, "users.ini")) {
+        if (!bbshost::mergeUser(again, section.recordNo, before, "users.ini")) {
             std::abort();  // a record read from the file can be written back
         }
         if (again.text.compare(0, ahead.size(), ahead) != 0 || again.text.size() < behind.size() ||
@@ -63,20 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Records written back still read as a valid file.
     bbshost::UsersFile merged;
-    if (bbshost::parseUsers(bbshost::serializeUsers(again), "users.ini", merged)) {
+    if (!bbshost::parseUsers(bbshost::serializeUsers(again), "users.ini", merged)) {
         std::abort();
     }
     // A record replaced whole (another caller's under its number) reads
     // back as written, keeps no key but the five, and leaves a valid file.
     for (std::size_t i = 0; i < users.sections.size() && i < 4; ++i) {
         bbshost::UsersFile replaced;
-        if (bbshost::parseUsers(written, "users.ini", replaced)) {
+        if (!bbshost::parseUsers(written, "users.ini", replaced)) {
             std::abort();
         }
         const int recordNo = users.sections[i].recordNo;
         ringcheck::UserRecord before;
         if (!bbshost::findUser(replaced, recordNo, before) ||
-            bbshost::mergeUser(replaced, recordNo, before, "users.ini", true)) {
+            !bbshost::mergeUser(replaced, recordNo, before, "users.ini", true)) {
             std::abort();
         }
         ringcheck::UserRecord after;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         bbshost::UsersFile reread;
-        if (bbshost::parseUsers(bbshost::serializeUsers(replaced), "users.ini", reread)) {
+        if (!bbshost::parseUsers(bbshost::serializeUsers(replaced), "users.ini", reread)) {
             std::abort();
         }
         for (const bbshost::UsersFile::Section& section : reread.sections) {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view text =
                 std::string_view(reread.text).substr(section.begin, section.end - section.begin);
             std::size_t keys = 0;
-            if (bbshost::splitIniLines(text, "users.ini", lines)) {
+            if (!bbshost::splitIniLines(text, "users.ini", lines)) {
                 std::abort();
             }
             for (const bbshost::IniLine& line : lines) {

@@ -245,7 +245,7 @@ TEST(HostOnAHeldLine, IsRefusedWithOneLineAndTheLineUntouched) {
     settings.self = ::getpid();
     PosixLineLocks otherSession(settings);
     ClaimAttempt held = otherSession.claim(modem.device());
-    ASSERT_TRUE(held.held) << held.message;
+    ASSERT_TRUE(held) << held.fault().message;
     const termios before = modem.settings();
     test_support::Ended ended = test_support::runProgram(
         {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", link, "scriptmod"},
@@ -264,7 +264,7 @@ TEST(HostOnAHeldLine, IsRefusedWithOneLineAndTheLineUntouched) {
     EXPECT_EQ(modem.settings().c_lflag, before.c_lflag) << "the line's settings untouched";
     EXPECT_EQ(board.read("users.ini"), users);
     // Once the other session is done, the line serves again.
-    held.held.reset();
+    held->reset();
     ended = test_support::runProgram(
         {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", link, "scriptmod"},
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,

@@ -81,7 +81,7 @@ std::string versionText() {
            "\n";
 }
 
-bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
+Result<Options> parseCommandLine(int argc, const char* const* argv) {
     Options result;
     bool optionsDone = false;
     int positional = 0;
@@ -93,16 +93,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
         if (optionsDone || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-                error = "unknown option " + arg;
-                return false;
+                return Fault{"unknown option " + arg};
             }
             if (positional == 0) {
                 result.module = moduleNameOf(arg);
             } else if (positional == 1) {
                 result.argument = arg;
             } else {
-                error = "too many arguments: " + arg + " (only MODULE and one ARG)";
-                return false;
+                return Fault{"too many arguments: " + arg + " (only MODULE and one ARG)"};
             }
             ++positional;
             continue;
@@ -116,8 +114,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
         if (name == "--help" || name == "--cp437" || name == "--utf8" || name == "--check") {
             if (value) {
-                error = "option " + name + " takes no value";
-                return false;
+                return Fault{"option " + name + " takes no value"};
             }
             (name == "--help"    ? result.help
              : name == "--check" ? result.check
@@ -137,46 +134,41 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             }
         }
         if (name != "--board" && name != "--door" && name != "--line" && number == nullptr) {
-            error = "unknown option " + name;
-            return false;
+            return Fault{"unknown option " + name};
         }
         if (!value) {
             if (i + 1 >= argc) {
-                error = "option " + name + " needs a value";
-                return false;
+                return Fault{"option " + name + " needs a value"};
             }
             value = argv[++i];
         }
         result.given.push_back(name);
         if (name == "--line") {
             if (value->empty()) {
-                error = "option --line needs a device, or - for standard input";
-                return false;
+                return Fault{"option --line needs a device, or - for standard input"};
             }
             result.line = *value;
             continue;
         }
         if (name == "--door") {
             if (value->empty()) {
-                error = "option --door needs a drop file";
-                return false;
+                return Fault{"option --door needs a drop file"};
             }
             result.door = *value;
             continue;
         }
         if (name == "--board") {
             if (value->empty()) {
-                error = "option --board needs a folder";
-                return false;
+                return Fault{"option --board needs a folder"};
             }
             result.board = *value;
             continue;
         }
         long parsed = 0;
         if (!parseNumber(*value, number->low, number->high, parsed)) {
-            error = "option " + name + " wants a whole number from " + std::to_string(number->low) +
-                    " to " + std::to_string(number->high) + ", not \"" + *value + "\"";
-            return false;
+            return Fault{"option " + name + " wants a whole number from " +
+                         std::to_string(number->low) + " to " + std::to_string(number->high) +
+                         ", not \"" + *value + "\""};
         }
         if (name == "--user") {
             result.user = static_cast<int>(parsed);
@@ -194,31 +186,25 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         // A door's caller and time come from the drop file.
         for (const std::string& name : result.given) {
             if (!result.door.empty() && (name == "--user" || name == "--minutes")) {
-                error = "option " + name + " has no use with --door: the drop file gives it";
-                return false;
+                return Fault{"option " + name + " has no use with --door: the drop file gives it"};
             }
             // A door's caller is on standard input until the call-back, then
             // on the dial-out line; there is no other line to name.
             if (!result.door.empty() && name == "--line") {
-                error = "option --line has no use with --door: the dial-out line is --port's";
-                return false;
+                return Fault{"option --line has no use with --door: the dial-out line is --port's"};
             }
         }
         if (result.cp437 && result.utf8) {
-            error = "options --cp437 and --utf8 ask for two different code pages; give one";
-            return false;
+            return Fault{"options --cp437 and --utf8 ask for two different code pages; give one"};
         }
         if (result.module.empty() && !result.check && !result.clearAttempt) {
-            error = "no MODULE given";
-            return false;
+            return Fault{"no MODULE given"};
         }
         if (result.module.find('/') != std::string::npos) {
-            error = "MODULE is a name, not a path: " + result.module;
-            return false;
+            return Fault{"MODULE is a name, not a path: " + result.module};
         }
     }
-    options = result;
-    return true;
+    return result;
 }
 
 bool wasGiven(const Options& options, const char* name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
+
 namespace bbshost {
 
 struct Options {
@@ -34,10 +36,9 @@ struct Options {
 };
 
 // Parses argv[1..argc-1].  Options may be written "--board DIR" or
-// "--board=DIR"; "--" ends the options.  On a fault gives false and a
-// one-line `error` such as "unknown option --bord".  With --help the rest
-// need not be complete.
-bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
+// "--board=DIR"; "--" ends the options.  Fails with one line such as
+// "unknown option --bord".  With --help the rest need not be complete.
+Result<Options> parseCommandLine(int argc, const char* const* argv);
 
 // Whether the command line named option `name` ("--speed").
 bool wasGiven(const Options& options, const char* name);

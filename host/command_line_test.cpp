@@ -9,7 +9,13 @@ namespace {
 
 bool parse(std::vector<const char*> args, Options& options, std::string& error) {
     args.insert(args.begin(), "bbs-host");
-    return parseCommandLine(static_cast<int>(args.size()), args.data(), options, error);
+    auto parsed = parseCommandLine(static_cast<int>(args.size()), args.data());
+    if (!parsed) {
+        error = parsed.fault().text;
+        return false;
+    }
+    options = *parsed;
+    return true;
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
@@ -122,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {
     Options options;
     std::string error;
-    ASSERT_TRUE(parse({"--door", "/sbbs/node3/DOOR.SYS", "--speed", "2400", "zunk"}, options, error))
+    ASSERT_TRUE(
+        parse({"--door", "/sbbs/node3/DOOR.SYS", "--speed", "2400", "zunk"}, options, error))
         << error;
     EXPECT_EQ(options.door, "/sbbs/node3/DOOR.SYS");
     EXPECT_EQ(options.given, (std::vector<std::string>{"--door", "--speed"}));

@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return 0;
     }
-    Options options;
-    std::string error;
-    if (!parseCommandLine(argc, argv, options, error)) {
-        return refuse(error + " (see bbs-host --help)");
+    auto parsed = parseCommandLine(argc, argv);
+    if (!parsed) {
+        return refuse(parsed.fault().text + " (see bbs-host --help)");
     }
+    const Options& options = *parsed;
     // The door and line modes guard their own runs (host/modes/fault_guard.h)
     // and say it where their messages go; what escapes elsewhere (--check,
     // --clear-attempt, the terminal) is the sysop's at this terminal.

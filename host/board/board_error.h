@@ -51,6 +51,9 @@ struct BoardError {
 // '?', so the message itself is always one line.
 std::string describeBoardError(const BoardError& error);
 
+// Done, or the board's fault.
+using BoardStatus = Result<void, BoardError>;
+
 // The same as the host's one fault type: describe() gives describeBoardError's line.
 Fault toFault(const BoardError& error);
 

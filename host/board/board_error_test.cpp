@@ -25,7 +25,9 @@ TEST_P(FaultMessages, NameFileAndLineButNeverTheLinesText) {
     std::optional<BoardError> error;
     if (GetParam().users) {
         UsersFile users;
-        error = parseUsers(GetParam().text, "users.ini", users);
+        if (auto parsed = parseUsers(GetParam().text, "users.ini", users); !parsed) {
+            error = parsed.fault();
+        }
     } else {
         auto settings = parseSettings(GetParam().text, "settings.ini");
         if (!settings) {

@@ -23,8 +23,7 @@ bool isForbiddenControl(char c) {
     return (u < 0x20 && c != '\t') || u == 0x7F;
 }
 
-std::optional<BoardError> classify(std::string_view raw, int number, const std::string& fileName,
-                                   IniLine& line) {
+BoardStatus classify(std::string_view raw, int number, const std::string& fileName, IniLine& line) {
     line = IniLine{};
     line.number = number;
     line.raw = raw;
@@ -37,11 +36,11 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
     std::string_view body = trimBlanks(raw);
     if (body.empty()) {
         line.kind = IniLine::Kind::kBlank;
-        return std::nullopt;
+        return {};
     }
     if (body.front() == ';') {
         line.kind = IniLine::Kind::kComment;
-        return std::nullopt;
+        return {};
     }
     if (body.front() == '[') {
         if (body.size() < 2 || body.back() != ']') {
@@ -53,7 +52,7 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
         }
         line.kind = IniLine::Kind::kSection;
         line.name = name;
-        return std::nullopt;
+        return {};
     }
     size_t equals = raw.find('=');
     if (equals == std::string_view::npos) {
@@ -66,7 +65,7 @@ std::optional<BoardError> classify(std::string_view raw, int number, const std::
     line.kind = IniLine::Kind::kKeyValue;
     line.name = key;
     line.value = raw.substr(equals + 1);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -75,9 +74,8 @@ std::size_t firstLineStart(std::string_view text) {
     return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
 
-std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, int number,
-                                      const std::string& fileName, IniLine& line,
-                                      std::string_view* lineEnd) {
+BoardStatus readIniLine(std::string_view text, std::size_t& pos, int number,
+                        const std::string& fileName, IniLine& line, std::string_view* lineEnd) {
     size_t end = text.find('\n', pos);
     size_t next = end == std::string_view::npos ? text.size() : end + 1;
     std::string_view raw =
@@ -85,29 +83,29 @@ std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, i
     if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
         raw.remove_suffix(1);
     }
-    if (auto error = classify(raw, number, fileName, line)) {
-        return error;
+    if (auto classified = classify(raw, number, fileName, line); !classified) {
+        return classified;
     }
     if (lineEnd != nullptr) {
         *lineEnd = text.substr(pos + raw.size(), next - pos - raw.size());
     }
     pos = next;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> splitIniLines(std::string_view text, const std::string& fileName,
-                                        std::vector<IniLine>& lines) {
+BoardStatus splitIniLines(std::string_view text, const std::string& fileName,
+                          std::vector<IniLine>& lines) {
     lines.clear();
     int number = 0;
     size_t pos = firstLineStart(text);
     while (pos < text.size()) {
         IniLine line;
-        if (auto error = readIniLine(text, pos, ++number, fileName, line)) {
-            return error;
+        if (auto read = readIniLine(text, pos, ++number, fileName, line); !read) {
+            return read;
         }
         lines.push_back(line);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost

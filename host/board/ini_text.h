@@ -47,15 +47,15 @@ struct IniLine {
 // `line` and moves `pos` past its line end (to text.size() at the end).
 // The views point into `text`.  `lineEnd` (when given) gets the line's own
 // line end: "\n", "\r\n", or empty for a last line without one.  On a bad
-// line gives the error (file = `fileName`); `pos` is then unchanged.
-std::optional<BoardError> readIniLine(std::string_view text, std::size_t& pos, int number,
-                                      const std::string& fileName, IniLine& line,
-                                      std::string_view* lineEnd = nullptr);
+// line fails with its error (file = `fileName`); `pos` is then unchanged.
+BoardStatus readIniLine(std::string_view text, std::size_t& pos, int number,
+                        const std::string& fileName, IniLine& line,
+                        std::string_view* lineEnd = nullptr);
 
 // Splits `text` into classified lines.  The views point into `text`.  On a
-// bad line gives the error (file = `fileName`) and leaves `lines` holding the
-// lines before it.
-std::optional<BoardError> splitIniLines(std::string_view text, const std::string& fileName,
-                                        std::vector<IniLine>& lines);
+// bad line fails with its error (file = `fileName`) and leaves `lines`
+// holding the lines before it.
+BoardStatus splitIniLines(std::string_view text, const std::string& fileName,
+                          std::vector<IniLine>& lines);
 
 }  // namespace bbshost

@@ -83,7 +83,7 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
     }
     ringcheck::UserRecord loaded(UserStore& store) {
         ringcheck::UserRecord record;
-        EXPECT_FALSE(store.load(7, record));
+        EXPECT_TRUE(store.load(7, record));
         return record;
     }
     test_support::TempDir folder;
@@ -96,9 +96,9 @@ TEST_F(TwoSessionsOfOneCaller, TheLaterSessionThatChangedNothingWritesNothing) {
     ringcheck::UserRecord b = loaded(second);
     ringcheck::UserRecord aNow = a;
     aNow.flags |= kW;
-    ASSERT_FALSE(first.apply(7, changeBetween(a, aNow)));
+    ASSERT_TRUE(first.apply(7, changeBetween(a, aNow)));
     const std::string afterFirst = folder.read("users.ini");
-    ASSERT_FALSE(second.apply(7, changeBetween(b, b)));
+    ASSERT_TRUE(second.apply(7, changeBetween(b, b)));
     EXPECT_EQ(folder.read("users.ini"), afterFirst);
     EXPECT_EQ(loaded(second).flags, kA | kW);
 }
@@ -111,8 +111,8 @@ TEST_F(TwoSessionsOfOneCaller, EachSessionsChangeSurvivesTheOther) {
     grant.level = 5;
     ringcheck::UserRecord attempt = b;
     attempt.flags |= kW;
-    ASSERT_FALSE(first.apply(7, changeBetween(a, grant)));
-    ASSERT_FALSE(second.apply(7, changeBetween(b, attempt)));
+    ASSERT_TRUE(first.apply(7, changeBetween(a, grant)));
+    ASSERT_TRUE(second.apply(7, changeBetween(b, attempt)));
     ringcheck::UserRecord now = loaded(first);
     EXPECT_EQ(now.flags, kV | kW);
     EXPECT_EQ(now.level, 5);
@@ -125,7 +125,7 @@ TEST_F(TwoSessionsOfOneCaller, ARecordRemovedMeanwhileComesBackAsTheSessionHadIt
     folder.write("users.ini", "[user 0]\nname=Other\n");
     ringcheck::UserRecord aNow = a;
     aNow.flags |= kW;
-    ASSERT_FALSE(first.apply(7, changeBetween(a, aNow)));
+    ASSERT_TRUE(first.apply(7, changeBetween(a, aNow)));
     ringcheck::UserRecord back = loaded(second);
     EXPECT_STREQ(back.name, "Jane Caller");
     EXPECT_EQ(back.flags, kA | kW);

@@ -2,13 +2,13 @@
 
 namespace bbshost {
 
-std::optional<BoardError> RecordStore::applyChecked(int recordNo, const RecordChange& change,
-                                                    const RecordCheck& check) {
+BoardStatus RecordStore::applyChecked(int recordNo, const RecordChange& change,
+                                      const RecordCheck& check) {
     if (check && !change.empty()) {
         ringcheck::UserRecord onDisk;
-        if (!load(recordNo, onDisk)) {
-            if (std::optional<std::string> why = check(onDisk)) {
-                return BoardError{"", 0, BoardProblem::kHeldBack, *why};
+        if (load(recordNo, onDisk)) {
+            if (Status allowed = check(onDisk); !allowed) {
+                return BoardError{"", 0, BoardProblem::kHeldBack, allowed.fault().text};
             }
         }
     }

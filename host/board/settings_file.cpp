@@ -7,8 +7,8 @@ namespace bbshost {
 
 Result<SettingsFile, BoardError> parseSettings(std::string_view text, const std::string& fileName) {
     std::vector<IniLine> lines;
-    if (auto error = splitIniLines(text, fileName, lines)) {
-        return *error;
+    if (auto split = splitIniLines(text, fileName, lines); !split) {
+        return split.fault();
     }
     SettingsFile result;
     for (const IniLine& line : lines) {

@@ -29,47 +29,46 @@ bool UserStore::Stamp::operator==(const Stamp& other) const {
 
 UserStore::UserStore(std::string path) : path_(std::move(path)), name_(baseName(path_)) {}
 
-std::optional<UserStore::Stamp> UserStore::stampNow() const {
+Result<UserStore::Stamp, FileError> UserStore::stampNow() const {
     struct stat info {};
     if (stat(path_.c_str(), &info) != 0) {
-        return std::nullopt;
+        return FileError{errno};
     }
     return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-std::optional<BoardError> UserStore::readCopy() {
+BoardStatus UserStore::readCopy() {
     cached_ = false;
+    auto read = readWholeFile(path_, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
     std::string text;
-    int error =
-        readWholeFile(path_, text, ReadLimits{.maxBytes = kMaxUsersBytes, .room = kRoomToGrow});
-    if (error == ENOENT) {
-        // A store creates the file; a load reports it missing.
-        text.clear();
-    } else if (error != 0) {
-        return BoardError{name_, 0, BoardProblem::kCannotRead,
-                          fileErrorText(error, kMaxUsersBytes)};
+    if (read) {
+        text = std::move(read).value();
+    } else if (!read.fault().missing()) {
+        // A missing file is an empty one: a store creates it, a load
+        // reports it missing.
+        return BoardError{name_, 0, BoardProblem::kCannotRead, read.fault().text()};
     }
-    if (auto parseError = adoptUsersText(std::move(text), name_, file_)) {
-        return parseError;
+    if (auto parsed = adoptUsersText(std::move(text), name_, file_); !parsed) {
+        return parsed;
     }
     cached_ = true;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus UserStore::load(int recordNo, ringcheck::UserRecord& record) {
     // The stamp is taken before the read: a change made while reading shows
     // as a new stamp next time.
-    std::optional<Stamp> now = stampNow();
+    auto now = stampNow();
     if (!now) {
         cached_ = false;
-        if (errno == ENOENT) {
+        if (now.fault().missing()) {
             return BoardError{name_, 0, BoardProblem::kMissingFile, ""};
         }
-        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(errno)};
+        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(now.fault().code)};
     }
     if (!cached_ || !(*now == stamp_)) {
-        if (auto error = readCopy()) {
-            return error;
+        if (auto done = readCopy(); !done) {
+            return done;
         }
         stamp_ = *now;
     }
@@ -77,95 +76,99 @@ std::optional<BoardError> UserStore::load(int recordNo, ringcheck::UserRecord& r
         return BoardError{name_, 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::refreshUnderLock() {
+BoardStatus UserStore::refreshUnderLock() {
     // Read again under the lock: another session may have written since we
     // last looked, and its record must survive our write.  Bytes that match
     // the copy need no second parse; only a changed file is parsed again.
     bool same = false;
-    int error = cached_ ? fileHolds(path_, file_.text, same) : 0;
-    if (error != 0 && error != ENOENT) {
-        return BoardError{name_, 0, BoardProblem::kCannotRead, std::strerror(error)};
+    if (cached_) {
+        auto holds = fileHolds(path_, file_.text);
+        if (!holds && !holds.fault().missing()) {
+            return BoardError{name_, 0, BoardProblem::kCannotRead,
+                              std::strerror(holds.fault().code)};
+        }
+        same = holds && *holds;
     }
     if (!same) {
-        if (auto readError = readCopy()) {
-            return readError;
+        if (auto done = readCopy(); !done) {
+            return done;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
-                                                 bool wholeRecord) {
-    if (auto mergeError = mergeUser(file_, recordNo, record, name_, wholeRecord)) {
-        return mergeError;
+BoardStatus UserStore::writeMerged(int recordNo, const ringcheck::UserRecord& record,
+                                   bool wholeRecord) {
+    if (auto done = mergeUser(file_, recordNo, record, name_, wholeRecord); !done) {
+        return done;
     }
-    int error = writeFileAtomically(path_, serializeUsers(file_));
-    if (error != 0) {
+    if (auto written = writeFileAtomically(path_, serializeUsers(file_)); !written) {
         cached_ = false;  // the copy holds a merge the file never got
-        return BoardError{name_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+        return BoardError{name_, 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
-    std::optional<Stamp> now = stampNow();
-    stamp_ = now.value_or(Stamp{});
-    cached_ = now.has_value();
-    return std::nullopt;
+    auto now = stampNow();
+    stamp_ = now ? *now : Stamp{};
+    cached_ = now.ok();
+    return {};
 }
 
-std::optional<BoardError> UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
-    lock.emplace(path_ + ".lock");
-    if (lock->errorCode() != 0) {
-        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite,
-                          fileErrorText(lock->errorCode())};
+BoardStatus UserStore::lockAndRefresh(std::optional<FileLock>& lock) {
+    auto taken = FileLock::take(path_ + ".lock");
+    if (!taken) {
+        return BoardError{name_ + ".lock", 0, BoardProblem::kCannotWrite, taken.fault().text()};
     }
+    lock.emplace(std::move(taken).value());
     return refreshUnderLock();
 }
 
-std::optional<BoardError> UserStore::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus UserStore::store(int recordNo, const ringcheck::UserRecord& record) {
     std::optional<FileLock> lock;
-    if (auto error = lockAndRefresh(lock)) {
-        return error;
+    if (auto done = lockAndRefresh(lock); !done) {
+        return done;
     }
     return writeMerged(recordNo, record);
 }
 
-std::optional<BoardError> UserStore::apply(int recordNo, const RecordChange& change) {
+BoardStatus UserStore::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
-std::optional<BoardError> UserStore::applyChecked(int recordNo, const RecordChange& change,
-                                                  const RecordCheck& check) {
+BoardStatus UserStore::applyChecked(int recordNo, const RecordChange& change,
+                                    const RecordCheck& check) {
     if (change.empty()) {
-        return std::nullopt;
+        return {};
     }
     return writeDecided(recordNo, [&](const ringcheck::UserRecord* onDisk, Write& write) {
         // The record as it stands now, with only this session's change in it.
         write.record = change.wanted;
         if (onDisk != nullptr) {
             if (check) {
-                if (std::optional<std::string> why = check(*onDisk)) {
-                    return std::optional<BoardError>(
-                        BoardError{name_, 0, BoardProblem::kHeldBack, *why});
+                if (Status allowed = check(*onDisk); !allowed) {
+                    return BoardStatus(
+                        BoardError{name_, 0, BoardProblem::kHeldBack, allowed.fault().text});
                 }
             }
             write.record = *onDisk;
             applyChange(change, write.record);
         }
-        return std::optional<BoardError>();
+        return BoardStatus();
     });
 }
 
-std::optional<BoardError> UserStore::writeDecided(int recordNo, const Decision& decide) {
+BoardStatus UserStore::writeDecided(int recordNo, const Decision& decide) {
     std::optional<FileLock> lock;
-    if (auto error = lockAndRefresh(lock)) {
-        return error;
+    if (auto done = lockAndRefresh(lock); !done) {
+        return done;
     }
     ringcheck::UserRecord onDisk;
     const bool found = findUser(file_, recordNo, onDisk);
     Write write;
-    if (auto error = decide(found ? &onDisk : nullptr, write)) {
-        return error;
+    if (auto done = decide(found ? &onDisk : nullptr, write); !done) {
+        return done;
     }
     return writeMerged(recordNo, write.record, write.wholeRecord);
 }

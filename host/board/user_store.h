@@ -33,20 +33,20 @@ class UserStore : public RecordStore {
     // times or inode have changed since the copy was taken.  Errors:
     // kMissingFile, kCannotRead, any parse error of the file, kNoSuchRecord.
     // On error `record` is untouched.
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override;
     // Writes the five fields of `record` into record `recordNo` (added when
     // missing), keeping every other record, key and line.  Under the lock it
     // reads the file again, merges, and replaces it atomically, so that
     // sessions on other records at the same time lose nothing.  A missing
     // file is created.  A file that does not parse is left as it is.  On
     // error the file is unchanged.
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
+    BoardStatus store(int recordNo, const ringcheck::UserRecord& record) override;
     // The same lock, fresh read and atomic replace as store(), with the
     // change put into the record as the file holds it at that moment.
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
+    BoardStatus apply(int recordNo, const RecordChange& change) override;
     // The same, with `check` asked under that lock about the record on disk.
-    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                           const RecordCheck& check) override;
+    BoardStatus applyChecked(int recordNo, const RecordChange& change,
+                             const RecordCheck& check) override;
 
     // What a write under the lock puts into the record, decided on the
     // record as it stands then.
@@ -55,11 +55,10 @@ class UserStore : public RecordStore {
         bool wholeRecord = false;      // the section keeps no other key (mergeUser)
     };
     // Given the record on disk (null when there is none), fills `write`, or
-    // gives the error to end with, which writes nothing.
-    using Decision =
-        std::function<std::optional<BoardError>(const ringcheck::UserRecord* onDisk, Write& write)>;
+    // fails with the error to end with, which writes nothing.
+    using Decision = std::function<BoardStatus(const ringcheck::UserRecord* onDisk, Write& write)>;
     // Under the lock, on a fresh read: the record as `decide` makes it.
-    std::optional<BoardError> writeDecided(int recordNo, const Decision& decide);
+    BoardStatus writeDecided(int recordNo, const Decision& decide);
 
     // Every key of record `recordNo` as the last load read it (keysOfUser).
     std::string keysOf(int recordNo) const;
@@ -74,19 +73,19 @@ class UserStore : public RecordStore {
         timespec changed{};
         bool operator==(const Stamp& other) const;
     };
-    // The file's stamp now; nullopt with errno when it cannot be seen.
-    std::optional<Stamp> stampNow() const;
+    // The file's stamp now; fails with the errno value when it cannot be seen.
+    Result<Stamp, FileError> stampNow() const;
     // Reads and parses the file into the copy (a missing file reads as
     // empty); on error there is no copy.
-    std::optional<BoardError> readCopy();
+    BoardStatus readCopy();
     // Under the lock: brings the copy up to the file's bytes now.
-    std::optional<BoardError> refreshUnderLock();
+    BoardStatus refreshUnderLock();
     // Takes the lock every writer of the file takes (held in `lock` until
     // it goes) and brings the copy up to date under it.
-    std::optional<BoardError> lockAndRefresh(std::optional<FileLock>& lock);
+    BoardStatus lockAndRefresh(std::optional<FileLock>& lock);
     // Merges `record` into the copy and replaces the file with it.
-    std::optional<BoardError> writeMerged(int recordNo, const ringcheck::UserRecord& record,
-                                          bool wholeRecord = false);
+    BoardStatus writeMerged(int recordNo, const ringcheck::UserRecord& record,
+                            bool wholeRecord = false);
 
     // Room left in the copy for the records a session writes, so that a
     // merge does not move a large file in memory.

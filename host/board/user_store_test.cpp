@@ -19,15 +19,15 @@ TEST(UserStore, MissingFileAndMissingRecordAreReported) {
     TempDir folder;
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
-    auto error = store.load(0, record);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kMissingFile);
-    EXPECT_EQ(error->file, "users.ini");
+    auto result = store.load(0, record);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kMissingFile);
+    EXPECT_EQ(result.fault().file, "users.ini");
 
     folder.write("users.ini", "[user 0]\nname=A\n");
-    error = store.load(3, record);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kNoSuchRecord);
+    result = store.load(3, record);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kNoSuchRecord);
 }
 
 TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
@@ -37,10 +37,10 @@ TEST(UserStore, AFaultyFileIsLeftAloneOnWrite) {
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
     std::strcpy(record.name, "A");
-    auto error = store.store(0, record);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kBadLevel);
-    EXPECT_EQ(error->line, 2);
+    auto result = store.store(0, record);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kBadLevel);
+    EXPECT_EQ(result.fault().line, 2);
     EXPECT_EQ(folder.read("users.ini"), broken);
 }
 
@@ -51,7 +51,7 @@ TEST(UserStore, KeepsPermissionsAndLeavesNoTemporaryFiles) {
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
     std::strcpy(record.name, "B");
-    ASSERT_FALSE(store.store(0, record));
+    ASSERT_TRUE(store.store(0, record));
     struct stat info {};
     ASSERT_EQ(stat(folder.file("users.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -82,7 +82,7 @@ TEST(UserStore, ADosFileKeepsItsLineEnds) {
     ringcheck::UserRecord record;
     std::strcpy(record.name, "A");
     record.level = 7;
-    ASSERT_FALSE(store.store(0, record));
+    ASSERT_TRUE(store.store(0, record));
     EXPECT_EQ(folder.read("users.ini"),
               "; edited on DOS\r\n[user 0]\r\nname=A\r\nlevel=7\r\nflags=\r\nvoice=\r\n"
               "data=\r\n\r\n[user 1]\r\nname=B\r\ncity=Here\r\n");
@@ -95,13 +95,13 @@ TEST(UserStore, AByteOrderMarkSurvivesAWrite) {
     folder.write("users.ini", "\xEF\xBB\xBF[user 0]\r\nname=A\r\nlevel=1\r\n");
     UserStore store(folder.file("users.ini"));
     ringcheck::UserRecord record;
-    ASSERT_FALSE(store.load(0, record));
+    ASSERT_TRUE(store.load(0, record));
     record.level = 7;
-    ASSERT_FALSE(store.store(0, record));
+    ASSERT_TRUE(store.store(0, record));
     EXPECT_EQ(folder.read("users.ini"),
               "\xEF\xBB\xBF[user 0]\r\nname=A\r\nlevel=7\r\nflags=\r\nvoice=\r\ndata=\r\n");
     UserStore again(folder.file("users.ini"));
-    ASSERT_FALSE(again.load(0, record));
+    ASSERT_TRUE(again.load(0, record));
     EXPECT_EQ(record.level, 7);
 }
 
@@ -114,13 +114,13 @@ TEST(UserStore, AChangedFileIsReadAgain) {
     UserStore mine(folder.file("users.ini"));
     UserStore other(folder.file("users.ini"));
     ringcheck::UserRecord record;
-    ASSERT_FALSE(mine.load(1, record));
+    ASSERT_TRUE(mine.load(1, record));
     // Another session writes record 1, the file keeping its size.
     ringcheck::UserRecord theirs;
-    ASSERT_FALSE(other.load(1, theirs));
+    ASSERT_TRUE(other.load(1, theirs));
     theirs.level = 20;
-    ASSERT_FALSE(other.store(1, theirs));
-    ASSERT_FALSE(mine.load(1, record));
+    ASSERT_TRUE(other.store(1, theirs));
+    ASSERT_TRUE(mine.load(1, record));
     EXPECT_EQ(record.level, 20);
     // The sysop edits the file in place.
     {
@@ -128,16 +128,16 @@ TEST(UserStore, AChangedFileIsReadAgain) {
         edit.seekp(0, std::ios::end);
         edit << "[user 2]\nname=Sysop's new caller\n";
     }
-    ASSERT_FALSE(mine.load(2, record));
+    ASSERT_TRUE(mine.load(2, record));
     EXPECT_STREQ(record.name, "Sysop's new caller");
     // Another write of record 1 after our last look; ours keeps it.
     theirs.level = 30;
-    ASSERT_FALSE(other.store(1, theirs));
-    ASSERT_FALSE(mine.load(0, record));
+    ASSERT_TRUE(other.store(1, theirs));
+    ASSERT_TRUE(mine.load(0, record));
     record.level = 99;
     theirs.level = 40;
-    ASSERT_FALSE(other.store(1, theirs));
-    ASSERT_FALSE(mine.store(0, record));
+    ASSERT_TRUE(other.store(1, theirs));
+    ASSERT_TRUE(mine.store(0, record));
     EXPECT_EQ(folder.read("users.ini"),
               "[user 0]\nname=A\nlevel=99\nflags=\nvoice=\ndata=\n\n[user 1]\nname=B\nlevel=40\n"
               "flags=\nvoice=\ndata=\n[user 2]\nname=Sysop's new caller\n");
@@ -161,7 +161,7 @@ TEST(UserStore, ConcurrentSessionsOnDifferentRecordsLoseNothing) {
                 ringcheck::UserRecord record;
                 std::snprintf(record.name, sizeof record.name, "session %d", session);
                 record.level = static_cast<std::uint16_t>(round);
-                if (store.store(session, record)) {
+                if (!store.store(session, record)) {
                     _exit(1);
                 }
             }
@@ -177,7 +177,7 @@ TEST(UserStore, ConcurrentSessionsOnDifferentRecordsLoseNothing) {
     UserStore store(folder.file("users.ini"));
     for (int session = 1; session <= kSessions; ++session) {
         ringcheck::UserRecord record;
-        ASSERT_FALSE(store.load(session, record)) << "record " << session << " lost";
+        ASSERT_TRUE(store.load(session, record)) << "record " << session << " lost";
         EXPECT_EQ(record.level, kWrites);
     }
     EXPECT_NE(folder.read("users.ini").find("note=keep me\n"), std::string::npos);

@@ -75,7 +75,7 @@ bool copyField(std::string_view value, char (&field)[ringcheck::kUserTextSize]) 
 }
 
 // Checks one KEY=value line of a record as it will be read later.
-std::optional<BoardError> checkRecordValue(const IniLine& line, const std::string& fileName) {
+BoardStatus checkRecordValue(const IniLine& line, const std::string& fileName) {
     std::string_view key = line.name;
     if (sameNameIgnoringCase(key, kKeyLevel)) {
         std::uint16_t level = 0;
@@ -96,11 +96,11 @@ std::optional<BoardError> checkRecordValue(const IniLine& line, const std::strin
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-// Why a record field cannot be stored as text, or nullopt when it can.
-std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTextSize]) {
+// Whether a record field can be stored as text: fails with why not.
+Result<void, BoardProblem> storableField(const char (&field)[ringcheck::kUserTextSize]) {
     size_t length = strnlen(field, sizeof field);
     if (length == sizeof field) {
         return BoardProblem::kValueTooLong;
@@ -111,7 +111,7 @@ std::optional<BoardProblem> fieldProblem(const char (&field)[ringcheck::kUserTex
             return BoardProblem::kControlCharacter;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // The keys of the section being read, to find one given twice.  A few are
@@ -226,7 +226,7 @@ std::string keysOfUser(const UsersFile& users, int recordNo) {
     size_t pos = section->begin;
     int number = 0;
     IniLine line;
-    while (pos < section->end && !readIniLine(users.text, pos, ++number, "", line)) {
+    while (pos < section->end && readIniLine(users.text, pos, ++number, "", line)) {
         if (line.kind == IniLine::Kind::kKeyValue) {
             keys += (keys.empty() ? "" : ", ") + std::string(line.name) + "=\"" +
                     std::string(line.value) + "\"";
@@ -266,13 +266,11 @@ std::string formatFlagList(std::uint32_t flags) {
     return text;
 }
 
-std::optional<BoardError> parseUsers(std::string_view text, const std::string& fileName,
-                                     UsersFile& out) {
+BoardStatus parseUsers(std::string_view text, const std::string& fileName, UsersFile& out) {
     return adoptUsersText(std::string(text), fileName, out);
 }
 
-std::optional<BoardError> adoptUsersText(std::string owned, const std::string& fileName,
-                                         UsersFile& out) {
+BoardStatus adoptUsersText(std::string owned, const std::string& fileName, UsersFile& out) {
     out = UsersFile{};
     const std::string_view text = owned;
     UsersFile result;
@@ -286,8 +284,8 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
         const size_t start = pos;
         IniLine line;
         std::string_view lineEnd;
-        if (auto error = readIniLine(text, pos, ++number, fileName, line, &lineEnd)) {
-            stop = error;
+        if (auto read = readIniLine(text, pos, ++number, fileName, line, &lineEnd); !read) {
+            stop = read.fault();
             break;
         }
         if (number == 1 && lineEnd == "\r\n") {
@@ -315,8 +313,8 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
                 stop = BoardError{fileName, line.number, BoardProblem::kDuplicateKey, ""};
                 break;
             }
-            if (auto error = checkRecordValue(line, fileName)) {
-                stop = error;
+            if (auto checked = checkRecordValue(line, fileName); !checked) {
+                stop = checked.fault();
                 break;
             }
         }
@@ -349,11 +347,11 @@ std::optional<BoardError> adoptUsersText(std::string owned, const std::string& f
                           "user " + std::to_string(repeated->recordNo)};
     }
     if (stop) {
-        return stop;
+        return *stop;
     }
     result.text = std::move(owned);
     out = std::move(result);
-    return std::nullopt;
+    return {};
 }
 
 const std::string& serializeUsers(const UsersFile& users) {
@@ -370,7 +368,7 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
     int number = 0;
     IniLine line;
     // Every line was checked when the file was read; the header comes first.
-    while (pos < section->end && !readIniLine(users.text, pos, ++number, "", line)) {
+    while (pos < section->end && readIniLine(users.text, pos, ++number, "", line)) {
         if (line.kind != IniLine::Kind::kKeyValue) {
             continue;
         }
@@ -391,14 +389,13 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
     return true;
 }
 
-std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
-                                    const ringcheck::UserRecord& record,
-                                    const std::string& fileName, bool wholeRecord) {
+BoardStatus mergeUser(UsersFile& users, int recordNo, const ringcheck::UserRecord& record,
+                      const std::string& fileName, bool wholeRecord) {
     const std::pair<const char*, const char(*)[ringcheck::kUserTextSize]> fields[] = {
         {kKeyName, &record.name}, {kKeyVoice, &record.voiceNumber}, {kKeyData, &record.dataNumber}};
     for (const auto& [key, field] : fields) {
-        if (auto problem = fieldProblem(*field)) {
-            return BoardError{fileName, 0, *problem, std::string("record field ") + key};
+        if (auto storable = storableField(*field); !storable) {
+            return BoardError{fileName, 0, storable.fault(), std::string("record field ") + key};
         }
     }
     std::string& text = users.text;
@@ -426,7 +423,7 @@ std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
     int number = 0;
     IniLine line;
     std::string_view lineEnd;
-    while (pos < section.end && !readIniLine(text, pos, ++number, fileName, line, &lineEnd)) {
+    while (pos < section.end && readIniLine(text, pos, ++number, fileName, line, &lineEnd)) {
         EditLine kept;
         kept.raw = line.raw;
         kept.end = lineEnd;
@@ -465,7 +462,7 @@ std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
         users.sections[i].begin = users.sections[i].begin - oldLength + rewritten.size();
         users.sections[i].end = users.sections[i].end - oldLength + rewritten.size();
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost

@@ -47,13 +47,11 @@ struct UsersFile {
 };
 
 // Parses and checks every record of the file in one pass (linear in its
-// size); on a fault gives the error of the first faulty line and leaves
-// `out` empty.
-std::optional<BoardError> parseUsers(std::string_view text, const std::string& fileName,
-                                     UsersFile& out);
+// size) into `out`; on a fault fails with the error of the first faulty
+// line and leaves `out` empty.
+BoardStatus parseUsers(std::string_view text, const std::string& fileName, UsersFile& out);
 // The same, keeping `text` itself in `out` instead of a copy of it.
-std::optional<BoardError> adoptUsersText(std::string text, const std::string& fileName,
-                                         UsersFile& out);
+BoardStatus adoptUsersText(std::string text, const std::string& fileName, UsersFile& out);
 
 // The file as text again: every line that was not changed comes back byte
 // for byte, its line end included.
@@ -72,9 +70,8 @@ bool findUser(const UsersFile& users, int recordNo, ringcheck::UserRecord& recor
 // With `wholeRecord` the section keeps no key but those five: it becomes
 // another caller's record, who inherits nothing of the one before (its
 // comments and blank lines are the sysop's and stay).
-std::optional<BoardError> mergeUser(UsersFile& users, int recordNo,
-                                    const ringcheck::UserRecord& record,
-                                    const std::string& fileName, bool wholeRecord = false);
+BoardStatus mergeUser(UsersFile& users, int recordNo, const ringcheck::UserRecord& record,
+                      const std::string& fileName, bool wholeRecord = false);
 
 // Every key of the section of `recordNo` as `key="value"`, joined by ", ",
 // in file order (the five above and any other the sysop keeps there); empty

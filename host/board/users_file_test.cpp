@@ -34,7 +34,7 @@ constexpr const char* kBoard =
 
 TEST(UsersFile, ReadsTheFiveFields) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
     ringcheck::UserRecord record;
     ASSERT_TRUE(findUser(users, 0, record));
     EXPECT_STREQ(record.name, "Jane Caller");
@@ -53,15 +53,14 @@ TEST(UsersFile, ReadsTheFiveFields) {
 
 TEST(UsersFile, WritesBackEveryLineItDidNotChange) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
     EXPECT_EQ(serializeUsers(users), kBoard);
 }
 
 TEST(UsersFile, MergeChangesOnlyTheFiveFieldsOfOneRecord) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
-    ASSERT_FALSE(
-        mergeUser(users, 1, makeRecord("Bob", 20, 1u << 30, "555 0199", "x"), "users.ini"));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(mergeUser(users, 1, makeRecord("Bob", 20, 1u << 30, "555 0199", "x"), "users.ini"));
     EXPECT_EQ(serializeUsers(users),
               "; our users\n"
               "[user 0]\n"
@@ -83,11 +82,11 @@ TEST(UsersFile, MergeChangesOnlyTheFiveFieldsOfOneRecord) {
 
 TEST(UsersFile, MergeAddsAMissingRecordAtTheEndAndReadsBackTheSame) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
     ringcheck::UserRecord written = makeRecord("New One", 65535, 0xFFFFFFFFu, "1", "2");
-    ASSERT_FALSE(mergeUser(users, 7, written, "users.ini"));
+    ASSERT_TRUE(mergeUser(users, 7, written, "users.ini"));
     UsersFile again;
-    ASSERT_FALSE(parseUsers(serializeUsers(users), "users.ini", again));
+    ASSERT_TRUE(parseUsers(serializeUsers(users), "users.ini", again));
     ringcheck::UserRecord read;
     ASSERT_TRUE(findUser(again, 7, read));
     EXPECT_STREQ(read.name, written.name);
@@ -100,18 +99,18 @@ TEST(UsersFile, MergeAddsAMissingRecordAtTheEndAndReadsBackTheSame) {
 
 TEST(UsersFile, MergeRefusesFieldsThatCouldNotBeReadBack) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
     const std::string before = serializeUsers(users);
     // A line feed in a name would forge a key of its own.
-    auto error = mergeUser(users, 0, makeRecord("Eve\nlevel=65535", 1, 0, "", ""), "users.ini");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kControlCharacter);
+    auto result = mergeUser(users, 0, makeRecord("Eve\nlevel=65535", 1, 0, "", ""), "users.ini");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kControlCharacter);
     // A field with no terminator within its 80 bytes.
     ringcheck::UserRecord unterminated = makeRecord("", 1, 0, "", "");
     std::memset(unterminated.voiceNumber, '5', sizeof unterminated.voiceNumber);
-    error = mergeUser(users, 0, unterminated, "users.ini");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kValueTooLong);
+    result = mergeUser(users, 0, unterminated, "users.ini");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kValueTooLong);
     EXPECT_EQ(serializeUsers(users), before);
 }
 
@@ -121,24 +120,24 @@ TEST(UsersFile, MergeRefusesFieldsThatCouldNotBeReadBack) {
 TEST(UsersFile, AByteOrderMarkIsSkippedAndKept) {
     const std::string marked = "\xEF\xBB\xBF[user 0]\r\nname=Jane\r\nlevel=10\r\n";
     UsersFile users;
-    auto error = parseUsers(marked, "users.ini", users);
-    ASSERT_FALSE(error) << describeBoardError(*error);
+    auto result = parseUsers(marked, "users.ini", users);
+    ASSERT_TRUE(result) << describeBoardError(result.fault());
     ringcheck::UserRecord record;
     ASSERT_TRUE(findUser(users, 0, record));
     EXPECT_STREQ(record.name, "Jane");
     EXPECT_EQ(serializeUsers(users), marked);
-    ASSERT_FALSE(mergeUser(users, 0, makeRecord("Jane", 20, 0, "", ""), "users.ini"));
+    ASSERT_TRUE(mergeUser(users, 0, makeRecord("Jane", 20, 0, "", ""), "users.ini"));
     EXPECT_EQ(serializeUsers(users),
               "\xEF\xBB\xBF[user 0]\r\nname=Jane\r\nlevel=20\r\nflags=\r\nvoice=\r\n"
               "data=\r\n");
     // A file that holds nothing but the mark gets its first record right after it.
     UsersFile empty;
-    ASSERT_FALSE(parseUsers("\xEF\xBB\xBF", "users.ini", empty));
-    ASSERT_FALSE(mergeUser(empty, 3, makeRecord("New", 1, 0, "", ""), "users.ini"));
+    ASSERT_TRUE(parseUsers("\xEF\xBB\xBF", "users.ini", empty));
+    ASSERT_TRUE(mergeUser(empty, 3, makeRecord("New", 1, 0, "", ""), "users.ini"));
     EXPECT_EQ(serializeUsers(empty).rfind("\xEF\xBB\xBF[user 3]\n", 0), 0u)
         << serializeUsers(empty);
     // Only at the very start: the same bytes before a later line are that line's.
-    EXPECT_TRUE(parseUsers("[user 0]\n\xEF\xBB\xBF[user 1]\n", "users.ini", users));
+    EXPECT_FALSE(parseUsers("[user 0]\n\xEF\xBB\xBF[user 1]\n", "users.ini", users));
 }
 
 TEST(FlagList, LettersAndDigitsMapToTheirBitsAndBack) {
@@ -178,10 +177,10 @@ class UsersFaults : public ::testing::TestWithParam<BadUsers> {};
 
 TEST_P(UsersFaults, NameTheLineAndTheReason) {
     UsersFile users;
-    auto error = parseUsers(GetParam().text, "users.ini", users);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->line, GetParam().line);
-    EXPECT_EQ(error->problem, GetParam().problem);
+    auto result = parseUsers(GetParam().text, "users.ini", users);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().line, GetParam().line);
+    EXPECT_EQ(result.fault().problem, GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 // against the next.
 TEST(UsersFile, KeysRepeatOnlyWithinASection) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(
+    ASSERT_TRUE(parseUsers(
         "[user 0]\n" + manyKeys(40) + "[user 1]\n" + manyKeys(40) + "[user 2]\nk3=x\nname=C\n",
         "users.ini", users));
     ringcheck::UserRecord record;
@@ -230,13 +229,13 @@ TEST(UsersFile, MergeKeepsEveryOtherByteWhateverItsLineEnd) {
     const std::string before =
         "; edited on DOS, then not\r\n[user 0]\nname=A\r\n\n[user 1]\r\nname=B\ncity=Here";
     UsersFile users;
-    ASSERT_FALSE(parseUsers(before, "users.ini", users));
-    ASSERT_FALSE(mergeUser(users, 0, makeRecord("Ann", 5, 0, "1", ""), "users.ini"));
+    ASSERT_TRUE(parseUsers(before, "users.ini", users));
+    ASSERT_TRUE(mergeUser(users, 0, makeRecord("Ann", 5, 0, "1", ""), "users.ini"));
     EXPECT_EQ(serializeUsers(users),
               "; edited on DOS, then not\r\n[user 0]\nname=Ann\r\nlevel=5\r\nflags=\r\n"
               "voice=1\r\ndata=\r\n\n[user 1]\r\nname=B\ncity=Here");
     // A new record after a last line without a line end starts on a line of its own.
-    ASSERT_FALSE(mergeUser(users, 9, makeRecord("New", 1, 0, "", ""), "users.ini"));
+    ASSERT_TRUE(mergeUser(users, 9, makeRecord("New", 1, 0, "", ""), "users.ini"));
     const std::string& after = serializeUsers(users);
     EXPECT_EQ(after.substr(after.find("city=")),
               "city=Here\r\n[user 9]\r\nname=New\r\nlevel=1\r\nflags=\r\nvoice=\r\n"
@@ -248,7 +247,7 @@ TEST(UsersFile, MergeKeepsEveryOtherByteWhateverItsLineEnd) {
 // its text read again.
 TEST(UsersFile, MergesInAnyOrderKeepEveryRecordWhereItIs) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers(kBoard, "users.ini", users));
+    ASSERT_TRUE(parseUsers(kBoard, "users.ini", users));
     const ringcheck::UserRecord written[] = {
         makeRecord(std::string(79, 'x').c_str(), 1, 1u, "555 0000 1111", "2"),
         makeRecord("B", 2, 2u, "", ""),
@@ -256,10 +255,10 @@ TEST(UsersFile, MergesInAnyOrderKeepEveryRecordWhereItIs) {
     };
     for (int recordNo : {1, 0, 5, 1, 0}) {
         int slot = recordNo == 5 ? 2 : recordNo;
-        ASSERT_FALSE(mergeUser(users, recordNo, written[slot], "users.ini"));
+        ASSERT_TRUE(mergeUser(users, recordNo, written[slot], "users.ini"));
     }
     UsersFile again;
-    ASSERT_FALSE(parseUsers(serializeUsers(users), "users.ini", again));
+    ASSERT_TRUE(parseUsers(serializeUsers(users), "users.ini", again));
     for (const UsersFile* file : {&users, &again}) {
         for (int recordNo : {0, 1, 5}) {
             const ringcheck::UserRecord& expected = written[recordNo == 5 ? 2 : recordNo];
@@ -276,7 +275,7 @@ TEST(UsersFile, MergesInAnyOrderKeepEveryRecordWhereItIs) {
 
 TEST(UsersFile, SeventyNineCharactersFit) {
     UsersFile users;
-    ASSERT_FALSE(parseUsers("[user 0]\nname=" + std::string(79, 'x') + "\n", "users.ini", users));
+    ASSERT_TRUE(parseUsers("[user 0]\nname=" + std::string(79, 'x') + "\n", "users.ini", users));
     ringcheck::UserRecord record;
     ASSERT_TRUE(findUser(users, 0, record));
     EXPECT_EQ(std::strlen(record.name), 79u);

@@ -32,17 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read (`why` says why).
-// Read at its size in one piece: a large users.ini is not held twice while
-// it grows.
-std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, std::string& why) {
-    std::string text;
-    if (int error = bbshost::readWholeFile(path.string(), text, bbshost::ReadLimits{maxBytes});
-        error != 0) {
-        why = bbshost::fileErrorText(error, maxBytes);
-        return std::nullopt;
-    }
-    return text;
+// The whole file, read at its size in one piece: a large users.ini is not
+// held twice while it grows.
+bbshost::Result<std::string, bbshost::FileError> readFile(const fs::path& path,
+                                                          std::size_t maxBytes) {
+    return bbshost::readWholeFile(path.string(), bbshost::ReadLimits{maxBytes});
 }
 
 Finding fromBoardError(const bbshost::BoardError& error) {
@@ -126,20 +120,19 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
                           judgedDelay(read.effective, boardSpeed(speed, read.config)));
         return read;
     }
-    std::string why;
-    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxSettingsBytes, why);
+    auto text = readFile(board / fileName, bbshost::kMaxSettingsBytes);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read: " + why});
+        findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
         return {defaultSettings()};
     }
     // Every faulty line, each as the host refuses it; the rest is checked.
     const std::vector<bbshost::BoardError> grammar =
-        everyParseError(*text, [&](std::string_view t) -> std::optional<bbshost::BoardError> {
+        everyParseError(*text, [&](std::string_view t) -> bbshost::BoardStatus {
             auto parsed = bbshost::parseSettings(t, fileName);
             if (!parsed) {
                 return parsed.fault();
             }
-            return std::nullopt;
+            return {};
         });
     for (const bbshost::BoardError& fault : grammar) {
         findings.push_back(fromBoardError(fault));
@@ -207,14 +200,14 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
     bbshost::IniLine line;
     while (sectionIndex < users.sections.size()) {
         const bbshost::UsersFile::Section& section = users.sections[sectionIndex];
-        while (pos < section.begin && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+        while (pos < section.begin && bbshost::readIniLine(text, pos, ++number, "", line)) {
         }
         RecordLines lines;
-        if (bbshost::readIniLine(text, pos, ++number, "", line)) {
+        if (!bbshost::readIniLine(text, pos, ++number, "", line)) {
             return;  // the index does not fit the text; the parse said otherwise
         }
         lines.voice = lines.data = lines.level = number;
-        while (pos < section.end && !bbshost::readIniLine(text, pos, ++number, "", line)) {
+        while (pos < section.end && bbshost::readIniLine(text, pos, ++number, "", line)) {
             if (line.kind != bbshost::IniLine::Kind::kKeyValue) {
                 continue;
             }
@@ -243,33 +236,32 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         findings.push_back({fileName, 0, "is missing: the host cannot start a session"});
         return longest;
     }
-    std::string why;
-    std::optional<std::string> text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
+    auto text = readFile(board / fileName, bbshost::kMaxUsersBytes);
     if (!text) {
-        findings.push_back({fileName, 0, "cannot be read: " + why});
+        findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
         return longest;
     }
     // A clean file, the usual case, is parsed in place: held once.
     bbshost::UsersFile users;
-    if (bbshost::adoptUsersText(std::move(*text), fileName, users)) {
+    if (!bbshost::adoptUsersText(std::move(*text), fileName, users)) {
         // Every faulty line, each as the host refuses it; the other records
         // are checked as well, from the last parse: the file with its faulty
         // lines blanked.  The parser took the text, so it is read again.
-        text = readFile(board / fileName, bbshost::kMaxUsersBytes, why);
+        text = readFile(board / fileName, bbshost::kMaxUsersBytes);
         if (!text) {
-            findings.push_back({fileName, 0, "cannot be read: " + why});
+            findings.push_back({fileName, 0, "cannot be read: " + text.fault().text()});
             return longest;
         }
         bool parsed = false;
         for (const bbshost::BoardError& fault : everyParseError(*text, [&](std::string_view t) {
                  users = {};
-                 std::optional<bbshost::BoardError> fault = bbshost::parseUsers(t, fileName, users);
-                 parsed = !fault;
-                 return fault;
+                 bbshost::BoardStatus done = bbshost::parseUsers(t, fileName, users);
+                 parsed = done.ok();
+                 return done;
              })) {
             findings.push_back(fromBoardError(fault));
         }
-        text.reset();  // the parsed file holds the same bytes
+        std::string().swap(*text);  // the parsed file holds the same bytes
         if (!parsed) {
             return longest;  // a fault no line can be blamed for
         }

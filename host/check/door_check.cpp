@@ -266,29 +266,28 @@ void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
 // refuse to start on when they do not parse.
 void checkKeptRecords(const fs::path& board, const std::string& readBack, Findings& findings,
                       std::vector<std::string>& notes) {
-    std::string text;
-    const int error = bbshost::readWholeFile((board / "users.ini").string(), text,
-                                             bbshost::ReadLimits{bbshost::kMaxUsersBytes});
-    if (error == ENOENT) {
+    auto text = bbshost::readWholeFile((board / "users.ini").string(),
+                                       bbshost::ReadLimits{bbshost::kMaxUsersBytes});
+    if (!text && text.fault().missing()) {
         notes.push_back(readBack +
                         ": the door keeps its own record of each caller in users.ini; none kept "
                         "yet");
         return;
     }
-    if (error != 0) {
+    if (!text) {
         findings.push_back({"users.ini", 0,
-                            bbshost::fileErrorText(error, bbshost::kMaxUsersBytes) +
-                                ": the door keeps its records of callers here (" + readBack +
-                                ") and would refuse to start"});
+                            text.fault().text() + ": the door keeps its records of callers here (" +
+                                readBack + ") and would refuse to start"});
         return;
     }
     bbshost::UsersFile users;
-    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
-        findings.push_back({error->file, error->line,
-                            std::string(bbshost::boardProblemText(error->problem)) +
-                                (error->detail.empty() ? "" : " (" + error->detail + ")") +
-                                ": the door keeps its records of callers here (" + readBack +
-                                ") and would refuse to start"});
+    if (auto status = bbshost::parseUsers(*text, "users.ini", users); !status) {
+        findings.push_back(
+            {status.fault().file, status.fault().line,
+             std::string(bbshost::boardProblemText(status.fault().problem)) +
+                 (status.fault().detail.empty() ? "" : " (" + status.fault().detail + ")") +
+                 ": the door keeps its records of callers here (" + readBack +
+                 ") and would refuse to start"});
         return;
     }
     const std::size_t count = users.sections.size();
@@ -319,7 +318,7 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
     // Read only: load() never writes the file.
     bbshost::UserStore users((board / "users.ini").string());
     ringcheck::UserRecord kept;
-    if (!users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
+    if (users.load(user, kept) && bbshost::sameNameIgnoringCase(kept.name, dropFile.caller.name)) {
         number = kept.voiceNumber;
     }
     if (number.empty()) {
@@ -338,31 +337,31 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
                    const ringcheck::ModuleSettings& settings, const bbshost::HostSettings& host,
                    Findings& findings, std::vector<std::string>& checked) {
     const bool askNumber = host.askNumber.value;
-    bbshost::door::DropFile dropFile;
-    std::optional<bbshost::door::DropFileError> error =
-        bbshost::door::loadDropFileFrom(door.dropFile, dropFile);
-    if (error) {
-        const std::string described = bbshost::door::describeDropFileError(*error);
+    auto loaded = bbshost::door::loadDropFileFrom(door.dropFile);
+    if (!loaded) {
+        const bbshost::door::DropFileError& error = loaded.fault();
+        const std::string described = bbshost::door::describeDropFileError(error);
         // "FILE:LINE: " or "FILE: ", appended piece by piece (GCC 12 at -O3
         // warns falsely about ":" + std::to_string(...)).
-        std::string prefix = error->file;
-        if (error->line > 0) {
+        std::string prefix = error.file;
+        if (error.line > 0) {
             prefix += ':';
-            prefix += std::to_string(error->line);
+            prefix += std::to_string(error.line);
         }
         prefix += ": ";
-        findings.push_back({error->file, error->line,
+        findings.push_back({error.file, error.line,
                             described.substr(prefix.size()) +
                                 ": the door would refuse to start and leave the file as it is"});
         return;
     }
+    const bbshost::door::DropFile& dropFile = *loaded;
     const std::string& found = dropFile.path;
     const bbshost::door::DoorSys& file = dropFile.file;
     if (host.readBack.value == bbshost::ReadBack::kModUser) {
-        if (auto unwritable = bbshost::door::checkModUserWritable(dropFile.named)) {
-            findings.push_back({unwritable->file, 0,
-                                std::string(bbshost::boardProblemText(unwritable->problem)) + " (" +
-                                    unwritable->detail +
+        if (auto status = bbshost::door::checkModUserWritable(dropFile.named); !status) {
+            findings.push_back({status.fault().file, 0,
+                                std::string(bbshost::boardProblemText(status.fault().problem)) +
+                                    " (" + status.fault().detail +
                                     "): READBACK=moduser gives the grant back to the package "
                                     "there; the door would not start"});
         }

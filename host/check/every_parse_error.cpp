@@ -70,12 +70,13 @@ bool blank(std::string& text, int number, bool wholeSection) {
 std::vector<bbshost::BoardError> everyParseError(std::string& text, const Parse& parse) {
     std::vector<bbshost::BoardError> errors;
     while (errors.size() < kMaxParseErrors) {
-        std::optional<bbshost::BoardError> error = parse(text);
-        if (!error) {
+        bbshost::BoardStatus parsed = parse(text);
+        if (parsed) {
             break;
         }
-        errors.push_back(*error);
-        if (error->line <= 0 || !blank(text, error->line, takesItsSection(error->problem))) {
+        const bbshost::BoardError& error = parsed.fault();
+        errors.push_back(error);
+        if (error.line <= 0 || !blank(text, error.line, takesItsSection(error.problem))) {
             break;  // a fault of the whole file, or one blanking cannot mend
         }
     }

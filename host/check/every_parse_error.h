@@ -6,7 +6,6 @@
 // parser that refuses the file names every line it would refuse.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,8 @@
 
 namespace boardcheck {
 
-using Parse = std::function<std::optional<bbshost::BoardError>(std::string_view text)>;
+// Parses `text`: done, or the first fault.
+using Parse = std::function<bbshost::BoardStatus(std::string_view text)>;
 
 // The faults `parse` finds in `text`, in the order found (at most
 // kMaxParseErrors).  `text` is left with every faulty line blanked (line

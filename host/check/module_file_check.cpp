@@ -7,13 +7,13 @@ namespace boardcheck {
 std::string checkModuleFile(const std::string& module, const std::vector<std::string>& folders,
                             Findings& findings) {
     const std::string name = bbshost::moduleNameOf(module);
-    bbshost::LoadedModule loaded(name, folders);
-    if (loaded.entry() == nullptr) {
+    auto loaded = bbshost::LoadedModule::load(name, folders);
+    if (!loaded) {
         findings.push_back(
-            {name + ".so", 0, loaded.error() + ": bbs-host would stop before every session"});
+            {name + ".so", 0, loaded.fault().text + ": bbs-host would stop before every session"});
         return {};
     }
-    return loaded.path();
+    return loaded->path();
 }
 
 }  // namespace boardcheck

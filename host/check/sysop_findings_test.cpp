@@ -252,7 +252,7 @@ TEST(EveryParseError, BlanksEachFaultyLineAndKeepsTheRest) {
     EXPECT_EQ(errors[0].line, 3);
     EXPECT_EQ(errors[1].line, 4);
     EXPECT_EQ(text, "[user 1]\r\nname=A\r\n\r\n\r\n[user 2]\r\nlevel=1\r\n");
-    EXPECT_FALSE(bbshost::parseUsers(text, "users.ini", users));
+    EXPECT_TRUE(bbshost::parseUsers(text, "users.ini", users));
 }
 
 // The module file, from the folders bbs-host would load it from.

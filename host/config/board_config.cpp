@@ -64,15 +64,14 @@ BoardConfigRead readBoardConfig(std::string_view text, const std::string& fileNa
 }
 
 Result<BoardConfig> loadBoardConfig(const std::string& path, const std::string& fileName) {
-    std::string text;
-    const int error = readWholeFile(path, text, ReadLimits{kMaxSettingsBytes});
-    if (error == ENOENT) {
+    auto text = readWholeFile(path, ReadLimits{kMaxSettingsBytes});
+    if (!text && text.fault().missing()) {
         return defaultBoardConfig();
     }
-    if (error != 0) {
-        return Fault{fileErrorText(error, kMaxSettingsBytes), fileName, 0};
+    if (!text) {
+        return Fault{text.fault().text(), fileName, 0};
     }
-    BoardConfigRead read = readBoardConfig(text, fileName);
+    BoardConfigRead read = readBoardConfig(*text, fileName);
     if (!read.faults.empty()) {
         return read.faults.front();
     }

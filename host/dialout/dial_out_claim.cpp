@@ -25,16 +25,16 @@ Sweep sweep(const std::vector<std::string>& devices, LineLocks& locks) {
     Sweep result;
     for (const std::string& entry : devices) {
         ClaimAttempt attempt = locks.claim(deviceWithoutRate(entry));
-        if (attempt.held) {
-            result.held = std::move(attempt.held);
+        if (attempt) {
+            result.held = std::move(*attempt);
             result.device = entry;
             return result;
         }
-        if (attempt.failure == ClaimFailure::kUnusable) {
-            result.unusable.push_back(attempt.message);
+        if (attempt.fault().failure == ClaimFailure::kUnusable) {
+            result.unusable.push_back(attempt.fault().message);
         } else {
             result.anyBusy = true;
-            result.busy.push_back(attempt.message);
+            result.busy.push_back(attempt.fault().message);
         }
     }
     return result;
@@ -54,24 +54,20 @@ std::string seconds(std::int64_t millis) {
 
 }  // namespace
 
-DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
-                              const DialOutClaimParts& parts) {
-    DialOutClaim claim;
+Result<HeldDialOutLine, ClaimRefusal> claimDialOutLine(const std::vector<std::string>& devices,
+                                                       int waitSeconds,
+                                                       const DialOutClaimParts& parts) {
     Sweep first = sweep(devices, parts.locks);
     for (const std::string& why : first.unusable) {
         parts.log("dial-out line passed over: " + why);
     }
     if (first.held) {
-        claim.held = std::move(first.held);
-        claim.device = first.device;
-        return claim;
+        return HeldDialOutLine{std::move(first.held), first.device};
     }
     // Busy lines free up; a missing or broken one waits for the sysop.
     auto none = [&](const std::string& why, const char* told = kNoLineFree) {
         parts.tellCaller(told);
-        claim.why = why;
-        claim.busy = told == kNoLineFree;
-        return std::move(claim);
+        return ClaimRefusal{why, told == kNoLineFree};
     };
     if (!first.anyBusy) {
         return none("no dial-out line can be used: " + joined(first.unusable), kNotAvailableLine);
@@ -98,9 +94,7 @@ DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitS
         if (again.held) {
             parts.log("dial-out line " + deviceWithoutRate(again.device) + " came free after " +
                       seconds(parts.clock.monotonicMillis() - start));
-            claim.held = std::move(again.held);
-            claim.device = again.device;
-            return claim;
+            return HeldDialOutLine{std::move(again.held), again.device};
         }
         if (!again.anyBusy) {
             return none("no dial-out line can be used: " + joined(again.unusable),
@@ -126,12 +120,11 @@ void tellCallerOnLine(CallerLine& line, const std::string& text, bool cp437) {
 
 Result<std::unique_ptr<CallerLine>> openDialOutLine(const std::string& entry) {
     const zunkx::PortName name = zunkx::parsePortName(entry);
-    SerialLineError failure;
-    std::unique_ptr<SerialCallerLine> line =
-        SerialCallerLine::open(name.device, processSerialLineSettings(), failure);
-    if (!line) {
-        return Fault{failure.message};
+    auto opened = SerialCallerLine::open(name.device, processSerialLineSettings());
+    if (!opened) {
+        return Fault{opened.fault().message};
     }
+    std::unique_ptr<SerialCallerLine> line = std::move(opened).value();
     // The dialer locks the port at this rate: a line that cannot run at it
     // is found now, before anything is dialled.
     if (name.lockedRate != 0) {

@@ -23,11 +23,16 @@ namespace bbshost::dialout {
 inline constexpr const char* kAllLinesBusy = "All call-back lines are busy; waiting for one\u2026";
 inline constexpr const char* kNoLineFree = "No call-back line is free now; please try again later.";
 
-struct DialOutClaim {
-    std::unique_ptr<HeldLine> held;  // null: no line, nothing may be dialled
+// A dial-out line taken: held until this goes.
+struct HeldDialOutLine {
+    std::unique_ptr<HeldLine> held;  // never null
     std::string device;              // the list's entry taken, as written (a rate kept)
-    std::string why;                 // when none: why, for bbs.log
-    bool busy = false;               // when none: the lines were busy, not unusable
+};
+
+// No line was taken, and nothing may be dialled.
+struct ClaimRefusal {
+    std::string why;    // for bbs.log
+    bool busy = false;  // the lines were busy, not unusable
 };
 
 struct DialOutClaimParts {
@@ -41,9 +46,11 @@ struct DialOutClaimParts {
 // A device that cannot be used at all (missing, no lock folder) is logged
 // and passed over; with none busy there is nothing to wait for, and the
 // caller is told the call-back is not available (kNotAvailableLine): the
-// sysop must see to it, and trying again later would not help.
-DialOutClaim claimDialOutLine(const std::vector<std::string>& devices, int waitSeconds,
-                              const DialOutClaimParts& parts);
+// sysop must see to it, and trying again later would not help.  Fails,
+// with the caller told, when no line was taken.
+Result<HeldDialOutLine, ClaimRefusal> claimDialOutLine(const std::vector<std::string>& devices,
+                                                       int waitSeconds,
+                                                       const DialOutClaimParts& parts);
 
 // Says `text` (a line of the wait) to the caller on `line`, on a line of its
 // own and sent at once.  Code page 437 (`cp437`) has no ellipsis: "..."

@@ -54,12 +54,12 @@ TEST_P(DialOutClaims, TakeTheFirstFreeLineOrWaitForOne) {
     }
     std::vector<std::string> told;
     std::vector<std::string> logged;
-    DialOutClaim claim = claimDialOutLine(
+    auto claim = claimDialOutLine(
         c.devices, c.waitSeconds,
         DialOutClaimParts{locks, clock, [&](const std::string& text) { told.push_back(text); },
                           [&](const std::string& text) { logged.push_back(text); }});
-    EXPECT_EQ(claim.device, c.taken);
-    EXPECT_EQ(claim.held != nullptr, !c.taken.empty());
+    EXPECT_EQ(claim ? claim->device : "", c.taken);
+    EXPECT_EQ(claim && claim->held != nullptr, !c.taken.empty());
     EXPECT_EQ(told, c.told);
     EXPECT_EQ(locks.waitCount, c.waits);
     EXPECT_EQ(clock.now - start, c.waited * kSecond);
@@ -67,10 +67,12 @@ TEST_P(DialOutClaims, TakeTheFirstFreeLineOrWaitForOne) {
         // Held by this session until the claim goes, and then free again.
         const std::string device = deviceWithoutRate(c.taken);
         EXPECT_EQ(locks.heldBy.count(device), 1u);
-        claim.held.reset();
+        ASSERT_TRUE(claim);
+        claim->held.reset();
         EXPECT_EQ(locks.heldBy.count(device), 0u);
     } else {
-        EXPECT_NE(claim.why.find(c.why), std::string::npos) << claim.why;
+        ASSERT_FALSE(claim);
+        EXPECT_NE(claim.fault().why.find(c.why), std::string::npos) << claim.fault().why;
     }
 }
 

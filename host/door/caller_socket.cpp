@@ -50,48 +50,46 @@ StandardInput standardInputNow() {
     return StandardInput::kNotCaller;  // /dev/null, a file, a device that is no terminal
 }
 
-std::optional<std::string> chooseCallerChannel(const Door32Facts& facts, const std::string& path,
-                                               StandardInput input, CallerChannel& channel) {
+Result<CallerChannel> chooseCallerChannel(const Door32Facts& facts, const std::string& path,
+                                          StandardInput input) {
     CallerChannel chosen;
     const std::string handle = std::to_string(facts.handle);
     if (facts.commType != 2 || facts.handle <= 2) {
         chosen.note = "the caller's line: standard input and output (" + path + " comm type " +
                       std::to_string(facts.commType) + ", handle " + handle + ")";
-        channel = chosen;
-        return std::nullopt;
+        return chosen;
     }
     if (input == StandardInput::kCaller) {
         chosen.note = "the caller's line: standard input and output, which is the caller's (" +
                       path + " names socket " + handle + ", left alone)";
-        channel = chosen;
-        return std::nullopt;
+        return chosen;
     }
     std::string why;
     if (!isConnectedSocket(static_cast<int>(facts.handle), why)) {
-        return path + ":2: the comm handle " + handle + " " + why +
-               ", and standard input is not the caller's: the door has no line to the caller";
+        return Fault{path + ":2: the comm handle " + handle + " " + why +
+                     ", and standard input is not the caller's: the door has no line to the "
+                     "caller"};
     }
     chosen.socket = static_cast<int>(facts.handle);
     chosen.note = "the caller's line: the telnet socket " + handle + " that " + path +
                   " names (standard input is not the caller's)";
-    channel = chosen;
-    return std::nullopt;
+    return chosen;
 }
 
-int useCallerChannel(const CallerChannel& channel) {
+Status useCallerChannel(const CallerChannel& channel) {
     if (channel.socket < 0) {
-        return 0;
+        return {};
     }
     // Standard error too: in door mode it is the caller's screen.
     for (int target : {0, 1, 2}) {
         if (::dup2(channel.socket, target) < 0) {
-            return errno;
+            return Fault{std::strerror(errno)};
         }
     }
     // One way to the caller: programs the door starts get it as their
     // standard streams and nowhere else.
     ::close(channel.socket);
-    return 0;
+    return {};
 }
 
 }  // namespace bbshost::door

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host/base/result.h"
 #include "host/dropfiles/door32_sys.h"
 
 namespace bbshost::door {
@@ -24,17 +25,17 @@ struct CallerChannel {
 enum class StandardInput { kCaller, kNotCaller };
 
 // The line to use for the DOOR32.SYS `facts` read from `path`.  A handle
-// that is no connected socket while standard input is not the caller gives
-// the refusal: the door would have no caller to talk to.
-std::optional<std::string> chooseCallerChannel(const Door32Facts& facts, const std::string& path,
-                                               StandardInput input, CallerChannel& channel);
+// that is no connected socket while standard input is not the caller is
+// refused (one line): the door would have no caller to talk to.
+Result<CallerChannel> chooseCallerChannel(const Door32Facts& facts, const std::string& path,
+                                          StandardInput input);
 
 // What standard input (descriptor 0) is now.
 StandardInput standardInputNow();
 
 // Puts `channel`'s socket on standard input, output and error, so the session's
-// terminal line talks over it, and closes the inherited descriptor; errno
-// on failure, 0 on success (and for standard I/O, which needs nothing).
-int useCallerChannel(const CallerChannel& channel);
+// terminal line talks over it, and closes the inherited descriptor.
+// Standard I/O needs nothing.  Fails with strerror's text.
+Status useCallerChannel(const CallerChannel& channel);
 
 }  // namespace bbshost::door

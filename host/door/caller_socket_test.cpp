@@ -37,16 +37,15 @@ class Inherited : public ::testing::Test {
 };
 
 TEST_F(Inherited, TheSocketIsUsedOnlyWhenStandardInputIsNotTheCaller) {
-    CallerChannel channel;
-    ASSERT_FALSE(
-        chooseCallerChannel(telnet(pair[0]), "DOOR32.SYS", StandardInput::kNotCaller, channel));
-    EXPECT_EQ(channel.socket, pair[0]);
-    EXPECT_NE(channel.note.find("telnet socket"), std::string::npos) << channel.note;
+    auto channel = chooseCallerChannel(telnet(pair[0]), "DOOR32.SYS", StandardInput::kNotCaller);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->socket, pair[0]);
+    EXPECT_NE(channel->note.find("telnet socket"), std::string::npos) << channel->note;
     // A terminal on standard input is the caller's, whatever line 2 says.
-    ASSERT_FALSE(
-        chooseCallerChannel(telnet(pair[0]), "DOOR32.SYS", StandardInput::kCaller, channel));
-    EXPECT_EQ(channel.socket, -1);
-    EXPECT_NE(channel.note.find("standard input and output"), std::string::npos) << channel.note;
+    channel = chooseCallerChannel(telnet(pair[0]), "DOOR32.SYS", StandardInput::kCaller);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->socket, -1);
+    EXPECT_NE(channel->note.find("standard input and output"), std::string::npos) << channel->note;
 }
 
 struct StdioCase {
@@ -62,11 +61,10 @@ TEST_P(StandardIoHandles, AreStandardIo) {
     Door32Facts facts;
     facts.commType = c.commType;
     facts.handle = c.handle;
-    CallerChannel channel;
-    channel.socket = 99;
-    ASSERT_FALSE(chooseCallerChannel(facts, "DOOR32.SYS", StandardInput::kNotCaller, channel));
-    EXPECT_EQ(channel.socket, -1);
-    EXPECT_FALSE(channel.note.empty());
+    auto channel = chooseCallerChannel(facts, "DOOR32.SYS", StandardInput::kNotCaller);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->socket, -1);
+    EXPECT_FALSE(channel->note.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StandardIoHandles,
@@ -82,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Table, StandardIoHandles,
 
 TEST_F(Inherited, AHandleThatIsNoCallersSocketIsRefused) {
     for (int fd : {lonely, file, 999}) {
-        CallerChannel channel;
-        auto error = chooseCallerChannel(telnet(fd), "/node1/DOOR32.SYS", StandardInput::kNotCaller,
-                                         channel);
-        ASSERT_TRUE(error) << fd;
-        EXPECT_EQ(error->rfind("/node1/DOOR32.SYS:2: the comm handle " + std::to_string(fd), 0), 0u)
-            << *error;
-        EXPECT_EQ(error->find('\n'), std::string::npos);
+        auto channel =
+            chooseCallerChannel(telnet(fd), "/node1/DOOR32.SYS", StandardInput::kNotCaller);
+        ASSERT_FALSE(channel) << fd;
+        const std::string& error = channel.fault().text;
+        EXPECT_EQ(error.rfind("/node1/DOOR32.SYS:2: the comm handle " + std::to_string(fd), 0), 0u)
+            << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
 

@@ -86,17 +86,18 @@ void DoorSession::hostLog(const std::string& text) {
 
 void DoorSession::removeStaleHangupFile() {
     const std::string path = settings_.nodeFolder + "/" + kHangupFileName;
-    bool found = false;
-    if (int error = door::removeStaleHangupFile(settings_.nodeFolder, found); error != 0) {
-        hostLog("cannot remove " + path + ", left by an earlier session: " + std::strerror(error) +
+    auto removed = door::removeStaleHangupFile(settings_.nodeFolder);
+    if (!removed) {
+        hostLog("cannot remove " + path +
+                ", left by an earlier session: " + std::strerror(removed.fault().code) +
                 "; the package may hang this caller up at a quiet end");
-    } else if (found) {
+    } else if (*removed) {
         hostLog("removed " + path + ", left by an earlier session");
     }
 }
 
 Status DoorSession::claimLine() {
-    dialout::DialOutClaim claim = dialout::claimDialOutLine(
+    auto claim = dialout::claimDialOutLine(
         settings_.dialOut.devices, settings_.dialOut.waitSeconds,
         dialout::DialOutClaimParts{parts_.locks, parts_.clock,
                                    [this](const std::string& text) {
@@ -104,17 +105,17 @@ Status DoorSession::claimLine() {
                                                                  settings_.cp437Caller);
                                    },
                                    [this](const std::string& text) { hostLog(text); }});
-    if (!claim.held) {
+    if (!claim) {
         // What the caller was told: busy lines, or none that can be used.
-        tried_ = claim.busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
-        return Fault{claim.why};
+        tried_ = claim.fault().busy ? DoorOutcome::kLineBusy : DoorOutcome::kNotCalled;
+        return Fault{claim.fault().why};
     }
-    held_ = std::move(claim.held);
-    entry_ = claim.device;
-    device_ = dialout::deviceWithoutRate(claim.device);
+    held_ = std::move(claim->held);
+    entry_ = claim->device;
+    device_ = dialout::deviceWithoutRate(claim->device);
     // The dialer is told exactly the line this session holds.
     if (settings_.dialOut.fromSetting) {
-        setenv(fossilVariable(settings_.dialOut.port).c_str(), claim.device.c_str(), 1);
+        setenv(fossilVariable(settings_.dialOut.port).c_str(), claim->device.c_str(), 1);
     }
     return {};
 }
@@ -148,8 +149,8 @@ void DoorSession::moduleStarting(ringcheck::HostServices& host) {
     hostLog("asking for the number to call: " +
             askForNumber(host, settings_.host.numberPrompt.value, kept));
     // Kept at once, so the answer outlives a package that kills the door.
-    if (auto error = kept.store(host.currentUserRecordNo(), host.currentUser())) {
-        hostLog("cannot keep the number given: " + describeBoardError(*error));
+    if (auto status = kept.store(host.currentUserRecordNo(), host.currentUser()); !status) {
+        hostLog("cannot keep the number given: " + describeBoardError(status.fault()));
     }
 }
 
@@ -354,9 +355,9 @@ void DoorSession::sessionEnding(const ringcheck::UserRecord& caller, int /*exitS
         hostLog("the node has moved on to another caller: " + settings_.nodeFolder + "/" +
                 kHangupFileName + " is not created");
     } else if (dropped) {
-        if (int error = createHangupFile(settings_.nodeFolder); error != 0) {
+        if (auto created = createHangupFile(settings_.nodeFolder); !created) {
             hostLog("cannot create " + settings_.nodeFolder + "/" + kHangupFileName + ": " +
-                    std::strerror(error));
+                    std::strerror(created.fault().code));
         }
     }
     tellTelnetSide();

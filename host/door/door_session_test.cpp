@@ -46,7 +46,7 @@ class DoorSessionTest : public ::testing::Test {
         folder.write("DOOR.SYS", testing::joinDoorSys(testing::sampleDoorSysLines()));
         DoorSys file;
         DoorCaller caller;
-        EXPECT_FALSE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
+        EXPECT_TRUE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
         records = std::make_unique<DoorRecords>(folder.file("DOOR.SYS"), file, caller);
         settings.nodeFolder = folder.path();
         settings.programsLogPath = folder.file("programs.log");
@@ -88,7 +88,7 @@ class DoorSessionTest : public ::testing::Test {
     std::string doorSysLine(int number) {
         DoorSys file;
         DoorCaller caller;
-        EXPECT_FALSE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
+        EXPECT_TRUE(parseDoorSys(folder.read("DOOR.SYS"), "DOOR.SYS", file, caller));
         return file.lines[static_cast<size_t>(number - 1)].text;
     }
     bool hangupNow() {
@@ -131,7 +131,7 @@ class DoorHostTest : public DoorSessionTest {
                             store, log,    runner, probe, console};
             parts.events = &session();
             ringcheck::UserRecord caller;
-            EXPECT_FALSE(store.load(7, caller));
+            EXPECT_TRUE(store.load(7, caller));
             host_ = std::make_unique<BbsHost>(parts, info, caller);
         }
         return *host_;
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StopsAfterADial,
 TEST_F(DoorHostTest, WithKeptRecordsTheMarkAndTheNumberCalledGoToUsersIniNotDoorSys) {
     const std::string original = folder.read("DOOR.SYS");
     KeptRecords keptRecords(folder.file("users.ini"), records->caller(), kV | kW, false);
-    ASSERT_FALSE(keptRecords.open());
+    ASSERT_TRUE(keptRecords.open());
     kept = &keptRecords;
     withDialOut();
     host().currentUser().flags |= kW;

@@ -12,9 +12,9 @@ namespace {
 
 // DOOR32.SYS holds neither flags nor a telephone number: the door's own
 // record keeps both, and the number comes from it or from the caller.
-Status door32Keeping(const HostSettings& host, DoorStart& start) {
-    const std::string& path = start.records->path();
-    if (start.kept == nullptr) {
+Status door32Keeping(const HostSettings& host, const DoorDropFile& drop, DoorParts& parts) {
+    const std::string& path = drop.records->path();
+    if (parts.kept == nullptr) {
         return Fault{std::string("[") + kHostSettingsName + "] READBACK=yes cannot be used with " +
                          path +
                          ": DOOR32.SYS holds no flags to write back; set READBACK=moduser "
@@ -22,9 +22,9 @@ Status door32Keeping(const HostSettings& host, DoorStart& start) {
                          "door keeps its own record of each caller in users.ini",
                      kSettingsFileName, host.readBack.line};
     }
-    start.kept->takeNumberFromRecord();
-    if (!host.askNumber.value && start.kept->number().empty()) {
-        const DoorCaller& caller = start.records->caller();
+    parts.kept->takeNumberFromRecord();
+    if (!host.askNumber.value && parts.kept->number().empty()) {
+        const DoorCaller& caller = drop.records->caller();
         const std::string user = "[user " + std::to_string(caller.userNumber) + "]";
         return Fault{path + " holds no telephone number, and users.ini keeps none in " + user +
                      " for \"" + caller.name + "\": set ASKNUMBER=yes in [" + kHostSettingsName +
@@ -35,34 +35,38 @@ Status door32Keeping(const HostSettings& host, DoorStart& start) {
 
 }  // namespace
 
-Status loadDropFile(const std::string& given, DoorStart& start) {
-    DropFile dropFile;
-    if (auto error = loadDropFileFrom(given, dropFile)) {
-        return Fault{describeDropFileError(*error)};
+Result<DoorDropFile> loadDropFile(const std::string& given) {
+    auto loaded = loadDropFileFrom(given);
+    if (!loaded) {
+        return Fault{describeDropFileError(loaded.fault())};
     }
-    start.kind = dropFile.kind;
-    start.facts = std::move(dropFile.facts);
-    start.notes = std::move(dropFile.notes);
-    start.named = std::move(dropFile.named);
-    start.records = std::make_unique<DoorRecords>(dropFile.path, std::move(dropFile.file),
-                                                  std::move(dropFile.caller));
-    return {};
+    DropFile& dropFile = *loaded;
+    DoorDropFile drop;
+    drop.kind = dropFile.kind;
+    drop.facts = std::move(dropFile.facts);
+    drop.notes = std::move(dropFile.notes);
+    drop.named = std::move(dropFile.named);
+    drop.records = std::make_unique<DoorRecords>(dropFile.path, std::move(dropFile.file),
+                                                 std::move(dropFile.caller));
+    return drop;
 }
 
-RecordStore& callerRecords(const DoorStart& start) {
-    if (start.modUser) {
-        return *start.modUser;
+RecordStore& callerRecords(const DoorDropFile& drop, const DoorParts& parts) {
+    if (parts.modUser) {
+        return *parts.modUser;
     }
-    if (start.kept) {
-        return *start.kept;
+    if (parts.kept) {
+        return *parts.kept;
     }
-    return *start.records;
+    return *drop.records;
 }
 
-Status configureDoor(std::optional<long> port, std::optional<long> speed, const BoardConfig& board,
-                     DoorStart& start) {
+Result<DoorParts> configureDoor(std::optional<long> port, std::optional<long> speed,
+                                const BoardConfig& board, DoorDropFile& drop,
+                                std::function<void(const std::string&)> note) {
     const HostSettings& host = board.host;
-    DoorSettings door;
+    DoorParts parts;
+    DoorSettings& door = parts.settings;
     door.host = host;
     door.testFlags = board.zunk.testFlags;
     auto dialOut = dialout::chooseDialOutLine(port, speed, host,
@@ -73,31 +77,30 @@ Status configureDoor(std::optional<long> port, std::optional<long> speed, const 
     door.dialOut = *dialOut;
     if (host.keepsOwnRecords()) {
         auto kept = std::make_unique<KeptRecords>(
-            "users.ini", start.records->caller(), board.zunk.keptFlags().bits(),
+            "users.ini", drop.records->caller(), board.zunk.keptFlags().bits(),
             host.askNumber.value, board.zunk.attemptMark.bits());
-        if (auto error = kept->open()) {
-            return Fault{describeBoardError(*error) +
+        if (auto opened = kept->open(); !opened) {
+            return Fault{describeBoardError(opened.fault()) +
                          " (READBACK=no keeps the door's records of callers there)"};
         }
-        start.kept = std::move(kept);
+        parts.kept = std::move(kept);
     }
-    if (start.kind == DropFileKind::kDoor32Sys) {
-        if (Status kept = door32Keeping(host, start); !kept) {
-            return kept;
+    if (drop.kind == DropFileKind::kDoor32Sys) {
+        if (Status kept = door32Keeping(host, drop, parts); !kept) {
+            return kept.fault();
         }
     }
     if (host.readBack.value == ReadBack::kModUser) {
-        start.modUser = std::make_unique<ModUserRecords>(
-            *start.kept, start.named,
-            identityNow(start.records->path(), doorSysBytes(start.records->file())), start.note);
-        if (auto error = checkModUserWritable(start.named)) {
-            return Fault{describeBoardError(*error) +
+        parts.modUser = std::make_unique<ModUserRecords>(
+            *parts.kept, drop.named,
+            identityNow(drop.records->path(), doorSysBytes(drop.records->file())), std::move(note));
+        if (auto status = checkModUserWritable(drop.named); !status) {
+            return Fault{describeBoardError(status.fault()) +
                          " (READBACK=moduser gives the grant back to the package there)"};
         }
     }
-    door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), start.named);
-    start.settings = door;
-    return {};
+    door.nodeFolder = nodeFolder(std::getenv("SBBSNODE"), drop.named);
+    return parts;
 }
 
 }  // namespace bbshost::door

@@ -19,11 +19,9 @@
 
 namespace bbshost::door {
 
-struct DoorStart {
-    std::unique_ptr<DoorRecords> records;
-    // READBACK=no: the door's own record of the caller in users.ini.
-    std::unique_ptr<KeptRecords> kept;
-    DoorSettings settings;
+// The drop file as read: the door's first step.
+struct DoorDropFile {
+    std::unique_ptr<DoorRecords> records;  // never null
     // Which drop file was read (drop_file_choice.h), what DOOR32.SYS said
     // beyond the caller, and lines for bbs.log about the choice.
     DropFileKind kind = DropFileKind::kDoorSys;
@@ -32,20 +30,26 @@ struct DoorStart {
     // The drop file as the package named it (DropFile::named): MODUSER.DAT
     // and hangup.now go into its folder, never a link target's.
     std::string named;
-    // READBACK=moduser: the kept record and MODUSER.DAT beside the drop file.
+};
+
+// What the board makes of the door for that drop file.
+struct DoorParts {
+    DoorSettings settings;
+    // READBACK=no or moduser: the door's own record of the caller in users.ini.
+    std::unique_ptr<KeptRecords> kept;
+    // READBACK=moduser: MODUSER.DAT beside the drop file, over `kept`.
     std::unique_ptr<ModUserRecords> modUser;
-    // Where the session's notes for the sysop go (bbs.log).
-    std::function<void(const std::string&)> note = [](const std::string&) {};
 };
 
 // Where the session's record is read and written: the kept record with
 // READBACK=no, it and MODUSER.DAT with READBACK=moduser, else DOOR.SYS (see
 // leavesDropFileAsWritten).
-RecordStore& callerRecords(const DoorStart& start);
+RecordStore& callerRecords(const DoorDropFile& drop, const DoorParts& parts);
 
 // Reads and checks the drop file `given` (relative to the current folder:
-// call it before changing into the board folder).
-[[nodiscard]] Status loadDropFile(const std::string& given, DoorStart& start);
+// call it before changing into the board folder).  Fails with the one line
+// that names the file's fault.
+[[nodiscard]] Result<DoorDropFile> loadDropFile(const std::string& given);
 
 // The dial-out line (command line values when given, else the board's
 // [bbs-host] settings), the board's grant command and record keeping as
@@ -56,8 +60,11 @@ RecordStore& callerRecords(const DoorStart& start);
 // DOOR32.SYS holds no flags and no telephone number: it needs READBACK=no
 // or moduser, and ASKNUMBER=yes or a number in the caller's kept record.
 // The dial-out device is chosen only when the dialer is about to run
-// (dial_out_claim.h).
-[[nodiscard]] Status configureDoor(std::optional<long> port, std::optional<long> speed,
-                                   const BoardConfig& board, DoorStart& start);
+// (dial_out_claim.h).  `note` takes the session's notes for the sysop
+// (bbs.log).  Fails with the one line (and the setting's place) to refuse
+// on; nothing is written then.
+[[nodiscard]] Result<DoorParts> configureDoor(std::optional<long> port, std::optional<long> speed,
+                                              const BoardConfig& board, DoorDropFile& drop,
+                                              std::function<void(const std::string&)> note);
 
 }  // namespace bbshost::door

@@ -23,33 +23,31 @@ std::string nodeFolder(const char* environmentNode, const std::string& dropFileP
     return slash == 0 ? "/" : dropFilePath.substr(0, slash);
 }
 
-int createHangupFile(const std::string& folder) {
+FileStatus createHangupFile(const std::string& folder) {
     std::string path = folder + "/" + kHangupFileName;
     // O_NOFOLLOW: a link planted under that name cannot make the door
     // create or truncate a file elsewhere.
     // O_NONBLOCK: a FIFO of that name cannot stall the door's end.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return errno;
+        return FileError{errno};
     }
     close(fd);
-    return 0;
+    return {};
 }
 
-int removeStaleHangupFile(const std::string& folder, bool& found) {
-    found = false;
+Result<bool, FileError> removeStaleHangupFile(const std::string& folder) {
     std::string path = folder + "/" + kHangupFileName;
     // Looked for first: on a read-only folder unlink says EROFS even for a
     // name that is not there.
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT ? 0 : errno;
+        return errno == ENOENT ? Result<bool, FileError>(false) : FileError{errno};
     }
     if (unlink(path.c_str()) == 0) {
-        found = true;
-        return 0;
+        return true;
     }
-    return errno == ENOENT ? 0 : errno;
+    return errno == ENOENT ? Result<bool, FileError>(false) : FileError{errno};
 }
 
 }  // namespace bbshost::door

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host/files/file_io.h"
+
 namespace bbshost::door {
 
 inline constexpr const char* kHangupFileName = "hangup.now";
@@ -15,15 +17,15 @@ inline constexpr const char* kHangupFileName = "hangup.now";
 // own folder, never its target's).  `environmentNode` may be null.
 std::string nodeFolder(const char* environmentNode, const std::string& dropFilePath);
 
-// Creates an empty hangup.now in `folder` (an existing one is kept).  0, or
-// the errno value of the failure.
-int createHangupFile(const std::string& folder);
+// Creates an empty hangup.now in `folder` (an existing one is kept).  Fails
+// with the errno value.
+FileStatus createHangupFile(const std::string& folder);
 
 // Removes a hangup.now left in `folder` by an earlier session: not every
 // package removes it (WWIV and ENiGMA½ do not), and one left there would
 // hang up this caller at the door's first quiet end.  A link of that name
-// is removed, never followed.  0 with `found` set when there was one, 0
-// when there was none, or the errno value of the failure.
-int removeStaleHangupFile(const std::string& folder, bool& found);
+// is removed, never followed.  True when there was one, false when there
+// was none; fails with the errno value.
+Result<bool, FileError> removeStaleHangupFile(const std::string& folder);
 
 }  // namespace bbshost::door

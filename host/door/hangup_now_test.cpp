@@ -11,6 +11,12 @@
 namespace bbshost::door {
 namespace {
 
+// 0 for done, else the errno value: the values are what these tests pin.
+template <typename T>
+int codeOf(const Result<T, FileError>& result) {
+    return result ? 0 : result.fault().code;
+}
+
 TEST(HangupNow, TheNodeFolderIsTheBbssOwnOrElseTheDropFilesFolder) {
     EXPECT_EQ(nodeFolder("/sbbs/node3/", "/sbbs/xtrn/ringcheck/DOOR.SYS"), "/sbbs/node3");
     EXPECT_EQ(nodeFolder(nullptr, "/sbbs/node3/DOOR.SYS"), "/sbbs/node3");
@@ -28,26 +34,26 @@ TEST(HangupNow, TheNodeFolderOfALinkedDropFileIsTheLinksFolder) {
     board.write("shared/DOOR.SYS", testing::joinDoorSys(testing::sampleDoorSysLines()));
     ASSERT_EQ(symlink("../shared/DOOR.SYS", board.file("node1/DOOR.SYS").c_str()), 0);
     for (const std::string& given : {board.file("node1/DOOR.SYS"), board.file("node1") + "/"}) {
-        DoorStart start;
-        ASSERT_TRUE(loadDropFile(given, start)) << given;
-        EXPECT_EQ(nodeFolder(nullptr, start.named), board.file("node1")) << given;
-        EXPECT_EQ(start.records->path(), board.file("shared/DOOR.SYS")) << given;
+        auto drop = loadDropFile(given);
+        ASSERT_TRUE(drop) << given << ": " << drop.fault().text;
+        EXPECT_EQ(nodeFolder(nullptr, drop->named), board.file("node1")) << given;
+        EXPECT_EQ(drop->records->path(), board.file("shared/DOOR.SYS")) << given;
     }
 }
 
 TEST(HangupNow, CreatesAnEmptyFileAndKeepsOneThatIsThere) {
     test_support::TempDir folder;
-    ASSERT_EQ(createHangupFile(folder.path()), 0);
+    ASSERT_EQ(codeOf(createHangupFile(folder.path())), 0);
     EXPECT_EQ(folder.read("hangup.now"), "");
     folder.write("hangup.now", "x");
-    ASSERT_EQ(createHangupFile(folder.path()), 0);
+    ASSERT_EQ(codeOf(createHangupFile(folder.path())), 0);
     EXPECT_EQ(folder.read("hangup.now"), "x");
 }
 
 TEST(HangupNow, ALinkInItsPlaceIsNotFollowed) {
     test_support::TempDir folder;
     ASSERT_EQ(symlink(folder.file("elsewhere").c_str(), folder.file("hangup.now").c_str()), 0);
-    EXPECT_EQ(createHangupFile(folder.path()), ELOOP);
+    EXPECT_EQ(codeOf(createHangupFile(folder.path())), ELOOP);
     struct stat info {};
     EXPECT_NE(stat(folder.file("elsewhere").c_str(), &info), 0);
 }
@@ -55,35 +61,34 @@ TEST(HangupNow, ALinkInItsPlaceIsNotFollowed) {
 TEST(HangupNow, OneLeftByAnEarlierSessionIsRemoved) {
     test_support::TempDir folder;
     folder.write("hangup.now", "");
-    bool found = false;
-    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
-    EXPECT_TRUE(found);
+    auto found = removeStaleHangupFile(folder.path());
+    ASSERT_EQ(codeOf(found), 0);
+    EXPECT_TRUE(*found);
     struct stat info {};
     EXPECT_NE(lstat(folder.file("hangup.now").c_str(), &info), 0);
-    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
-    EXPECT_FALSE(found);
+    found = removeStaleHangupFile(folder.path());
+    ASSERT_EQ(codeOf(found), 0);
+    EXPECT_FALSE(*found);
 }
 
 TEST(HangupNow, AStaleLinkIsRemovedAndItsTargetKept) {
     test_support::TempDir folder;
     folder.write("keep", "x");
     ASSERT_EQ(symlink(folder.file("keep").c_str(), folder.file("hangup.now").c_str()), 0);
-    bool found = false;
-    ASSERT_EQ(removeStaleHangupFile(folder.path(), found), 0);
-    EXPECT_TRUE(found);
+    auto found = removeStaleHangupFile(folder.path());
+    ASSERT_EQ(codeOf(found), 0);
+    EXPECT_TRUE(*found);
     EXPECT_EQ(folder.read("keep"), "x");
 }
 
 TEST(HangupNow, OneThatCannotBeRemovedGivesTheReason) {
     test_support::TempDir folder;
     ASSERT_TRUE(folder.makeFolder("hangup.now"));
-    bool found = true;
-    EXPECT_EQ(removeStaleHangupFile(folder.path(), found), EISDIR);
-    EXPECT_FALSE(found);
+    EXPECT_EQ(codeOf(removeStaleHangupFile(folder.path())), EISDIR);
 }
 
 TEST(HangupNow, AMissingFolderGivesTheReason) {
-    EXPECT_EQ(createHangupFile("/nonexistent-node-folder"), ENOENT);
+    EXPECT_EQ(codeOf(createHangupFile("/nonexistent-node-folder")), ENOENT);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_P(NumberQuestion, TakesOnlyANumberAndKeepsAVerifiedOne) {
                                       "\ndata=" + (c.verifiedBefore ? c.keptBefore : "") + "\n");
     }
     KeptRecords kept(folder.file("users.ini"), caller, 0, true);
-    ASSERT_FALSE(kept.open());
+    ASSERT_TRUE(kept.open());
     ringcheck::testing::ScriptedHost host;
     host.answers.assign(c.answers.begin(), c.answers.end());
     const std::string logged = askForNumber(host, kDefaultNumberPrompt, kept);

@@ -28,31 +28,29 @@ const char* outcomeKey(DoorOutcome outcome) {
     return nullptr;
 }
 
-std::optional<std::string> findOutcomeText(std::string_view text, const char* key,
-                                           std::optional<std::string>& found) {
-    found.reset();
+Result<std::optional<std::string>> findOutcomeText(std::string_view text, const char* key) {
     std::vector<IniLine> lines;
-    if (auto error = splitIniLines(text, kOutcomeFileName, lines)) {
-        return describeBoardError(*error);
+    if (auto status = splitIniLines(text, kOutcomeFileName, lines); !status) {
+        return Fault{describeBoardError(status.fault())};
     }
     const std::string at = std::string(kOutcomeFileName) + ":";
     for (const IniLine& line : lines) {
         if (line.kind == IniLine::Kind::kSection) {
-            return at + std::to_string(line.number) +
-                   ": a [section] line, but this file holds KEY=text lines only";
+            return Fault{at + std::to_string(line.number) +
+                         ": a [section] line, but this file holds KEY=text lines only"};
         }
         if (line.kind != IniLine::Kind::kKeyValue || line.name != key) {
             continue;
         }
         if (line.value.size() > kOutcomeTextMaxChars) {
-            return at + std::to_string(line.number) + ": " + key + " has " +
-                   std::to_string(line.value.size()) + " characters; one line holds at most " +
-                   std::to_string(kOutcomeTextMaxChars);
+            return Fault{at + std::to_string(line.number) + ": " + key + " has " +
+                         std::to_string(line.value.size()) +
+                         " characters; one line holds at most " +
+                         std::to_string(kOutcomeTextMaxChars)};
         }
-        found = std::string(line.value);
-        return std::nullopt;
+        return std::optional<std::string>(std::string(line.value));
     }
-    return std::nullopt;
+    return std::optional<std::string>();
 }
 
 OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
@@ -63,30 +61,30 @@ OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
     }
     const std::string notTold = ": the telnet side is not told the outcome (" + std::string(key) +
                                 "); demo-board/outcome.txt has the shipped texts";
-    std::string text;
-    const int error = readWholeFile(
-        path, text, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
-    if (error == ENOENT) {
+    auto read =
+        readWholeFile(path, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
+    if (!read && read.fault().missing()) {
         told.problem = std::string(kOutcomeFileName) + " is not in the board folder" + notTold;
         return told;
     }
-    if (error != 0) {
+    if (!read) {
+        const int error = read.fault().code;
         const std::string why = error == kFileTooLarge     ? "is larger than 16 KiB"
                                 : error == kNotRegularFile ? "is no regular file"
                                                            : std::strerror(error);
         told.problem = std::string(kOutcomeFileName) + ": " + why + notTold;
         return told;
     }
-    std::optional<std::string> found;
-    if (auto fault = findOutcomeText(text, key, found)) {
-        told.problem = *fault + notTold;
+    auto found = findOutcomeText(*read, key);
+    if (!found) {
+        told.problem = found.fault().text + notTold;
         return told;
     }
-    if (!found) {
+    if (!*found) {
         told.problem = std::string(kOutcomeFileName) + " has no " + key + "=" + notTold;
         return told;
     }
-    told.line = *found;
+    told.line = **found;
     return told;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/base/result.h"
 #include "host/board/board_error.h"
 
 namespace bbshost::door {
@@ -38,11 +39,10 @@ enum class DoorOutcome {
 const char* outcomeKey(DoorOutcome outcome);
 
 // The text of `key` in the file's bytes `text` (the first line of that key);
-// nullopt when there is none.  A faulty line gives the one line for
+// nullopt when there is none.  A faulty line fails with the one line for
 // bbs.log instead (as settings.ini's would: no "=", a control character;
 // and a [section], or a text too long for one line).
-std::optional<std::string> findOutcomeText(std::string_view text, const char* key,
-                                           std::optional<std::string>& found);
+Result<std::optional<std::string>> findOutcomeText(std::string_view text, const char* key);
 
 struct OutcomeLine {
     std::string line;     // what to show, empty for nothing

@@ -36,8 +36,8 @@ TEST_P(PackageSamples, ReadAsThePackageMeantThem) {
     ASSERT_FALSE(bytes.empty()) << c.file;
     DoorSys file;
     DoorCaller caller;
-    auto error = parseDoorSys(bytes, c.file, file, caller);
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    auto result = parseDoorSys(bytes, c.file, file, caller);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
     EXPECT_EQ(caller.name, c.name);
     EXPECT_EQ(caller.voiceNumber, c.voice);
     EXPECT_EQ(caller.dataNumber, c.data);
@@ -107,7 +107,7 @@ TEST_P(DropFileEmulation, SaysWhetherTheCallerTakesPlainText) {
     const bool door32 = std::string(c.file).find("door32") != std::string::npos;
     auto error = door32 ? parseDoor32Sys(bytes, c.file, file, caller, facts)
                         : parseDoorSys(bytes, c.file, file, caller);
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    ASSERT_TRUE(error) << describeDropFileError(error.fault());
     EXPECT_EQ(caller.plainText, c.plainText);
 }
 

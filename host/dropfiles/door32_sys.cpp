@@ -69,11 +69,11 @@ bool writtenByWwiv(std::string_view software) {
 
 }  // namespace
 
-std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::string& fileName,
-                                            DoorSys& file, DoorCaller& caller, Door32Facts& facts) {
+DropFileStatus parseDoor32Sys(std::string_view bytes, const std::string& fileName, DoorSys& file,
+                              DoorCaller& caller, Door32Facts& facts) {
     DoorSys read;
-    if (auto error = splitDropFileLines(bytes, fileName, read)) {
-        return error;
+    if (auto status = splitDropFileLines(bytes, fileName, read); !status) {
+        return status;
     }
     if (read.lines.size() < static_cast<std::size_t>(kLines)) {
         std::string detail = "(it has ";
@@ -105,8 +105,9 @@ std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::s
     for (const Text& text : {Text{k32SoftwareLine, "the BBS software"},
                              Text{k32RealNameLine, "the caller's real name"},
                              Text{k32AliasLine, "the caller's alias"}}) {
-        if (auto error = checkTextField(lineText(text.line), fileName, text.line, text.subject)) {
-            return error;
+        if (auto status = checkTextField(lineText(text.line), fileName, text.line, text.subject);
+            !status) {
+            return status;
         }
     }
     found.software = lineText(k32SoftwareLine);
@@ -162,7 +163,7 @@ std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::s
     file = std::move(read);
     caller = std::move(taken);
     facts = std::move(found);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

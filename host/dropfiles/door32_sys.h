@@ -57,9 +57,9 @@ struct Door32Facts {
 // numbers, no flags) and `facts`.  A NUL byte, a missing line up to 11, a
 // control character or more than 79 characters in a name, a line that is no
 // number in its range, no name at all, or a comm type and handle that make
-// no sense together gives the error with the line; the outputs are then
+// no sense together fails with the error at its line; the outputs are then
 // left as they were.
-std::optional<DropFileError> parseDoor32Sys(std::string_view bytes, const std::string& fileName,
-                                            DoorSys& file, DoorCaller& caller, Door32Facts& facts);
+DropFileStatus parseDoor32Sys(std::string_view bytes, const std::string& fileName, DoorSys& file,
+                              DoorCaller& caller, Door32Facts& facts);
 
 }  // namespace bbshost::door

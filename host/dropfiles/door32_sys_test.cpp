@@ -63,18 +63,18 @@ TEST_P(Door32Table, ReadsRightOrNamesTheLine) {
     DoorCaller caller;
     caller.name = "untouched";
     Door32Facts facts;
-    auto error = parseDoor32Sys(c.bytes, "DOOR32.SYS", file, caller, facts);
+    auto result = parseDoor32Sys(c.bytes, "DOOR32.SYS", file, caller, facts);
     if (c.line != 0) {
-        ASSERT_TRUE(error) << "accepted";
-        EXPECT_EQ(error->line, c.line) << describeDropFileError(*error);
-        EXPECT_EQ(error->problem, c.problem) << describeDropFileError(*error);
+        ASSERT_FALSE(result) << "accepted";
+        EXPECT_EQ(result.fault().line, c.line) << describeDropFileError(result.fault());
+        EXPECT_EQ(result.fault().problem, c.problem) << describeDropFileError(result.fault());
         // One line for bbs.log, and nothing taken.
-        EXPECT_EQ(describeDropFileError(*error).find('\n'), std::string::npos);
+        EXPECT_EQ(describeDropFileError(result.fault()).find('\n'), std::string::npos);
         EXPECT_EQ(caller.name, "untouched");
         EXPECT_TRUE(file.lines.empty());
         return;
     }
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
     EXPECT_EQ(caller.name, c.name);
     EXPECT_EQ(caller.userNumber, 7);
     EXPECT_EQ(caller.level, 100);
@@ -181,8 +181,8 @@ TEST(Door32Samples, MysticsFileIsItsCallerOnStandardIo) {
     DoorSys file;
     DoorCaller caller;
     Door32Facts facts;
-    auto error = parseDoor32Sys(bytes, "door32.sys", file, caller, facts);
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    auto result = parseDoor32Sys(bytes, "door32.sys", file, caller, facts);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
     EXPECT_EQ(caller.name, "Test Caller");
     EXPECT_EQ(caller.userNumber, 1);
     EXPECT_EQ(caller.level, 20);

@@ -78,11 +78,11 @@ std::string doorSysBytes(const DoorSys& file) {
     return bytes;
 }
 
-std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
-                                          DoorSys& file, DoorCaller& caller) {
+DropFileStatus parseDoorSys(std::string_view bytes, const std::string& fileName, DoorSys& file,
+                            DoorCaller& caller) {
     DoorSys read;
-    if (auto error = splitDropFileLines(bytes, fileName, read)) {
-        return error;
+    if (auto status = splitDropFileLines(bytes, fileName, read); !status) {
+        return status;
     }
     if (read.lines.size() < static_cast<std::size_t>(kUserNumberLine)) {
         return DropFileError{fileName, static_cast<int>(read.lines.size()) + 1,
@@ -100,8 +100,8 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
     std::string* textTargets[] = {&taken.name, &taken.voiceNumber, &taken.dataNumber};
     for (std::size_t i = 0; i < std::size(kTexts); ++i) {
         const std::string& text = lineText(kTexts[i].line);
-        if (auto error = checkTextField(text, fileName, kTexts[i].line, kTexts[i].name)) {
-            return error;
+        if (auto status = checkTextField(text, fileName, kTexts[i].line, kTexts[i].name); !status) {
+            return status;
         }
         *textTargets[i] = text;
     }
@@ -130,7 +130,7 @@ std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::str
 
     file = std::move(read);
     caller = std::move(taken);
-    return std::nullopt;
+    return {};
 }
 
 std::string flagColumns(std::uint32_t flags) {

@@ -77,10 +77,10 @@ struct DoorCaller {
 // Reads `bytes` (the file named `fileName` in messages).  A NUL byte
 // anywhere, a missing line up to 26, a control character or more than 79
 // characters in the name or a number, or a numeric line that is no number
-// in its range gives the error with the line; `file` and `caller` are then
+// in its range fails with the error at its line; `file` and `caller` are then
 // left as they were.  Lines after 26 may be missing: they are kept as found.
-std::optional<DropFileError> parseDoorSys(std::string_view bytes, const std::string& fileName,
-                                          DoorSys& file, DoorCaller& caller);
+DropFileStatus parseDoorSys(std::string_view bytes, const std::string& fileName, DoorSys& file,
+                            DoorCaller& caller);
 
 // A voice or data number as the door takes it: a field that holds no digit
 // is no number (WWIV writes the caller's real name on line 13) and reads as

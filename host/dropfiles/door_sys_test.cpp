@@ -60,9 +60,9 @@ TEST_P(DropFileTable, ReadsRightOrNamesTheLine) {
     DoorSys file;
     DoorCaller caller;
     caller.name = "untouched";
-    auto error = parseDoorSys(c.bytes, "DOOR.SYS", file, caller);
+    auto result = parseDoorSys(c.bytes, "DOOR.SYS", file, caller);
     if (c.line == 0) {
-        ASSERT_FALSE(error) << describeDropFileError(*error);
+        ASSERT_TRUE(result) << describeDropFileError(result.fault());
         EXPECT_EQ(caller.name, c.name);
         EXPECT_EQ(caller.voiceNumber, c.voice);
         EXPECT_EQ(caller.level, c.level);
@@ -72,10 +72,10 @@ TEST_P(DropFileTable, ReadsRightOrNamesTheLine) {
         EXPECT_EQ(doorSysBytes(file), c.bytes);
         return;
     }
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->line, c.line);
-    EXPECT_EQ(error->problem, c.problem);
-    std::string message = describeDropFileError(*error);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().line, c.line);
+    EXPECT_EQ(result.fault().problem, c.problem);
+    std::string message = describeDropFileError(result.fault());
     EXPECT_EQ(message.rfind("DOOR.SYS:" + std::to_string(c.line) + ": ", 0), 0u) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     EXPECT_EQ(message.find(kSamplePassword), std::string::npos) << message;
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DropFile, ReadsEveryFieldTheDoorUses) {
     DoorSys file;
     DoorCaller caller;
-    ASSERT_FALSE(parseDoorSys(joinDoorSys(sampleDoorSysLines()), "DOOR.SYS", file, caller));
+    ASSERT_TRUE(parseDoorSys(joinDoorSys(sampleDoorSysLines()), "DOOR.SYS", file, caller));
     EXPECT_EQ(caller.name, "Jo Caller");
     EXPECT_EQ(caller.voiceNumber, "555-0101");
     EXPECT_EQ(caller.dataNumber, "555-0102");
@@ -202,29 +202,29 @@ TEST(DropFile, AFileLargerThanAnyDropFileIsRefusedAsAWhole) {
     DoorSys file;
     DoorCaller caller;
     std::string huge = joinDoorSys(withLine(11, std::string(kMaxDropFileBytes, 'x')));
-    auto error = parseDoorSys(huge, "DOOR.SYS", file, caller);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kTooLarge);
-    EXPECT_EQ(error->line, 0);
-    EXPECT_EQ(describeDropFileError(*error).rfind("DOOR.SYS: too large", 0), 0u);
+    auto result = parseDoorSys(huge, "DOOR.SYS", file, caller);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, DropFileProblem::kTooLarge);
+    EXPECT_EQ(result.fault().line, 0);
+    EXPECT_EQ(describeDropFileError(result.fault()).rfind("DOOR.SYS: too large", 0), 0u);
 }
 
 TEST(DropFile, MessagesNameTheFieldAndItsRange) {
     DoorSys file;
     DoorCaller caller;
-    auto error =
+    auto result =
         parseDoorSys(joinDoorSys(withLine(15, "sysop")), "/bbs/node3/DOOR.SYS", file, caller);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeDropFileError(*error),
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeDropFileError(result.fault()),
               "/bbs/node3/DOOR.SYS:15: the security level is not a whole number from 0 to 65535");
-    error = parseDoorSys(joinDoorSys(sampleDoorSysLines(19)), "door.sys", file, caller);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeDropFileError(*error),
+    result = parseDoorSys(joinDoorSys(sampleDoorSysLines(19)), "door.sys", file, caller);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeDropFileError(result.fault()),
               "door.sys:20: the file ends before this line (it has 19 lines; the door reads up to "
               "line 26, the user number)");
-    error = parseDoorSys(joinDoorSys(withLine(10, "Jo\x1b")), "door.sys", file, caller);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeDropFileError(*error),
+    result = parseDoorSys(joinDoorSys(withLine(10, "Jo\x1b")), "door.sys", file, caller);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeDropFileError(result.fault()),
               "door.sys:10: the caller's name holds a control character");
 }
 
@@ -240,8 +240,8 @@ struct Read {
 
 Read readOf(const std::string& bytes) {
     Read read;
-    auto error = parseDoorSys(bytes, "DOOR.SYS", read.file, read.caller);
-    EXPECT_FALSE(error) << describeDropFileError(*error);
+    auto result = parseDoorSys(bytes, "DOOR.SYS", read.file, read.caller);
+    EXPECT_TRUE(result) << describeDropFileError(result.fault());
     return read;
 }
 

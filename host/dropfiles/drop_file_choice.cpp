@@ -52,27 +52,26 @@ std::string absoluteName(const std::string& path) {
 }
 
 // Reads the file `given` names, as the kind its name says.
-std::optional<DropFileError> readNamed(const std::string& given, DropFile& dropFile) {
+Result<DropFile, DropFileError> readNamed(const std::string& given) {
     DropFile read;
     std::string bytes;
-    if (auto error = readDropFile(given, read.path, bytes)) {
-        return error;
+    if (auto status = readDropFile(given, read.path, bytes); !status) {
+        return status.fault();
     }
     read.named = absoluteName(given);
     // By the name the package wrote; the path found may be a link's target.
     read.kind = kindOfName(given);
-    std::optional<DropFileError> error =
+    DropFileStatus parsed =
         read.kind == DropFileKind::kDoor32Sys
             ? parseDoor32Sys(bytes, read.path, read.file, read.caller, read.facts)
             : parseDoorSys(bytes, read.path, read.file, read.caller);
-    if (error) {
-        return error;
+    if (!parsed) {
+        return parsed.fault();
     }
     if (read.facts.timeLeftNote) {
         read.notes.push_back(*read.facts.timeLeftNote);
     }
-    dropFile = std::move(read);
-    return std::nullopt;
+    return read;
 }
 
 // Names are compared without blanks around them and without letter case.
@@ -121,15 +120,15 @@ std::string whoIn(const DropFile& file) {
 // The one of `names` (each an exact name, in sorted order) that this caller's
 // session reads, by the rule above; `folder` is where they lie, for the
 // refusal.
-std::optional<DropFileError> chooseAmong(const std::string& folder,
-                                         const std::vector<std::string>& names,
-                                         DropFile& dropFile) {
+Result<DropFile, DropFileError> chooseAmong(const std::string& folder,
+                                            const std::vector<std::string>& names) {
     std::vector<DropFile> read;
     for (const std::string& name : names) {
-        DropFile file;
-        if (auto error = readNamed(name, file)) {
-            return error;  // none decides when one cannot be read
+        auto named = readNamed(name);
+        if (!named) {
+            return named.fault();  // none decides when one cannot be read
         }
+        DropFile file = std::move(named).value();
         const bool again = std::any_of(read.begin(), read.end(), [&](const DropFile& earlier) {
             return earlier.path == file.path;
         });
@@ -183,8 +182,7 @@ std::optional<DropFileError> chooseAmong(const std::string& folder,
         note += read.size() > 2 ? ", which name the same caller" : ", which names the same caller";
         chosen.notes.push_back(note);
     }
-    dropFile = std::move(chosen);
-    return std::nullopt;
+    return std::move(chosen);
 }
 
 // A named file with the other kind of drop file beside it, newer and
@@ -194,7 +192,7 @@ std::optional<DropFileError> chooseAmong(const std::string& folder,
 // The newer file decides; a newer one that cannot be read leaves no way to
 // tell, so that refuses too.  An older file beside, or a newer one that
 // names the same caller, changes nothing but a note.
-std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
+DropFileStatus refuseOlderThanOtherCaller(DropFile& named) {
     // Beside the file as the package named it, not a link's target.
     const std::string& where = named.named.empty() ? named.path : named.named;
     const std::size_t slash = where.rfind('/');
@@ -202,25 +200,25 @@ std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
     const char* otherName = named.kind == DropFileKind::kDoorSys ? kDrop32FileName : kDropFileName;
     const std::vector<std::string> others = namesIgnoringCase(folderEntries(folder), otherName);
     if (others.size() != 1) {
-        return std::nullopt;  // none, or several: no one file stands beside it
+        return {};  // none, or several: no one file stands beside it
     }
     const std::string otherPath = folder + others.front();
     if (modifiedAt(otherPath) <= modifiedAt(named.path)) {
-        return std::nullopt;
+        return {};
     }
-    DropFile other;
-    if (auto error = readNamed(otherPath, other)) {
+    auto read = readNamed(otherPath);
+    if (!read) {
         std::string why = "(";
         why += named.path;
         why += " is older than ";
         why += otherPath;
         why += ", which cannot be read: ";
-        why += describeDropFileError(*error);
+        why += describeDropFileError(read.fault());
         why += "): the door cannot tell whether the named file is this caller's";
         return DropFileError{folder, 0, DropFileProblem::kTwoCallers, "", why};
     }
-    const bool same =
-        sameCaller(named, other);
+    const DropFile& other = *read;
+    const bool same = sameCaller(named, other);
     if (!same) {
         std::string both = "(";
         both += whoIn(named);
@@ -235,12 +233,12 @@ std::optional<DropFileError> refuseOlderThanOtherCaller(DropFile& named) {
     note += otherPath;
     note += " beside it names the same caller";
     named.notes.push_back(note);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile) {
+Result<DropFile, DropFileError> loadDropFileFrom(const std::string& given) {
     std::string folder;
     std::vector<std::string> names;
     if (isFolder(given)) {
@@ -258,24 +256,20 @@ std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile
             names.push_back(folder + name);
         }
     }
-    DropFile chosen;
-    if (names.size() < 2) {
-        // One, or none (the reader names what was looked for), or a folder
-        // that cannot be listed: the reader's own rule.
-        if (auto error = readNamed(names.empty() ? given : names.front(), chosen)) {
-            return error;
-        }
-    } else if (auto error = chooseAmong(folder.empty() ? "./" : folder, names, chosen)) {
-        return error;
+    // One, or none (the reader names what was looked for), or a folder
+    // that cannot be listed: the reader's own rule.
+    auto chosen = names.size() < 2 ? readNamed(names.empty() ? given : names.front())
+                                   : chooseAmong(folder.empty() ? "./" : folder, names);
+    if (!chosen) {
+        return chosen;
     }
     // A named file is also held against the other kind beside it.
     if (!isFolder(given)) {
-        if (auto error = refuseOlderThanOtherCaller(chosen)) {
-            return error;
+        if (DropFileStatus beside = refuseOlderThanOtherCaller(*chosen); !beside) {
+            return beside.fault();
         }
     }
-    dropFile = std::move(chosen);
-    return std::nullopt;
+    return chosen;
 }
 
 }  // namespace bbshost::door

@@ -52,9 +52,9 @@ struct DropFile {
 };
 
 // Finds, reads and checks the drop file `given` names (see above); a
-// relative `given` is taken from the current folder.  On error `dropFile`
-// is untouched and nothing is written; kTwoCallers names every file read
-// and the caller each names, in one line.
-std::optional<DropFileError> loadDropFileFrom(const std::string& given, DropFile& dropFile);
+// relative `given` is taken from the current folder.  Fails with the first
+// fault found, nothing written; kTwoCallers names every file read and the
+// caller each names, in one line.
+Result<DropFile, DropFileError> loadDropFileFrom(const std::string& given);
 
 }  // namespace bbshost::door

@@ -81,17 +81,14 @@ TEST_P(DropFileChoice, TakesTheCallersFileOrRefuses) {
         folder.write(c.door32Name, c.door32Text);
         setModified(folder.file(c.door32Name), c.door32Time);
     }
-    DropFile dropFile;
-    dropFile.path = "untouched";
     const std::string given = c.given.empty() ? folder.path() + "/" : folder.file(c.given);
-    auto error = loadDropFileFrom(given, dropFile);
+    auto result = loadDropFileFrom(given);
     if (!c.kind) {
-        ASSERT_TRUE(error) << "took " << dropFile.path;
-        EXPECT_EQ(error->problem, c.problem) << describeDropFileError(*error);
-        EXPECT_EQ(dropFile.path, "untouched");
+        ASSERT_FALSE(result) << "took " << result->path;
+        EXPECT_EQ(result.fault().problem, c.problem) << describeDropFileError(result.fault());
         if (c.problem == DropFileProblem::kTwoCallers) {
             // One line that names both files, for bbs.log.
-            const std::string line = describeDropFileError(*error);
+            const std::string line = describeDropFileError(result.fault());
             EXPECT_NE(line.find(folder.file(c.doorSysName)), std::string::npos) << line;
             EXPECT_NE(line.find(folder.file(c.door32Name)), std::string::npos) << line;
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
@@ -99,7 +96,8 @@ TEST_P(DropFileChoice, TakesTheCallersFileOrRefuses) {
         }
         return;
     }
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
+    const DropFile& dropFile = *result;
     EXPECT_EQ(dropFile.kind, *c.kind);
     EXPECT_EQ(dropFile.path,
               folder.file(*c.kind == DropFileKind::kDoor32Sys ? c.door32Name : c.doorSysName));
@@ -234,17 +232,15 @@ TEST_P(DropFilesInOtherCases, TakeTheCallersNewestOrRefuse) {
         folder.write(file.name, file.text);
         setModified(folder.file(file.name), file.time);
     }
-    DropFile dropFile;
-    dropFile.path = "untouched";
     const std::string given = c.given.empty() ? folder.path() + "/" : folder.file(c.given);
-    auto error = loadDropFileFrom(given, dropFile);
+    auto loaded = loadDropFileFrom(given);
     if (c.taken.empty()) {
-        ASSERT_TRUE(error) << "took " << dropFile.path;
-        EXPECT_EQ(error->problem, c.problem) << describeDropFileError(*error);
-        EXPECT_EQ(dropFile.path, "untouched");
+        ASSERT_FALSE(loaded) << "took " << loaded->path;
+        const DropFileError& error = loaded.fault();
+        EXPECT_EQ(error.problem, c.problem) << describeDropFileError(error);
         // One line for bbs.log naming every file and its caller, never the
         // password.
-        const std::string line = describeDropFileError(*error);
+        const std::string line = describeDropFileError(error);
         for (const FolderFile& file : c.files) {
             EXPECT_NE(line.find(folder.file(file.name)), std::string::npos) << line;
         }
@@ -253,7 +249,8 @@ TEST_P(DropFilesInOtherCases, TakeTheCallersNewestOrRefuse) {
         EXPECT_EQ(line.find(testing::kSamplePassword), std::string::npos) << line;
         return;
     }
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    ASSERT_TRUE(loaded) << describeDropFileError(loaded.fault());
+    const DropFile& dropFile = *loaded;
     EXPECT_EQ(dropFile.path, folder.file(c.taken));
     EXPECT_EQ(dropFile.named, folder.file(c.taken));
     EXPECT_EQ(dropFile.caller.userNumber, 7);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host/base/result.h"
+
 namespace bbshost::door {
 
 enum class DropFileProblem {
@@ -34,6 +36,9 @@ struct DropFileError {
     std::string subject;  // what the line should hold: "the security level"; never its bytes
     std::string detail;   // after the problem: "from 0 to 65535", "(Permission denied)"
 };
+
+// Done, or why the drop file cannot be used.
+using DropFileStatus = Result<void, DropFileError>;
 
 // A line that does not hold what the reader expected there.  Only what was
 // expected is named, never the line's bytes: in a file shifted by a line

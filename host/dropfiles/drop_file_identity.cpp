@@ -22,29 +22,30 @@ DropFileIdentity identityNow(const std::string& path, std::string bytes) {
     return identity;
 }
 
-std::optional<std::string> whatDiffers(const std::string& path, const DropFileIdentity& identity) {
+Status stillTheFileRead(const std::string& path, const DropFileIdentity& identity) {
     if (!identity.known) {
-        return std::string("it could not be looked at after it was read or written");
+        return Fault{std::string("it could not be looked at after it was read or written")};
     }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        return std::string("it is gone (") + std::strerror(errno) + ")";
+        return Fault{std::string("it is gone (") + std::strerror(errno) + ")"};
     }
     if (info.st_dev != identity.device || info.st_ino != identity.inode) {
-        return std::string("another file stands at its path");
+        return Fault{std::string("another file stands at its path")};
     }
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) != identity.bytes.size()) {
-        return "its size changed from " + std::to_string(identity.bytes.size()) + " to " +
-               std::to_string(info.st_size) + " bytes";
+        return Fault{"its size changed from " + std::to_string(identity.bytes.size()) + " to " +
+                     std::to_string(info.st_size) + " bytes"};
     }
-    bool same = false;
-    if (int error = fileHolds(path, identity.bytes, same); error != 0) {
-        return std::string("it cannot be read again (") + std::strerror(error) + ")";
-    }
+    auto same = fileHolds(path, identity.bytes);
     if (!same) {
-        return std::string("its content changed");
+        return Fault{std::string("it cannot be read again (") + std::strerror(same.fault().code) +
+                     ")"};
     }
-    return std::nullopt;
+    if (!*same) {
+        return Fault{std::string("its content changed")};
+    }
+    return {};
 }
 
 }  // namespace bbshost::door

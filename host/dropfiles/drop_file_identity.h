@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "host/base/result.h"
+
 namespace bbshost::door {
 
 struct DropFileIdentity {
@@ -24,8 +26,8 @@ struct DropFileIdentity {
 // it or written to it).
 DropFileIdentity identityNow(const std::string& path, std::string bytes);
 
-// nullopt when the file at `path` is still `identity`; else what differs,
+// Whether the file at `path` is still `identity`: fails with what differs,
 // for the log ("another file stands at its path", "its size changed", ...).
-std::optional<std::string> whatDiffers(const std::string& path, const DropFileIdentity& identity);
+[[nodiscard]] Status stillTheFileRead(const std::string& path, const DropFileIdentity& identity);
 
 }  // namespace bbshost::door

@@ -28,12 +28,12 @@ TEST_P(DropFileMeanwhile, IsToldApart) {
     folder.write("DOOR.SYS", kRead);
     const DropFileIdentity identity = identityNow(folder.file("DOOR.SYS"), kRead);
     GetParam().change(folder);
-    auto differs = whatDiffers(folder.file("DOOR.SYS"), identity);
+    Status same = stillTheFileRead(folder.file("DOOR.SYS"), identity);
     if (GetParam().differs == nullptr) {
-        EXPECT_FALSE(differs) << *differs;
+        EXPECT_TRUE(same) << same.fault().text;
     } else {
-        ASSERT_TRUE(differs);
-        EXPECT_EQ(differs->rfind(GetParam().differs, 0), 0u) << *differs;
+        ASSERT_FALSE(same);
+        EXPECT_EQ(same.fault().text.rfind(GetParam().differs, 0), 0u) << same.fault().text;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(DropFileIdentity, AFileThatCouldNotBeLookedAtIsNeverTakenForTheSame) {
     test_support::TempDir folder;
     const DropFileIdentity identity = identityNow(folder.file("DOOR.SYS"), kRead);
     folder.write("DOOR.SYS", kRead);
-    EXPECT_TRUE(whatDiffers(folder.file("DOOR.SYS"), identity));
+    EXPECT_FALSE(stillTheFileRead(folder.file("DOOR.SYS"), identity));
 }
 
 }  // namespace

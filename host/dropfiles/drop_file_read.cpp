@@ -24,8 +24,7 @@ DropFileError errorOf(const std::string& file, DropFileProblem problem, int erro
 
 }  // namespace
 
-std::optional<DropFileError> readDropFile(const std::string& given, std::string& found,
-                                          std::string& bytes) {
+DropFileStatus readDropFile(const std::string& given, std::string& found, std::string& bytes) {
     std::string path = given;
     struct stat info {};
     if (::stat(given.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -34,8 +33,9 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
     }
     const std::string named = path;
     const ReadLimits limits{kMaxDropFileBytes, true};
-    std::string text;
-    int error = readWholeFile(path, text, limits);
+    auto text = readWholeFile(path, limits);
+    const auto codeOf = [](const auto& read) { return read ? 0 : read.fault().code; };
+    int error = codeOf(text);
     if (error == ENOENT) {
         size_t slash = named.rfind('/');
         std::string folder = slash == std::string::npos ? "." : named.substr(0, slash + 1);
@@ -48,7 +48,8 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
             return errorOf(named, DropFileProblem::kAmbiguousName);
         }
         path = (slash == std::string::npos ? "" : folder) + matches[0];
-        error = readWholeFile(path, text, limits);
+        text = readWholeFile(path, limits);
+        error = codeOf(text);
     }
     if (error == kNotRegularFile) {
         return errorOf(path, DropFileProblem::kNotRegularFile);
@@ -65,12 +66,12 @@ std::optional<DropFileError> readDropFile(const std::string& given, std::string&
         return errorOf(path, DropFileProblem::kCannotRead, errno);
     }
     found = resolved;
-    bytes = std::move(text);
-    return std::nullopt;
+    bytes = std::move(text).value();
+    return {};
 }
 
-std::optional<DropFileError> splitDropFileLines(std::string_view bytes, const std::string& fileName,
-                                                DoorSys& file) {
+DropFileStatus splitDropFileLines(std::string_view bytes, const std::string& fileName,
+                                  DoorSys& file) {
     if (bytes.size() > kMaxDropFileBytes) {
         std::string detail = "(";
         detail += std::to_string(bytes.size());
@@ -103,7 +104,7 @@ std::optional<DropFileError> splitDropFileLines(std::string_view bytes, const st
         read.lines.push_back(std::move(line));
     }
     file = std::move(read);
-    return std::nullopt;
+    return {};
 }
 
 std::string quotedField(std::string_view text) {
@@ -117,8 +118,8 @@ std::string quotedField(std::string_view text) {
     return out;
 }
 
-std::optional<DropFileError> checkTextField(std::string_view text, const std::string& fileName,
-                                            int line, const char* subject) {
+DropFileStatus checkTextField(std::string_view text, const std::string& fileName, int line,
+                              const char* subject) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
@@ -131,7 +132,7 @@ std::optional<DropFileError> checkTextField(std::string_view text, const std::st
         detail += " characters)";
         return DropFileError{fileName, line, DropFileProblem::kTooLong, subject, detail};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

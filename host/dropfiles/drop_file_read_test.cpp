@@ -17,8 +17,8 @@ TEST(DropFileRead, FindsTheNameInAnyLetterCase) {
     folder.write("door.sys", "lower");
     std::string found;
     std::string bytes;
-    auto error = readDropFile(folder.file("DOOR.SYS"), found, bytes);
-    ASSERT_FALSE(error) << describeDropFileError(*error);
+    auto result = readDropFile(folder.file("DOOR.SYS"), found, bytes);
+    ASSERT_TRUE(result) << describeDropFileError(result.fault());
     EXPECT_EQ(found, folder.file("door.sys"));
     EXPECT_EQ(bytes, "lower");
 }
@@ -29,7 +29,7 @@ TEST(DropFileRead, TheExactNameWinsOverOtherCases) {
     folder.write("DOOR.SYS", "upper");
     std::string found;
     std::string bytes;
-    ASSERT_FALSE(readDropFile(folder.file("DOOR.SYS"), found, bytes));
+    ASSERT_TRUE(readDropFile(folder.file("DOOR.SYS"), found, bytes));
     EXPECT_EQ(bytes, "upper");
 }
 
@@ -39,9 +39,9 @@ TEST(DropFileRead, TwoFilesInOtherCasesAreNotGuessedBetween) {
     folder.write("DOOR.SYS", "upper");
     std::string found = "untouched";
     std::string bytes;
-    auto error = readDropFile(folder.file("Door.Sys"), found, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kAmbiguousName);
+    auto result = readDropFile(folder.file("Door.Sys"), found, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, DropFileProblem::kAmbiguousName);
     EXPECT_EQ(found, "untouched");
 }
 
@@ -52,8 +52,8 @@ TEST(DropFileRead, ANodeFolderMeansTheDropFileInItInAnyLetterCase) {
     for (const std::string& given : {folder.path() + "/", folder.path()}) {
         std::string found;
         std::string bytes;
-        auto error = readDropFile(given, found, bytes);
-        ASSERT_FALSE(error) << describeDropFileError(*error);
+        auto result = readDropFile(given, found, bytes);
+        ASSERT_TRUE(result) << describeDropFileError(result.fault());
         EXPECT_EQ(found, folder.file("door.sys")) << given;
         EXPECT_EQ(bytes, "lower");
     }
@@ -64,9 +64,9 @@ TEST(DropFileRead, ANodeFolderWithoutADropFileNamesTheFileLookedFor) {
     folder.write("XTRN.DAT", "not the drop file");
     std::string found;
     std::string bytes;
-    auto error = readDropFile(folder.path() + "/", found, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeDropFileError(*error),
+    auto result = readDropFile(folder.path() + "/", found, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeDropFileError(result.fault()),
               folder.file("DOOR.SYS") + ": no such file, in any letter case");
 }
 
@@ -74,9 +74,9 @@ TEST(DropFileRead, AMissingFileIsNamed) {
     TempDir folder;
     std::string found;
     std::string bytes;
-    auto error = readDropFile(folder.file("DOOR.SYS"), found, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeDropFileError(*error),
+    auto result = readDropFile(folder.file("DOOR.SYS"), found, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeDropFileError(result.fault()),
               folder.file("DOOR.SYS") + ": no such file, in any letter case");
 }
 
@@ -85,9 +85,9 @@ TEST(DropFileRead, AFifoIsRefusedWithoutWaitingForAWriter) {
     ASSERT_EQ(mkfifo(folder.file("DOOR.SYS").c_str(), 0600), 0);
     std::string found;
     std::string bytes;
-    auto error = readDropFile(folder.file("DOOR.SYS"), found, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kNotRegularFile);
+    auto result = readDropFile(folder.file("DOOR.SYS"), found, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, DropFileProblem::kNotRegularFile);
 }
 
 TEST(DropFileRead, ALinkIsFollowedSoTheWriteBackReplacesItsTarget) {
@@ -96,7 +96,7 @@ TEST(DropFileRead, ALinkIsFollowedSoTheWriteBackReplacesItsTarget) {
     ASSERT_EQ(symlink("real.sys", folder.file("DOOR.SYS").c_str()), 0);
     std::string found;
     std::string bytes;
-    ASSERT_FALSE(readDropFile(folder.file("DOOR.SYS"), found, bytes));
+    ASSERT_TRUE(readDropFile(folder.file("DOOR.SYS"), found, bytes));
     EXPECT_EQ(found, folder.file("real.sys"));
 }
 
@@ -105,9 +105,9 @@ TEST(DropFileRead, AFileLargerThanAnyDropFileIsNotReadToTheEnd) {
     folder.write("DOOR.SYS", std::string(kMaxDropFileBytes + 1, 'x'));
     std::string found;
     std::string bytes;
-    auto error = readDropFile(folder.file("DOOR.SYS"), found, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, DropFileProblem::kTooLarge);
+    auto result = readDropFile(folder.file("DOOR.SYS"), found, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, DropFileProblem::kTooLarge);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "host/process/termination_signals.h"
 
@@ -98,7 +99,12 @@ std::string fileErrorText(int error, std::size_t maxBytes) {
     return std::strerror(error);
 }
 
-int readWholeFile(const std::string& path, std::string& text, const ReadLimits& limits) {
+bool FileError::missing() const {
+    return code == ENOENT;
+}
+
+Result<std::string, FileError> readWholeFile(const std::string& path, const ReadLimits& limits) {
+    const auto fail = [&](int code) { return FileError{code, limits.maxBytes}; };
     int fd = -1;
     struct stat info {};
     bool known = false;
@@ -106,19 +112,19 @@ int readWholeFile(const std::string& path, std::string& text, const ReadLimits& 
         int error = 0;
         fd = openRegular(path, O_RDONLY, error);
         if (fd < 0) {
-            return error;
+            return fail(error);
         }
     } else {
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            return errno;
+            return fail(errno);
         }
     }
     known = fstat(fd, &info) == 0;
     // Refused before a byte is read: a sparse file of terabytes is no wait.
     if (known && info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
         close(fd);
-        return kFileTooLarge;
+        return fail(kFileTooLarge);
     }
     std::string result;
     if (known && info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= limits.maxBytes) {
@@ -135,31 +141,29 @@ int readWholeFile(const std::string& path, std::string& text, const ReadLimits& 
     });
     close(fd);
     if (error != 0) {
-        return error;
+        return fail(error);
     }
     if (tooLarge) {
-        return kFileTooLarge;
+        return fail(kFileTooLarge);
     }
-    text = std::move(result);
-    return 0;
+    return result;
 }
 
-int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
-    same = false;
+Result<bool, FileError> fileHolds(const std::string& path, std::string_view bytes) {
     int error = 0;
     int fd = openRegular(path, O_RDONLY, error);
     if (fd < 0) {
-        return error;
+        return FileError{error};
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         int error = errno;
         close(fd);
-        return error;
+        return FileError{error};
     }
     if (static_cast<std::size_t>(info.st_size) != bytes.size()) {
         close(fd);
-        return 0;
+        return false;
     }
     std::size_t at = 0;
     bool differs = false;
@@ -174,17 +178,16 @@ int fileHolds(const std::string& path, std::string_view bytes, bool& same) {
     });
     close(fd);
     if (error != 0) {
-        return error;
+        return FileError{error};
     }
-    same = !differs && at == bytes.size();
-    return 0;
+    return !differs && at == bytes.size();
 }
 
-int writeFileAtomically(const std::string& path, const std::string& text) {
+FileStatus writeFileAtomically(const std::string& path, const std::string& text) {
     std::string temp = path + ".XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        return FileError{errno};
     }
     int error = writeAll(fd, text.data(), text.size());
     // Keep the sysop's permissions on the file; a new file gets 0644.
@@ -204,7 +207,7 @@ int writeFileAtomically(const std::string& path, const std::string& text) {
     }
     if (error != 0) {
         unlink(temp.c_str());
-        return error;
+        return FileError{error};
     }
     // The rename itself reaches the disk only with its folder.
     int dir = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -212,47 +215,61 @@ int writeFileAtomically(const std::string& path, const std::string& text) {
         fsync(dir);
         close(dir);
     }
-    return 0;
+    return {};
 }
 
-int appendToFile(const std::string& path, const std::string& text) {
+FileStatus appendToFile(const std::string& path, const std::string& text) {
     int error = 0;
     int fd = openRegular(path, O_WRONLY | O_CREAT | O_APPEND, error);
     if (fd < 0) {
-        return error;
+        return FileError{error};
     }
     error = writeAll(fd, text.data(), text.size());
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
-    return error;
+    if (error != 0) {
+        return FileError{error};
+    }
+    return {};
 }
 
-FileLock::FileLock(const std::string& lockPath) {
-    fd_ = openRegular(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, error_);
-    if (fd_ < 0) {
-        return;
+Result<FileLock, FileError> FileLock::take(const std::string& lockPath) {
+    int error = 0;
+    int fd = openRegular(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, error);
+    if (fd < 0) {
+        return FileError{error};
     }
     // A termination signal ends the wait, also one that came before it:
     // the session ends rather than wait on for another session's lock.
     for (;;) {
-        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            return;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return FileLock(fd);
         }
-        int error = errno;
+        error = errno;
         if (error == EWOULDBLOCK) {
-            error = pendingTerminationSignal() != 0 ? EINTR : flock(fd_, LOCK_EX) == 0 ? 0 : errno;
+            error = pendingTerminationSignal() != 0 ? EINTR : flock(fd, LOCK_EX) == 0 ? 0 : errno;
             if (error == 0) {
-                return;
+                return FileLock(fd);
             }
         }
         if (error != EINTR || pendingTerminationSignal() != 0) {
-            error_ = error;
-            close(fd_);
-            fd_ = -1;
-            return;
+            close(fd);
+            return FileError{error};
         }
     }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }
 
 FileLock::~FileLock() {

@@ -24,6 +24,12 @@ namespace {
 
 using test_support::TempDir;
 
+// 0 for done, else the fault's code: the codes are what these tests pin.
+template <typename T>
+int codeOf(const Result<T, FileError>& result) {
+    return result ? 0 : result.fault().code;
+}
+
 struct ReadCase {
     const char* what;
     std::string content;
@@ -33,13 +39,15 @@ struct ReadCase {
 
 class ReadWholeFileTest : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadWholeFileTest, ReadsWithinItsLimitsOrLeavesTheTextAlone) {
+TEST_P(ReadWholeFileTest, ReadsWithinItsLimitsOrRefuses) {
     const ReadCase& c = GetParam();
     TempDir dir;
     dir.write("f", c.content);
-    std::string text = "before";
-    EXPECT_EQ(readWholeFile(dir.file("f"), text, c.limits), c.error) << c.what;
-    EXPECT_EQ(text, c.error == 0 ? c.content : "before") << c.what;
+    auto text = readWholeFile(dir.file("f"), c.limits);
+    EXPECT_EQ(codeOf(text), c.error) << c.what;
+    if (text) {
+        EXPECT_EQ(*text, c.content) << c.what;
+    }
 }
 
 const std::string kBig(200000, 'x');  // several pieces of the read loop
@@ -76,16 +84,11 @@ TEST_P(OddFiles, AreRefusedAtOnceByEveryReadAndWrite) {
     TempDir dir;
     const std::string path = dir.file("f");
     GetParam().make(dir, path);
-    std::string text = "before";
-    EXPECT_EQ(readWholeFile(path, text, ReadLimits{kMaxSettingsBytes}), GetParam().error);
-    EXPECT_EQ(text, "before");
-    bool same = true;
-    EXPECT_EQ(fileHolds(path, "x", same), GetParam().error);
-    EXPECT_FALSE(same);
+    EXPECT_EQ(codeOf(readWholeFile(path, ReadLimits{kMaxSettingsBytes})), GetParam().error);
+    EXPECT_EQ(codeOf(fileHolds(path, "x")), GetParam().error);
     if (GetParam().error == kNotRegularFile) {
-        EXPECT_EQ(appendToFile(path, "line\n"), kNotRegularFile);
-        FileLock lock(path);
-        EXPECT_NE(lock.errorCode(), 0);
+        EXPECT_EQ(codeOf(appendToFile(path, "line\n")), kNotRegularFile);
+        EXPECT_NE(codeOf(FileLock::take(path)), 0);
     }
 }
 
@@ -124,15 +127,17 @@ TEST(ReadWholeFile, AHugeSparseFileIsRefusedBeforeAByteIsRead) {
     TempDir dir;
     dir.write("f", "");
     ASSERT_EQ(truncate(dir.file("f").c_str(), 1LL << 40), 0);
-    std::string text;
-    EXPECT_EQ(readWholeFile(dir.file("f"), text, ReadLimits{kMaxUsersBytes}), kFileTooLarge);
+    auto text = readWholeFile(dir.file("f"), ReadLimits{kMaxUsersBytes});
+    EXPECT_EQ(codeOf(text), kFileTooLarge);
+    // The fault names the cap of the read it refused.
+    EXPECT_EQ(text.fault().text(), "larger than 1073741824 bytes");
 }
 
 TEST(AppendToFile, ALinkToARegularFileIsFollowed) {
     TempDir dir;
     dir.write("real.log", "one\n");
     ASSERT_EQ(symlink(dir.file("real.log").c_str(), dir.file("bbs.log").c_str()), 0);
-    ASSERT_EQ(appendToFile(dir.file("bbs.log"), "two\n"), 0);
+    ASSERT_EQ(codeOf(appendToFile(dir.file("bbs.log"), "two\n")), 0);
     EXPECT_EQ(dir.read("real.log"), "one\ntwo\n");
 }
 
@@ -144,24 +149,27 @@ TEST(FileErrorText, NamesWhatIsWrongWithTheFile) {
 
 TEST(ReadWholeFile, AMissingFileIsEnoent) {
     TempDir dir;
-    std::string text;
-    EXPECT_EQ(readWholeFile(dir.file("none"), text), ENOENT);
+    auto text = readWholeFile(dir.file("none"));
+    EXPECT_EQ(codeOf(text), ENOENT);
+    EXPECT_TRUE(!text && text.fault().missing());
 }
 
 TEST(FileHolds, TellsTheSameBytesFromADifferenceAnywhere) {
     TempDir dir;
     std::string same = kBig;
     dir.write("f", same);
-    bool result = false;
-    ASSERT_EQ(fileHolds(dir.file("f"), same, result), 0);
-    EXPECT_TRUE(result);
+    auto result = fileHolds(dir.file("f"), same);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(*result);
     std::string changedLate = kBig;
     changedLate[kBig.size() - 1] = 'y';
-    ASSERT_EQ(fileHolds(dir.file("f"), changedLate, result), 0);
-    EXPECT_FALSE(result);
-    ASSERT_EQ(fileHolds(dir.file("f"), kBig.substr(1), result), 0);
-    EXPECT_FALSE(result);
-    EXPECT_EQ(fileHolds(dir.file("none"), same, result), ENOENT);
+    result = fileHolds(dir.file("f"), changedLate);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    result = fileHolds(dir.file("f"), kBig.substr(1));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(codeOf(fileHolds(dir.file("none"), same)), ENOENT);
 }
 
 // A drop file or users.ini replaced whole keeps the sysop's permissions.
@@ -169,7 +177,7 @@ TEST(WriteFileAtomically, ReplacesTheFileWholeKeepingItsPermissions) {
     TempDir dir;
     dir.write("f", "old");
     ASSERT_EQ(chmod(dir.file("f").c_str(), 0640), 0);
-    ASSERT_EQ(writeFileAtomically(dir.file("f"), "new"), 0);
+    ASSERT_EQ(codeOf(writeFileAtomically(dir.file("f"), "new")), 0);
     EXPECT_EQ(dir.read("f"), "new");
     struct stat info {};
     ASSERT_EQ(stat(dir.file("f").c_str(), &info), 0);
@@ -183,7 +191,7 @@ TEST(WriteFileAtomically, AFolderThatRefusesTheWriteLeavesTheOldFile) {
     TempDir dir;
     dir.write("f", "old");
     ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
-    const int error = writeFileAtomically(dir.file("f"), "new");
+    const int error = codeOf(writeFileAtomically(dir.file("f"), "new"));
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(dir.read("f"), "old");
@@ -194,7 +202,7 @@ TEST(WriteFileAtomically, ARenameThatFailsLeavesNoTemporaryFileBehind) {
     // A folder in the file's place cannot be renamed over, even by root.
     ASSERT_EQ(mkdir(dir.file("f").c_str(), 0700), 0);
     dir.write("f/keep", "x");
-    EXPECT_NE(writeFileAtomically(dir.file("f"), "new"), 0);
+    EXPECT_NE(codeOf(writeFileAtomically(dir.file("f"), "new")), 0);
     EXPECT_EQ(dir.read("f/keep"), "x");
     std::vector<std::string> names;
     DIR* folder = opendir(dir.path().c_str());
@@ -229,11 +237,7 @@ TEST(FileLock, ATerminationSignalEndsTheWait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    int error = 0;
-    {
-        FileLock lock(path);
-        error = lock.errorCode();
-    }
+    const int error = codeOf(FileLock::take(path));
     done = true;
     sender.join();
     close(holder);

@@ -40,9 +40,8 @@ void lendLineToPrograms(int port, const std::string& device) {
     }
 }
 
-std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
-                                                      std::unique_ptr<HeldLine>& held,
-                                                      std::string& error) {
+Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string& device, int port,
+                                                              std::unique_ptr<HeldLine>& held) {
     const SerialLineSettings settings = processSerialLineSettings();
     // "-" is claimed by its name; standard input that is no terminal is
     // refused by the open below.
@@ -51,19 +50,17 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
     if (named || (::isatty(STDIN_FILENO) && ::ttyname_r(STDIN_FILENO, path, sizeof path) == 0)) {
         PosixLineLocks locks(settings);
         ClaimAttempt claim = locks.claim(named ? device : std::string(path));
-        if (!claim.held) {
-            error = claim.message;
-            return nullptr;
+        if (!claim) {
+            return Fault{claim.fault().message};
         }
-        held = std::move(claim.held);
+        held = std::move(*claim);
     }
-    SerialLineError lineError;
-    std::unique_ptr<SerialCallerLine> line = SerialCallerLine::open(device, settings, lineError);
-    if (!line) {
+    auto opened = SerialCallerLine::open(device, settings);
+    if (!opened) {
         held.reset();
-        error = lineError.message;
-        return nullptr;
+        return Fault{opened.fault().message};
     }
+    std::unique_ptr<SerialCallerLine> line = std::move(opened).value();
     lendLineToPrograms(port, line->device());
     struct stat st {};
     if (::fstat(line->fd(), &st) == 0) {

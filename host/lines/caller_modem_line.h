@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "host/base/result.h"
 #include "host/lines/line_locks.h"
 #include "host/lines/serial_caller_line.h"
 
@@ -22,11 +23,10 @@ namespace bbshost {
 //     `held`, for the whole session: no other session (a door dialling out
 //     on it, a second --line) uses it meanwhile; one that holds it refuses
 //     this one ("DEVICE: in use by another bbs-host session (lock PATH)").
-// nullptr and `error` (one line naming the device) when the line cannot be
-// claimed; nothing is changed then.
-std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
-                                                      std::unique_ptr<HeldLine>& held,
-                                                      std::string& error);
+// Fails with one line naming the device when the line cannot be claimed;
+// nothing is changed then.
+Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string& device, int port,
+                                                              std::unique_ptr<HeldLine>& held);
 
 // Sets FOSSIL_PORTn (n = port - 1) to `device` unless it holds a value;
 // nothing for a port below 1, which the dialer cannot use.

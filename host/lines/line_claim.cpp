@@ -22,14 +22,11 @@ namespace {
 
 constexpr const char* kProgram = "bbs-host";
 
-ClaimAttempt refused(ClaimFailure why, const std::string& device, zunkx::LineFailure failure) {
-    ClaimAttempt attempt;
-    attempt.failure = why;
-    attempt.message = zunkx::lineFailureMessage(device, failure, kProgram);
-    return attempt;
+ClaimRefused refused(ClaimFailure why, const std::string& device, zunkx::LineFailure failure) {
+    return ClaimRefused{why, zunkx::lineFailureMessage(device, failure, kProgram)};
 }
 
-ClaimAttempt refused(ClaimFailure why, const std::string& device, zunkx::LineError error,
+ClaimRefused refused(ClaimFailure why, const std::string& device, zunkx::LineError error,
                      int sysErrno, const std::string& lockDir = {}) {
     zunkx::LineFailure failure;
     failure.error = error;
@@ -152,10 +149,9 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         opened_[claimPath] = fd;
         claimNames_.insert(claimName);
-        ClaimAttempt attempt;
-        attempt.failure = ClaimFailure::kHeldBySession;
-        attempt.message = device + ": in use by another bbs-host session (lock " + claimPath + ")";
-        return attempt;
+        return ClaimRefused{
+            ClaimFailure::kHeldBySession,
+            device + ": in use by another bbs-host session (lock " + claimPath + ")"};
     }
     auto lock = std::make_unique<zunkx::UucpLock>();
     const std::string target = zunkx::lockTarget(device, resolved);
@@ -171,9 +167,7 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
         return refused(ClaimFailure::kUnusable, device, failure);
     }
     opened_.erase(claimPath);
-    ClaimAttempt attempt;
-    attempt.held = std::make_unique<PosixHeldLine>(fd, std::move(lock));
-    return attempt;
+    return std::unique_ptr<HeldLine>(std::make_unique<PosixHeldLine>(fd, std::move(lock)));
 }
 
 WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {

@@ -37,16 +37,16 @@ TEST_F(LineClaimTest, TwoNamesOfOneDeviceShareOneClaim) {
     PosixLineLocks first(settings);
     PosixLineLocks second(settings);
     ClaimAttempt mine = first.claim(link);
-    ASSERT_TRUE(mine.held) << mine.message;
+    ASSERT_TRUE(mine) << mine.fault().message;
     ClaimAttempt other = second.claim(pty.device());
-    EXPECT_FALSE(other.held);
-    EXPECT_EQ(other.failure, ClaimFailure::kHeldBySession);
-    EXPECT_EQ(other.message, pty.device() + ": in use by another bbs-host session (lock " +
-                                 locks.path() + "/" + claimFileName(pty.device()) + ")");
+    EXPECT_FALSE(other);
+    EXPECT_EQ(other.fault().failure, ClaimFailure::kHeldBySession);
+    EXPECT_EQ(other.fault().message, pty.device() + ": in use by another bbs-host session (lock " +
+                                         locks.path() + "/" + claimFileName(pty.device()) + ")");
     // The holder's release wakes the waiter, which then takes it.
-    mine.held.reset();
+    mine->reset();
     EXPECT_EQ(second.waitForRelease(10000), WaitEnd::kChanged);
-    EXPECT_TRUE(second.claim(link).held);
+    EXPECT_TRUE(second.claim(link));
 }
 
 // A session that dies holding a line frees it, and the waiter hears of it.
@@ -62,7 +62,7 @@ TEST_F(LineClaimTest, AHolderThatDiesFreesTheLine) {
         own.self = ::getpid();
         PosixLineLocks locksOfChild(own);
         ClaimAttempt held = locksOfChild.claim(link);
-        const char said = held.held ? 'y' : 'n';
+        const char said = held ? 'y' : 'n';
         char go = 0;
         if (::write(fromChild[1], &said, 1) != 1 || ::read(toChild[0], &go, 1) < 0) {
             ::_exit(2);
@@ -73,7 +73,7 @@ TEST_F(LineClaimTest, AHolderThatDiesFreesTheLine) {
     ASSERT_EQ(::read(fromChild[0], &said, 1), 1);
     ASSERT_EQ(said, 'y');
     PosixLineLocks mine(settings);
-    EXPECT_EQ(mine.claim(pty.device()).failure, ClaimFailure::kHeldBySession);
+    EXPECT_EQ(mine.claim(pty.device()).fault().failure, ClaimFailure::kHeldBySession);
     ASSERT_EQ(::write(toChild[1], "x", 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -81,7 +81,7 @@ TEST_F(LineClaimTest, AHolderThatDiesFreesTheLine) {
         ::close(fd);
     }
     EXPECT_EQ(mine.waitForRelease(10000), WaitEnd::kChanged);
-    EXPECT_TRUE(mine.claim(link).held);
+    EXPECT_TRUE(mine.claim(link));
 }
 
 // Another program's UUCP lock (here init's, alive and lent to nobody)
@@ -92,14 +92,14 @@ TEST_F(LineClaimTest, AnotherProgramsUucpLockHoldsTheLineUntilItIsRemoved) {
     ASSERT_TRUE(test_support::writeFile(lock, "         1\n"));
     PosixLineLocks mine(settings);
     ClaimAttempt refused = mine.claim("/dev/null");
-    EXPECT_EQ(refused.failure, ClaimFailure::kHeldByProgram);
-    EXPECT_EQ(refused.message, "/dev/null: in use by process 1 (lock " + lock + ")");
+    EXPECT_EQ(refused.fault().failure, ClaimFailure::kHeldByProgram);
+    EXPECT_EQ(refused.fault().message, "/dev/null: in use by process 1 (lock " + lock + ")");
     ASSERT_EQ(::unlink(lock.c_str()), 0);
     EXPECT_EQ(mine.waitForRelease(10000), WaitEnd::kChanged);
     ClaimAttempt taken = mine.claim("/dev/null");
-    ASSERT_TRUE(taken.held) << taken.message;
+    ASSERT_TRUE(taken) << taken.fault().message;
     EXPECT_EQ(std::atol(test_support::readFile(lock).c_str()), ::getpid());
-    taken.held.reset();
+    taken->reset();
     EXPECT_NE(::access(lock.c_str(), F_OK), 0) << "our lock is not left behind";
 }
 
@@ -112,10 +112,10 @@ TEST_F(LineClaimTest, AFifoInTheLockFolderIsRefusedAtOnce) {
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         PosixLineLocks mine(settings);
         ClaimAttempt refused = mine.claim("/dev/null");
-        EXPECT_FALSE(refused.held) << name;
-        EXPECT_EQ(refused.failure, ClaimFailure::kUnusable) << name;
-        EXPECT_NE(refused.message.find(fifo + " is no regular file"), std::string::npos)
-            << refused.message;
+        EXPECT_FALSE(refused) << name;
+        EXPECT_EQ(refused.fault().failure, ClaimFailure::kUnusable) << name;
+        EXPECT_NE(refused.fault().message.find(fifo + " is no regular file"), std::string::npos)
+            << refused.fault().message;
         ASSERT_EQ(::unlink(fifo.c_str()), 0);
     }
 }
@@ -126,12 +126,12 @@ TEST_F(LineClaimTest, AFifoInTheLockFolderIsRefusedAtOnce) {
 TEST_F(LineClaimTest, OtherWaitersAndOtherFilesWakeNobody) {
     PosixLineLocks holder(settings);
     ClaimAttempt held = holder.claim(link);
-    ASSERT_TRUE(held.held);
+    ASSERT_TRUE(held);
     PosixLineLocks waiter(settings);
     PosixLineLocks another(settings);
-    EXPECT_FALSE(waiter.claim(link).held);
+    EXPECT_FALSE(waiter.claim(link));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(another.claim(pty.device()).held);
+        EXPECT_FALSE(another.claim(pty.device()));
     }
     ASSERT_TRUE(test_support::writeFile(locks.file("LCK..ttyS9"), "12345\n"));
     ASSERT_EQ(::unlink(locks.file("LCK..ttyS9").c_str()), 0);
@@ -142,16 +142,17 @@ TEST_F(LineClaimTest, OtherWaitersAndOtherFilesWakeNobody) {
 TEST_F(LineClaimTest, AMissingDeviceOrLockFolderIsUnusable) {
     PosixLineLocks mine(settings);
     ClaimAttempt missing = mine.claim(folder.file("ttyUSB0"));
-    EXPECT_EQ(missing.failure, ClaimFailure::kUnusable);
-    EXPECT_EQ(missing.message, folder.file("ttyUSB0") + ": No such file or directory");
+    EXPECT_EQ(missing.fault().failure, ClaimFailure::kUnusable);
+    EXPECT_EQ(missing.fault().message, folder.file("ttyUSB0") + ": No such file or directory");
     SerialLineSettings noFolder = settings;
     noFolder.lockDir = folder.file("no-such-folder");
     PosixLineLocks nowhere(noFolder);
     ClaimAttempt unlocked = nowhere.claim(link);
-    EXPECT_EQ(unlocked.failure, ClaimFailure::kUnusable);
-    EXPECT_EQ(unlocked.message, link + ": cannot lock: the lock folder " + noFolder.lockDir +
-                                    " does not exist (create it, or name another in "
-                                    "ZUNKX_LOCK_DIR)");
+    EXPECT_EQ(unlocked.fault().failure, ClaimFailure::kUnusable);
+    EXPECT_EQ(unlocked.fault().message, link + ": cannot lock: the lock folder " +
+                                            noFolder.lockDir +
+                                            " does not exist (create it, or name another in "
+                                            "ZUNKX_LOCK_DIR)");
 }
 
 TEST(ClaimFileName, IsTheDevicesUucpNameAfterLinks) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "host/base/result.h"
+
 namespace bbshost {
 
 // A line this session holds; given up when destroyed.
@@ -23,11 +25,14 @@ enum class ClaimFailure {
     kUnusable,       // no such device, no lock folder, ...: waiting will not help
 };
 
-struct ClaimAttempt {
-    std::unique_ptr<HeldLine> held;  // null when the line was not taken
+// A line not taken.
+struct ClaimRefused {
     ClaimFailure failure = ClaimFailure::kUnusable;
-    std::string message;  // one line naming the device, when not taken
+    std::string message;  // one line naming the device
 };
+
+// The line taken (never null), or why not.
+using ClaimAttempt = Result<std::unique_ptr<HeldLine>, ClaimRefused>;
 
 // How a wait for a line to come free ended.
 enum class WaitEnd {

@@ -91,16 +91,14 @@ SerialCallerLine::~SerialCallerLine() {
     }
 }
 
-std::unique_ptr<SerialCallerLine> SerialCallerLine::open(const std::string& device,
-                                                         const SerialLineSettings& settings,
-                                                         SerialLineError& error) {
+Result<std::unique_ptr<SerialCallerLine>, SerialLineError> SerialCallerLine::open(
+    const std::string& device, const SerialLineSettings& settings) {
     std::string name = device;
     const bool standardInput = device == "-";
     if (standardInput) {
         char path[PATH_MAX];
         if (!::isatty(STDIN_FILENO) || ::ttyname_r(STDIN_FILENO, path, sizeof path) != 0) {
-            error = failed("standard input", zunkx::LineError::kNotATerminal, 0);
-            return nullptr;
+            return failed("standard input", zunkx::LineError::kNotATerminal, 0);
         }
         name = path;
     }
@@ -108,12 +106,10 @@ std::unique_ptr<SerialCallerLine> SerialCallerLine::open(const std::string& devi
     // another program could already disturb its call.
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) {
-        error = failed(name, zunkx::LineError::kDeviceMissing, errno);
-        return nullptr;
+        return failed(name, zunkx::LineError::kDeviceMissing, errno);
     }
     if (!S_ISCHR(st.st_mode)) {
-        error = failed(name, zunkx::LineError::kNotATerminal, 0);
-        return nullptr;
+        return failed(name, zunkx::LineError::kNotATerminal, 0);
     }
     std::unique_ptr<SerialCallerLine> line(new SerialCallerLine(-1, name, settings));
     const std::string resolved = resolvedPath(name);
@@ -126,50 +122,43 @@ std::unique_ptr<SerialCallerLine> SerialCallerLine::open(const std::string& devi
     if (!line->lockTarget_.empty() &&
         !line->lock_.acquire(settings.lockDir, line->lockTarget_, settings.self, settings.ancestors,
                              &lockFailure)) {
-        error = failed(name, lockFailure.error, lockFailure.sysErrno, lockFailure);
-        return nullptr;
+        return failed(name, lockFailure.error, lockFailure.sysErrno, lockFailure);
     }
     line->fd_ = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line->fd_ < 0) {
-        error = failed(name, zunkx::LineError::kOpenFailed, errno);
-        return nullptr;
+        return failed(name, zunkx::LineError::kOpenFailed, errno);
     }
     if (!::isatty(line->fd_)) {
-        error = failed(name, zunkx::LineError::kNotATerminal, 0);
-        return nullptr;
+        return failed(name, zunkx::LineError::kNotATerminal, 0);
     }
     if (line->flockWanted_ && !zunkx::takeFlock(line->fd_)) {
-        error = failed(name, zunkx::LineError::kInUse, 0);
-        return nullptr;
+        return failed(name, zunkx::LineError::kInUse, 0);
     }
-    if (!line->makeRaw(error)) {
-        return nullptr;
+    if (auto raw = line->makeRaw(); !raw) {
+        return raw.fault();
     }
     return line;
 }
 
-std::unique_ptr<SerialCallerLine> SerialCallerLine::adopt(int fd, const std::string& device,
-                                                          const SerialLineSettings& settings,
-                                                          SerialLineError& error) {
+Result<std::unique_ptr<SerialCallerLine>, SerialLineError> SerialCallerLine::adopt(
+    int fd, const std::string& device, const SerialLineSettings& settings) {
     std::unique_ptr<SerialCallerLine> line(new SerialCallerLine(fd, device, settings));
     if (!::isatty(fd)) {
-        error = failed(device, zunkx::LineError::kNotATerminal, 0);
-        return nullptr;
+        return failed(device, zunkx::LineError::kNotATerminal, 0);
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }
-    if (!line->makeRaw(error)) {
-        return nullptr;
+    if (auto raw = line->makeRaw(); !raw) {
+        return raw.fault();
     }
     return line;
 }
 
-bool SerialCallerLine::makeRaw(SerialLineError& error) {
+Result<void, SerialLineError> SerialCallerLine::makeRaw() {
     if (::tcgetattr(fd_, &found_) != 0) {
-        error = failed(device_, zunkx::LineError::kConfigureFailed, errno);
-        return false;
+        return failed(device_, zunkx::LineError::kConfigureFailed, errno);
     }
     termios raw = keyModes(found_, ControlKeys::kAreKeys);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
@@ -188,11 +177,10 @@ bool SerialCallerLine::makeRaw(SerialLineError& error) {
     if (e != 0) {
         ::tcsetattr(fd_, TCSANOW, &found_);
         restoreTerminalOnCrash(-1, found_);
-        error = failed(device_, zunkx::LineError::kConfigureFailed, e);
-        return false;
+        return failed(device_, zunkx::LineError::kConfigureFailed, e);
     }
     foundValid_ = true;
-    return true;
+    return {};
 }
 
 long SerialCallerLine::bitRate() const {

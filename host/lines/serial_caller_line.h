@@ -23,7 +23,7 @@
 //   restore() / destruction     the settings back as open() found them but
 //                               with echo off, input discarded, the lock
 //                               released, the descriptor closed.
-// Nothing here prints: failures come back as a SerialLineError with a
+// Nothing here prints: a failure is a Result's SerialLineError, with a
 // message line that names the device.
 
 #include <signal.h>
@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "dialer/platform/posix/device_lock.h"
+#include "host/base/result.h"
 #include "host/lines/caller_line.h"
 #include "host/lines/no_carrier_watch.h"
 
@@ -81,8 +82,8 @@ class SerialCallerLine : public CallerLine {
     // Claims the line DEVICE, or with "-" the terminal on standard input (as
     // mgetty hands it to its login program; reopened by its ttyname, so the
     // standard descriptors keep their own flags). In this order, each
-    // failure giving nullptr and `error` with nothing sent and the line's
-    // settings untouched:
+    // failure failing with its SerialLineError, with nothing sent and the
+    // line's settings untouched:
     //   - DEVICE must exist ("DEVICE: No such file or directory") and be a
     //     terminal ("DEVICE: not a terminal"; "-" then says "standard
     //     input: not a terminal");
@@ -100,15 +101,13 @@ class SerialCallerLine : public CallerLine {
     //     (CLOCAL is cleared once DCD is seen up, see read()). Read
     //     back; a line that did not take it is refused ("cannot set raw
     //     8N1").
-    static std::unique_ptr<SerialCallerLine> open(const std::string& device,
-                                                  const SerialLineSettings& settings,
-                                                  SerialLineError& error);
+    static Result<std::unique_ptr<SerialCallerLine>, SerialLineError> open(
+        const std::string& device, const SerialLineSettings& settings);
     // The same from "raw 8N1" on, for `fd`, already open on `device` (the
     // dialer's line after a call-back); the line takes ownership of `fd`
     // and locks nothing.
-    static std::unique_ptr<SerialCallerLine> adopt(int fd, const std::string& device,
-                                                   const SerialLineSettings& settings,
-                                                   SerialLineError& error);
+    static Result<std::unique_ptr<SerialCallerLine>, SerialLineError> adopt(
+        int fd, const std::string& device, const SerialLineSettings& settings);
 
     ~SerialCallerLine() override;
     SerialCallerLine(const SerialCallerLine&) = delete;
@@ -171,7 +170,7 @@ class SerialCallerLine : public CallerLine {
 
   private:
     SerialCallerLine(int fd, std::string device, const SerialLineSettings& settings);
-    bool makeRaw(SerialLineError& error);
+    Result<void, SerialLineError> makeRaw();
     void takeLocks();
     void releaseLocks();
 

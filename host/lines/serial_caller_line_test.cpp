@@ -46,9 +46,9 @@ class SerialLineTest : public ::testing::Test {
     void TearDown() override { line.reset(); }
 
     void open() {
-        SerialLineError error;
-        line = SerialCallerLine::open(device, settings, error);
-        ASSERT_NE(line, nullptr) << error.message;
+        auto opened = SerialCallerLine::open(device, settings);
+        ASSERT_TRUE(opened) << opened.fault().message;
+        line = std::move(opened).value();
     }
     termios lineSettings() const { return pty.settings(); }
     void setLine(const std::function<void(termios&)>& change) { ASSERT_TRUE(pty.change(change)); }
@@ -104,9 +104,9 @@ TEST_F(SerialLineTest, AdoptedDescriptorIsServedAndClosed) {
     setLine([](termios& t) { t.c_lflag |= ICANON | ECHO; });
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    SerialLineError error;
-    line = SerialCallerLine::adopt(fd, device, settings, error);
-    ASSERT_NE(line, nullptr) << error.message;
+    auto adopted = SerialCallerLine::adopt(fd, device, settings);
+    ASSERT_TRUE(adopted) << adopted.fault().message;
+    line = std::move(adopted).value();
     EXPECT_EQ(lineSettings().c_lflag & (ICANON | ECHO), 0u);
     modemSends("k");
     EXPECT_EQ(line->read(kBoundMs).byte, 'k');
@@ -115,11 +115,9 @@ TEST_F(SerialLineTest, AdoptedDescriptorIsServedAndClosed) {
     line.reset();
     EXPECT_NE(lineSettings().c_lflag & ICANON, 0u) << "settings given back";
     EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
-    SerialLineError notATerminal;
-    EXPECT_EQ(
-        SerialCallerLine::adopt(::open("/dev/null", O_RDWR), "/dev/null", settings, notATerminal),
-        nullptr);
-    EXPECT_EQ(notATerminal.message, "/dev/null: not a terminal");
+    auto notATerminal = SerialCallerLine::adopt(::open("/dev/null", O_RDWR), "/dev/null", settings);
+    ASSERT_FALSE(notATerminal);
+    EXPECT_EQ(notATerminal.fault().message, "/dev/null: not a terminal");
 }
 
 TEST_F(SerialLineTest, BytesGoBothWaysUntranslated) {
@@ -388,8 +386,9 @@ class SerialLineRefusal : public SerialLineTest,
 TEST_P(SerialLineRefusal, GivesOneLineNamingTheDevice) {
     const test_support::RefusedLine& c = GetParam();
     const std::string path = test_support::prepareRefusedLine(c, locks.path(), locks.path());
-    SerialLineError error;
-    EXPECT_EQ(SerialCallerLine::open(path, settings, error), nullptr);
+    auto refused = SerialCallerLine::open(path, settings);
+    ASSERT_FALSE(refused);
+    const SerialLineError& error = refused.fault();
     EXPECT_EQ(error.message.rfind(path + c.message, 0), 0u) << error.message;
     EXPECT_EQ(error.message.find('\n'), std::string::npos);
     if (c.lock != nullptr) {

@@ -34,25 +34,23 @@ Options withDoorCodePage(const Options& options) {
 int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The drop file is named from the BBS's folder, before the board's; a
     // fault in it is told once bbs.log can take it.
-    door::DoorStart start;
-    const Status dropRead = door::loadDropFile(options.door, start);
-    const std::optional<std::string> dropError =
-        dropRead ? std::nullopt : std::optional<std::string>(dropRead.fault().text);
+    Result<door::DoorDropFile> drop = door::loadDropFile(options.door);
     OpenedBoard board;
-    std::optional<Refusal> boardError = openBoard(options.board, board);
+    const Result<void, Refusal> boardOpened = openBoard(options.board, board);
+    const Refusal* boardError = boardOpened ? nullptr : &boardOpened.fault();
     if (!board.path.empty()) {
         messages.boardKnown(
             board.path + "/bbs.log",
-            dropError ? std::string() : "node " + std::to_string(start.records->caller().node));
+            !drop ? std::string() : "node " + std::to_string(drop->records->caller().node));
     }
     if (boardError && board.path.empty()) {
-        if (dropError) {
-            messages.note(*dropError);  // to the system log: the board is not known
+        if (!drop) {
+            messages.note(drop.fault().text);  // to the system log: the board is not known
         }
         return messages.refuse(boardError->text, boardError->brief);
     }
-    if (dropError) {
-        return messages.refuse(*dropError, "the drop file cannot be used");
+    if (!drop) {
+        return messages.refuse(drop.fault().text, "the drop file cannot be used");
     }
     if (boardError) {
         return messages.refuse(boardError->text, boardError->brief);
@@ -60,34 +58,34 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     // The caller's line first, so that every refusal after it reaches them;
     // bbs.log hears of it once the door starts, so a refusal stays one line.
     std::string channelNote;
-    if (start.kind == door::DropFileKind::kDoor32Sys) {
-        door::CallerChannel channel;
-        if (auto error = door::chooseCallerChannel(start.facts, start.records->path(),
-                                                   door::standardInputNow(), channel)) {
-            return messages.refuse(*error, "the drop file cannot be used");
+    if (drop->kind == door::DropFileKind::kDoor32Sys) {
+        auto channel =
+            door::chooseCallerChannel(drop->facts, drop->records->path(), door::standardInputNow());
+        if (!channel) {
+            return messages.refuse(channel.fault().text, "the drop file cannot be used");
         }
-        if (int error = door::useCallerChannel(channel); error != 0) {
-            return messages.refuse(channel.note + ": cannot be used (" + std::strerror(error) + ")",
+        if (Status used = door::useCallerChannel(*channel); !used) {
+            return messages.refuse(channel->note + ": cannot be used (" + used.fault().text + ")",
                                    "the caller's line cannot be used");
         }
-        channelNote = channel.note;
+        channelNote = channel->note;
     }
-    start.note = [&messages](const std::string& text) { messages.note(text); };
-    if (Status configured =
-            door::configureDoor(givenValue(options, "--port", options.port),
-                                givenValue(options, "--speed", options.speed), board.config, start);
-        !configured) {
-        return messages.refuse(configured.fault().describe(), "the door's settings cannot be used");
+    Result<door::DoorParts> parts = door::configureDoor(
+        givenValue(options, "--port", options.port), givenValue(options, "--speed", options.speed),
+        board.config, *drop, [&messages](const std::string& text) { messages.note(text); });
+    if (!parts) {
+        return messages.refuse(parts.fault().describe(), "the door's settings cannot be used");
     }
-    for (const std::string& note : start.notes) {
+    door::DoorSettings& settings = parts->settings;
+    for (const std::string& note : drop->notes) {
         messages.note(note);
     }
     if (!channelNote.empty()) {
         messages.note(channelNote);
     }
-    const door::DoorRecords& records = *start.records;
-    RecordStore& callerRecords = door::callerRecords(start);
-    start.settings.cp437Caller = options.cp437;
+    const door::DoorRecords& records = *drop->records;
+    RecordStore& callerRecords = door::callerRecords(*drop, *parts);
+    settings.cp437Caller = options.cp437;
     PosixLineLocks locks(processSerialLineSettings());
     std::unique_ptr<TerminalCallerLine> terminal;
     std::optional<DoorCallerLine> doorLine;
@@ -96,13 +94,13 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     SessionPlan plan{options, board, callerRecords, messages};
     plan.recordNo = static_cast<int>(records.caller().userNumber);
     plan.minutes = static_cast<int>(records.caller().minutesLeft);
-    plan.port = start.settings.dialOut.port;
-    plan.speed = start.settings.dialOut.speed;
+    plan.port = settings.dialOut.port;
+    plan.speed = settings.dialOut.speed;
     plan.logLabel = "node " + std::to_string(records.caller().node);
     // A drop file that says ASCII: the module's colours and moves reach the
     // caller as plain text.
     plan.plainText = records.caller().plainText;
-    plan.openLine = [&](SessionLine& opened) -> std::optional<std::string> {
+    plan.openLine = [&](SessionLine& opened) -> Status {
         // The package's pty carries the telnet caller's bytes: a Ctrl-C or
         // Ctrl-\ of theirs is a key, never a signal to the door or the dialer.
         terminal = openTerminalLine(messages, ControlKeys::kAreKeys);
@@ -110,14 +108,14 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
         doorLine.emplace(*terminal);
         opened.line = &*doorLine;
         opened.restore = [&] { terminal->restore(); };
-        return std::nullopt;
+        return {};
     };
     plan.events = [&](SessionServices& services) -> SessionEvents* {
         doorSession.emplace(
             door::DoorSessionParts{records, *doorLine, services.log, services.runner,
                                    services.clock, dialout::openDialOutLine, locks,
-                                   start.kept.get()},
-            start.settings);
+                                   parts->kept.get()},
+            settings);
         doorSession->removeStaleHangupFile();
         return &*doorSession;
     };

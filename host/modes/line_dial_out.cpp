@@ -42,17 +42,17 @@ Status LineDialOut::programStarting(const ringcheck::UserRecord&) {
         return {};  // the caller's own line, held since the start
     }
     auto log = [this](const std::string& text) { parts_.log.write(0, "bbs-host: " + text); };
-    dialout::DialOutClaim claim = dialout::claimDialOutLine(
+    auto claim = dialout::claimDialOutLine(
         {device}, waitSeconds_,
         dialout::DialOutClaimParts{parts_.locks, parts_.clock,
                                    [this](const std::string& text) {
                                        dialout::tellCallerOnLine(parts_.line, text, parts_.cp437);
                                    },
                                    log});
-    if (!claim.held) {
-        return Fault{claim.why};
+    if (!claim) {
+        return Fault{claim.fault().why};
     }
-    held_ = std::move(claim.held);
+    held_ = std::move(claim->held);
     return {};
 }
 

@@ -25,12 +25,12 @@ int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
     std::unique_ptr<HeldLine> held;  // the line, ours until the session ends
     return runForBoardUser(
         options, messages,
-        [&](SessionLine& opened) -> std::optional<std::string> {
-            std::string lineError;
-            modemLine = openCallerModemLine(*options.line, options.port, held, lineError);
-            if (!modemLine) {
-                return lineError;
+        [&](SessionLine& opened) -> Status {
+            auto claimed = openCallerModemLine(*options.line, options.port, held);
+            if (!claimed) {
+                return claimed.fault();
             }
+            modemLine = std::move(claimed).value();
             opened.line = modemLine.get();
             opened.restore = [&] {
                 modemLine->restore();
@@ -40,7 +40,7 @@ int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
             if (!wasGiven(options, "--speed")) {
                 opened.speed = modemLine->bitRate();
             }
-            return std::nullopt;
+            return {};
         },
         [&](SessionServices& services) -> SessionEvents* {
             dialOut.emplace(

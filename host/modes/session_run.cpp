@@ -51,7 +51,7 @@ std::unique_ptr<TerminalCallerLine> openTerminalLine(MessageSink& messages, Cont
     return terminal;
 }
 
-std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) {
+Result<void, Refusal> openBoard(const std::string& folder, OpenedBoard& board) {
     char boardPath[PATH_MAX];
     if (realpath(folder.c_str(), boardPath) == nullptr || chdir(boardPath) != 0) {
         const std::string why = std::strerror(errno);
@@ -75,27 +75,27 @@ std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board) 
         return Refusal{board.path + "/" + why, why};
     }
     board.config = std::move(config).value();
-    return std::nullopt;
+    return {};
 }
 
 int runSession(const SessionPlan& plan) {
     const Options& options = plan.options;
     MessageSink& messages = plan.messages;
     ringcheck::UserRecord caller;
-    if (auto loadError = plan.records.load(plan.recordNo, caller)) {
-        return messages.refuse(plan.board.path + "/" + describeBoardError(*loadError),
-                               describeBoardError(*loadError));
+    if (auto status = plan.records.load(plan.recordNo, caller); !status) {
+        return messages.refuse(plan.board.path + "/" + describeBoardError(status.fault()),
+                               describeBoardError(status.fault()));
     }
     const std::string hostFolder = programFolder();
-    LoadedModule module(options.module, moduleFolders(plan.board.path, hostFolder));
-    if (module.entry() == nullptr) {
-        return messages.refuse(module.error(), "the module cannot be loaded");
+    auto module = LoadedModule::load(options.module, moduleFolders(plan.board.path, hostFolder));
+    if (!module) {
+        return messages.refuse(module.fault().text, "the module cannot be loaded");
     }
 
     installTerminationHandlers();
     SessionLine opened;
-    if (auto lineError = plan.openLine(opened)) {
-        return messages.refuse(*lineError, "the caller's line cannot be opened");
+    if (Status lineOpened = plan.openLine(opened); !lineOpened) {
+        return messages.refuse(lineOpened.fault().text, "the caller's line cannot be opened");
     }
     // The caller's output in whole writes, not one per character.
     BufferedCallerLine output(*opened.line);
@@ -145,7 +145,7 @@ int runSession(const SessionPlan& plan) {
         if (parts.events != nullptr) {
             parts.events->moduleStarting(host);
         }
-        int result = module.entry()(&host, moduleArgc, moduleArgv);
+        int result = module->entry()(&host, moduleArgc, moduleArgv);
         if (result != 0) {
             log.write(0, "bbs-host: the module's entry gave " + std::to_string(result));
         }
@@ -161,15 +161,15 @@ int runSession(const SessionPlan& plan) {
 }
 
 int runForBoardUser(const Options& options, MessageSink& messages,
-                    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
+                    const std::function<Status(SessionLine&)>& openLine,
                     const std::function<SessionEvents*(SessionServices&)>& events) {
     OpenedBoard board;
-    std::optional<Refusal> boardError = openBoard(options.board, board);
+    const Result<void, Refusal> boardOpened = openBoard(options.board, board);
     if (!board.path.empty()) {
         messages.boardKnown(board.path + "/bbs.log", "");
     }
-    if (boardError) {
-        return messages.refuse(boardError->text, boardError->brief);
+    if (!boardOpened) {
+        return messages.refuse(boardOpened.fault().text, boardOpened.fault().brief);
     }
     UserStore users("users.ini");
     SessionPlan plan{options, board, users, messages};

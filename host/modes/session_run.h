@@ -41,7 +41,7 @@ struct OpenedBoard {
     std::string path;
     BoardConfig config;
 };
-std::optional<Refusal> openBoard(const std::string& folder, OpenedBoard& board);
+[[nodiscard]] Result<void, Refusal> openBoard(const std::string& folder, OpenedBoard& board);
 
 // The caller's line as a mode opened it.
 struct SessionLine {
@@ -80,8 +80,8 @@ struct SessionPlan {
     // The caller's terminal takes no escape sequences (Screen's plain text).
     bool plainText = false;
     // Opens the caller's line once the record and the module are loaded;
-    // a refusal message when it cannot.
-    std::function<std::optional<std::string>(SessionLine&)> openLine;
+    // fails with the refusal's message when it cannot.
+    std::function<Status(SessionLine&)> openLine;
     // What the mode adds around the session (null: nothing).
     std::function<SessionEvents*(SessionServices&)> events;
 };
@@ -95,7 +95,7 @@ int runSession(const SessionPlan& plan);
 // messages, the board's folder once known, to `messages`; `events` as in
 // SessionPlan.
 int runForBoardUser(const Options& options, MessageSink& messages,
-                    const std::function<std::optional<std::string>(SessionLine&)>& openLine,
+                    const std::function<Status(SessionLine&)>& openLine,
                     const std::function<SessionEvents*(SessionServices&)>& events = nullptr);
 
 }  // namespace bbshost

@@ -15,14 +15,13 @@ int runAtTerminal(const Options& options) {
     std::unique_ptr<MessageSink> messages = consoleMessages();
     return refusingFaults(*messages, [&]() -> int {
         std::unique_ptr<TerminalCallerLine> terminal;
-        return runForBoardUser(
-            options, *messages, [&](SessionLine& opened) -> std::optional<std::string> {
-                // The sysop's Ctrl-C ends the session the orderly way.
-                terminal = openTerminalLine(*messages, ControlKeys::kSignalTheHost);
-                opened.line = terminal.get();
-                opened.restore = [&] { terminal->restore(); };
-                return std::nullopt;
-            });
+        return runForBoardUser(options, *messages, [&](SessionLine& opened) -> Status {
+            // The sysop's Ctrl-C ends the session the orderly way.
+            terminal = openTerminalLine(*messages, ControlKeys::kSignalTheHost);
+            opened.line = terminal.get();
+            opened.restore = [&] { terminal->restore(); };
+            return {};
+        });
     });
 }
 

@@ -48,8 +48,8 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     static const bool subreaper = becomeSubreaper();
     (void)subreaper;
     // programs.log must be a file the output can go to, before anything runs.
-    if (int error = appendToFile(outputPath, ""); error != 0) {
-        outcome.failure = outputPath + ": " + fileErrorText(error);
+    if (auto opened = appendToFile(outputPath, ""); !opened) {
+        outcome.failure = outputPath + ": " + opened.fault().text();
         return outcome;
     }
     int pipeEnds[2];

@@ -75,7 +75,9 @@ void ProgramOutput::line(std::string_view text, std::string_view end) {
 
 void ProgramOutput::flush() {
     if (!pending_.empty()) {
-        appendToFile(path_, pending_);
+        // The output is kept as far as it can be: a log that refuses it
+        // stops nothing the program did.
+        (void)appendToFile(path_, pending_);
         pending_.clear();
     }
 }

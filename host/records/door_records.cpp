@@ -43,16 +43,16 @@ DoorRecords::DoorRecords(std::string path, DoorSys file, DoorCaller caller)
     identity_ = identityNow(path_, doorSysBytes(file_));
 }
 
-std::optional<BoardError> DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus DoorRecords::load(int recordNo, ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
     }
     record = recordOf(caller_);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus DoorRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     ringcheck::UserRecord onDisk = recordOf(caller_);
     onDisk.level = level_;
     onDisk.flags = flags_;
@@ -60,10 +60,10 @@ std::optional<BoardError> DoorRecords::store(int recordNo, const ringcheck::User
 }
 
 bool DoorRecords::nodeMovedOn() const {
-    return whatDiffers(path_, identity_).has_value();
+    return !stillTheFileRead(path_, identity_);
 }
 
-std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& change) {
+BoardStatus DoorRecords::apply(int recordNo, const RecordChange& change) {
     if (recordNo != caller_.userNumber) {
         return BoardError{baseName(path_), 0, BoardProblem::kNoSuchRecord,
                           "user " + std::to_string(recordNo)};
@@ -73,19 +73,20 @@ std::optional<BoardError> DoorRecords::apply(int recordNo, const RecordChange& c
     record.flags = flags_;
     applyChange(change, record);
     if (record.level == level_ && (record.flags & kLetterFlags) == (flags_ & kLetterFlags)) {
-        return std::nullopt;  // the file holds it already
+        return {};  // the file holds it already
     }
-    if (auto differs = whatDiffers(path_, identity_)) {
-        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, *differs};
+    if (Status same = stillTheFileRead(path_, identity_); !same) {
+        return BoardError{baseName(path_), 0, BoardProblem::kNotTheFileRead, same.fault().text};
     }
     std::string bytes = doorSysWithGrant(file_, caller_, record.level, record.flags);
-    if (int error = writeFileAtomically(path_, bytes); error != 0) {
-        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    if (auto written = writeFileAtomically(path_, bytes); !written) {
+        return BoardError{baseName(path_), 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
     level_ = record.level;
     flags_ = record.flags;
     identity_ = identityNow(path_, std::move(bytes));
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace bbshost::door

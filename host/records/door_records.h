@@ -21,17 +21,17 @@ class DoorRecords : public RecordStore {
 
     // The record of the caller's user number (line 26); any other number
     // gives kNoSuchRecord.
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override;
     // Writes the record's level and flags into the drop file, atomically.
     // kNoSuchRecord for another user number, kCannotWrite (with strerror)
     // when the file cannot be replaced, kNotTheFileRead (with what differs)
     // when another file, or other bytes, stand there now; the file is then
     // as it was.  A record the file already holds writes nothing.
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
+    BoardStatus store(int recordNo, const ringcheck::UserRecord& record) override;
     // The change's level and flags on what the file holds (the door is the
     // only writer of its drop file, so that is what it last wrote); text
     // fields are the package's and never written.  Errors as store().
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
+    BoardStatus apply(int recordNo, const RecordChange& change) override;
 
     // Whether the drop file is no longer the one read and last written: the
     // package gave the node to the next caller, whose session it is now.

@@ -42,15 +42,15 @@ bool KeptRecords::isThisCallers(const ringcheck::UserRecord& onDisk) const {
     return samePersonName(textOf(onDisk.name), caller_.name);
 }
 
-std::optional<BoardError> KeptRecords::open() {
+BoardStatus KeptRecords::open() {
     const int recordNo = static_cast<int>(caller_.userNumber);
     ringcheck::UserRecord kept;
-    if (auto error = users_.load(recordNo, kept)) {
-        if (error->problem == BoardProblem::kMissingFile ||
-            error->problem == BoardProblem::kNoSuchRecord) {
-            return std::nullopt;  // a caller not met before
+    if (auto status = users_.load(recordNo, kept); !status) {
+        if (status.fault().problem == BoardProblem::kMissingFile ||
+            status.fault().problem == BoardProblem::kNoSuchRecord) {
+            return {};  // a caller not met before
         }
-        return error;
+        return status;
     }
     if (!isThisCallers(kept)) {
         // Whoever it is, the marks the board set against the number stay:
@@ -63,7 +63,7 @@ std::optional<BoardError> KeptRecords::open() {
             "\" under that user number: a new name, whose record starts afresh and "
             "replaces it at the first write" +
             (flags_ == 0 ? std::string() : ", keeping its attempt mark " + formatFlagList(flags_));
-        return std::nullopt;
+        return {};
     }
     known_ = true;
     level_ = kept.level;
@@ -72,10 +72,10 @@ std::optional<BoardError> KeptRecords::open() {
     verifiedNumber_ = textOf(kept.dataNumber);
     numberOnDisk_ = number_;
     verifiedOnDisk_ = verifiedNumber_;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> KeptRecords::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus KeptRecords::load(int recordNo, ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }
@@ -88,7 +88,7 @@ std::optional<BoardError> KeptRecords::load(int recordNo, ringcheck::UserRecord&
         copyText(loaded.dataNumber, number_);
     }
     record = loaded;
-    return std::nullopt;
+    return {};
 }
 
 ringcheck::UserRecord KeptRecords::keptFrom(const ringcheck::UserRecord& record) const {
@@ -114,33 +114,33 @@ void KeptRecords::written(const ringcheck::UserRecord& record) {
     written_ = true;
 }
 
-std::optional<BoardError> KeptRecords::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus KeptRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }
     ringcheck::UserRecord kept = keptFrom(record);
-    auto error = users_.writeDecided(
+    auto done = users_.writeDecided(
         recordNo, [&](const ringcheck::UserRecord* onDisk, UserStore::Write& write) {
             write.record = kept;
             if (onDisk != nullptr && !isThisCallers(*onDisk)) {
                 replacing(*onDisk, write);
             }
             kept = write.record;
-            return std::optional<BoardError>();
+            return BoardStatus();
         });
-    if (error) {
-        return error;
+    if (!done) {
+        return done;
     }
     written(kept);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> KeptRecords::apply(int recordNo, const RecordChange& change) {
+BoardStatus KeptRecords::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
-std::optional<BoardError> KeptRecords::applyChecked(int recordNo, const RecordChange& change,
-                                                    const RecordCheck& check) {
+BoardStatus KeptRecords::applyChecked(int recordNo, const RecordChange& change,
+                                      const RecordCheck& check) {
     if (recordNo != caller_.userNumber) {
         return noSuchRecord(recordNo);
     }
@@ -153,15 +153,15 @@ std::optional<BoardError> KeptRecords::applyChecked(int recordNo, const RecordCh
     // A caller not kept yet is written whole even when nothing changed, so
     // that the next session knows them.
     if (kept.empty() && (known_ || written_)) {
-        return std::nullopt;
+        return {};
     }
     ringcheck::UserRecord result;
-    auto error = users_.writeDecided(
+    auto done = users_.writeDecided(
         recordNo, [&](const ringcheck::UserRecord* onDisk, UserStore::Write& write) {
             if (onDisk != nullptr && check) {
-                if (std::optional<std::string> why = check(*onDisk)) {
-                    return std::optional<BoardError>(
-                        BoardError{"users.ini", 0, BoardProblem::kHeldBack, *why});
+                if (Status allowed = check(*onDisk); !allowed) {
+                    return BoardStatus(
+                        BoardError{"users.ini", 0, BoardProblem::kHeldBack, allowed.fault().text});
                 }
             }
             write.record = kept.wanted;
@@ -174,13 +174,13 @@ std::optional<BoardError> KeptRecords::applyChecked(int recordNo, const RecordCh
                 replacing(*onDisk, write);
             }
             result = write.record;
-            return std::optional<BoardError>();
+            return BoardStatus();
         });
-    if (error) {
-        return error;
+    if (!done) {
+        return done;
     }
     written(result);
-    return std::nullopt;
+    return {};
 }
 
 void KeptRecords::noteNumberCalled(const std::string& number) {

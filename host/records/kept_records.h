@@ -50,23 +50,23 @@ class KeptRecords : public RecordStore {
     // caller not met before.  Errors: any the file gives that is not that
     // (it cannot be read, a line does not parse), which the door refuses
     // on rather than overwrite what it cannot read.
-    std::optional<BoardError> open();
+    BoardStatus open();
 
     // The session's record (see above).  kNoSuchRecord for a record number
     // other than the caller's.
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override;
     // Writes the kept record.  DOOR.SYS is never touched.
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
+    BoardStatus store(int recordNo, const ringcheck::UserRecord& record) override;
     // Puts this session's change of the kept flags and the level, and the
     // numbers kept, into the kept record as it stands (another session of
     // the same caller may have written it meanwhile).  A record kept for
     // another caller, or none yet, is written whole instead: the new
     // caller starts afresh and inherits nothing.
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
+    BoardStatus apply(int recordNo, const RecordChange& change) override;
     // apply(), with `check` asked under the lock about the kept record on
     // disk, whoever's it is.
-    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                           const RecordCheck& check) override;
+    BoardStatus applyChecked(int recordNo, const RecordChange& change,
+                             const RecordCheck& check) override;
 
     const DoorCaller& caller() const { return caller_; }
     // True when open() found this caller's record.

@@ -20,7 +20,7 @@ constexpr std::uint32_t kKept = kV | kW;
 DoorCaller sampleCaller(const std::string& file) {
     DoorSys read;
     DoorCaller caller;
-    EXPECT_FALSE(parseDoorSys(testing::sampleBytes(file), file, read, caller));
+    EXPECT_TRUE(parseDoorSys(testing::sampleBytes(file), file, read, caller));
     return caller;
 }
 
@@ -34,15 +34,15 @@ class KeptRecordsTest : public ::testing::Test {
   protected:
     KeptRecords session(bool askNumber = false) {
         KeptRecords kept(folder.file("users.ini"), caller, kKept, askNumber);
-        auto error = kept.open();
-        EXPECT_FALSE(error) << describeBoardError(*error);
+        auto result = kept.open();
+        EXPECT_TRUE(result) << describeBoardError(result.fault());
         return kept;
     }
     // A session made for the look alone may be a temporary.
     ringcheck::UserRecord loaded(KeptRecords&& kept) { return loaded(kept); }
     ringcheck::UserRecord loaded(KeptRecords& kept) {
         ringcheck::UserRecord record;
-        EXPECT_FALSE(kept.load(static_cast<int>(caller.userNumber), record));
+        EXPECT_TRUE(kept.load(static_cast<int>(caller.userNumber), record));
         return record;
     }
     TempDir folder;
@@ -60,7 +60,7 @@ TEST_F(KeptRecordsTest, TheAttemptMarkAndTheGrantOutliveTheSession) {
     EXPECT_EQ(text(record.dataNumber), "");  // WWIV's line 13 is a name
     first.noteNumberCalled("555-555-0101");
     record.flags |= kW;  // the attempt mark before the dialer
-    ASSERT_FALSE(first.store(2, record));
+    ASSERT_TRUE(first.store(2, record));
 
     // Next session: the mark comes back, so the attempt gate stops the caller.
     KeptRecords second = session();
@@ -72,7 +72,7 @@ TEST_F(KeptRecordsTest, TheAttemptMarkAndTheGrantOutliveTheSession) {
     record.level = 20;
     second.noteNumberCalled("555-555-0101");
     second.noteVerified();
-    ASSERT_FALSE(second.store(2, record));
+    ASSERT_TRUE(second.store(2, record));
     EXPECT_EQ(folder.read("users.ini"),
               "[user 2]\nname=Carol Caller\nlevel=20\nflags=V\nvoice=555-555-0101\n"
               "data=555-555-0101\n");
@@ -90,7 +90,7 @@ TEST_F(KeptRecordsTest, OnlyTheKeptFlagsComeFromTheRecordTheRestFromTheDropFile)
     EXPECT_EQ(record.flags, kA | kV | kW);
     EXPECT_EQ(record.level, 40);
     record.flags |= kA >> 1;  // a flag the module never sets: not kept
-    ASSERT_FALSE(session().store(1, record));
+    ASSERT_TRUE(session().store(1, record));
     EXPECT_NE(folder.read("users.ini").find("flags=VW\n"), std::string::npos)
         << folder.read("users.ini");
 }
@@ -112,7 +112,7 @@ TEST_F(KeptRecordsTest, AnotherNameUnderTheNumberIsAnotherCallerWhoStartsAfresh)
               std::string::npos)
         << kept.replacedRecord();
     EXPECT_EQ(folder.read("users.ini"), old);
-    ASSERT_FALSE(kept.store(2, loaded(kept)));
+    ASSERT_TRUE(kept.store(2, loaded(kept)));
     EXPECT_NE(folder.read("users.ini").find("name=Carol Caller"), std::string::npos);
     EXPECT_EQ(folder.read("users.ini").find("Old Timer"), std::string::npos);
     // Nothing of the old caller's is left under the new name.
@@ -138,7 +138,7 @@ TEST_P(ANameChange, NeverClearsTheAttemptMarkNorPassesOnTheGrant) {
     caller.name = c.given;
     for (int session = 0; session < 2; ++session) {
         KeptRecords kept(folder.file("users.ini"), caller, kKept, false, kW);
-        ASSERT_FALSE(kept.open());
+        ASSERT_TRUE(kept.open());
         EXPECT_EQ(kept.known(), c.sameCaller || session > 0);
         // The gate still stops them, the first session and every later one.
         EXPECT_EQ(loaded(kept).flags & kW, kW);
@@ -146,13 +146,13 @@ TEST_P(ANameChange, NeverClearsTheAttemptMarkNorPassesOnTheGrant) {
         EXPECT_EQ(loaded(kept).level, c.sameCaller ? 20 : 30);
         // A session that ends at once (killed at the number menu) writes
         // the record as it has it.
-        ASSERT_FALSE(kept.apply(2, changeBetween(loaded(kept), loaded(kept))));
+        ASSERT_TRUE(kept.apply(2, changeBetween(loaded(kept), loaded(kept))));
         EXPECT_EQ(folder.read("users.ini").find("note=") != std::string::npos, c.sameCaller);
     }
     // Back to the first spelling: the mark is there still.
     caller.name = "Carol Caller";
     KeptRecords back(folder.file("users.ini"), caller, kKept, false, kW);
-    ASSERT_FALSE(back.open());
+    ASSERT_TRUE(back.open());
     EXPECT_EQ(loaded(back).flags & kW, kW);
 }
 
@@ -175,9 +175,10 @@ TEST_F(KeptRecordsTest, AUsersFileThatDoesNotParseIsRefusedAndLeftAsItIs) {
     const std::string broken = "[user 2]\nname=Carol Caller\nlevel=lots\n";
     folder.write("users.ini", broken);
     KeptRecords kept(folder.file("users.ini"), caller, kKept, false);
-    auto error = kept.open();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(describeBoardError(*error), "users.ini:3: level is not a number from 0 to 65535");
+    auto result = kept.open();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(describeBoardError(result.fault()),
+              "users.ini:3: level is not a number from 0 to 65535");
     EXPECT_EQ(folder.read("users.ini"), broken);
 }
 
@@ -190,19 +191,19 @@ TEST_F(KeptRecordsTest, AnAskedNumberIsBothChoicesAndFixedOnceVerified) {
     EXPECT_EQ(text(record.voiceNumber), "555-0199");
     EXPECT_EQ(text(record.dataNumber), "555-0199");
     first.noteNumberCalled("555-0199");
-    ASSERT_FALSE(first.store(2, record));
+    ASSERT_TRUE(first.store(2, record));
     // Given but not verified: the caller may still change it.
     KeptRecords second = session(true);
     EXPECT_EQ(second.number(), "555-0199");
     EXPECT_FALSE(second.numberFixed());
     second.noteNumberCalled("555-0199");
     second.noteVerified();
-    ASSERT_FALSE(second.store(2, loaded(second)));
+    ASSERT_TRUE(second.store(2, loaded(second)));
     EXPECT_TRUE(session(true).numberFixed());
     // Another record number is none of this caller's.
     ringcheck::UserRecord other;
-    EXPECT_EQ(second.load(3, other)->problem, BoardProblem::kNoSuchRecord);
-    EXPECT_EQ(second.store(3, other)->problem, BoardProblem::kNoSuchRecord);
+    EXPECT_EQ(second.load(3, other).fault().problem, BoardProblem::kNoSuchRecord);
+    EXPECT_EQ(second.store(3, other).fault().problem, BoardProblem::kNoSuchRecord);
 }
 
 // One caller on two sessions at once: the later session, which changed
@@ -210,18 +211,18 @@ TEST_F(KeptRecordsTest, AnAskedNumberIsBothChoicesAndFixedOnceVerified) {
 TEST_F(KeptRecordsTest, TwoSessionsOfOneCallerKeepEachOthersChange) {
     const int user = static_cast<int>(caller.userNumber);
     KeptRecords first = session();
-    ASSERT_FALSE(first.store(user, loaded(first)));  // the caller is known from now on
+    ASSERT_TRUE(first.store(user, loaded(first)));  // the caller is known from now on
     KeptRecords second = session();
     ASSERT_TRUE(second.known());
     ringcheck::UserRecord before = loaded(first);
     ringcheck::UserRecord marked = before;
     marked.flags |= kW;
-    ASSERT_FALSE(first.apply(user, changeBetween(before, marked)));
+    ASSERT_TRUE(first.apply(user, changeBetween(before, marked)));
     // The second session only lowers the level.
     ringcheck::UserRecord secondBefore = loaded(second);
     ringcheck::UserRecord lowered = secondBefore;
     lowered.level = 20;
-    ASSERT_FALSE(second.apply(user, changeBetween(secondBefore, lowered)));
+    ASSERT_TRUE(second.apply(user, changeBetween(secondBefore, lowered)));
     ringcheck::UserRecord onDisk = loaded(session());
     EXPECT_EQ(onDisk.flags & kKept, kW);
     EXPECT_EQ(onDisk.level, 20);
@@ -232,23 +233,23 @@ TEST_F(KeptRecordsTest, TwoSessionsOfOneCallerKeepEachOthersChange) {
 TEST_F(KeptRecordsTest, AWriteCheckedAgainstTheRecordOnDiskIsHeldBackByIt) {
     const int user = static_cast<int>(caller.userNumber);
     KeptRecords first = session();
-    ASSERT_FALSE(first.store(user, loaded(first)));
+    ASSERT_TRUE(first.store(user, loaded(first)));
     KeptRecords second = session();
     ringcheck::UserRecord before = loaded(first);
     ringcheck::UserRecord marked = before;
     marked.flags |= kW;
-    ASSERT_FALSE(first.apply(user, changeBetween(before, marked)));
+    ASSERT_TRUE(first.apply(user, changeBetween(before, marked)));
     const std::string onDisk = folder.read("users.ini");
     RecordCheck markOnDisk = [](const ringcheck::UserRecord& record) {
-        return (record.flags & kW) != 0 ? std::optional<std::string>("marked") : std::nullopt;
+        return (record.flags & kW) != 0 ? Status(Fault("marked")) : Status();
     };
     ringcheck::UserRecord wanted = loaded(second);
     wanted.flags |= kW;
     wanted.level = 5;
-    auto error = second.applyChecked(user, changeBetween(loaded(second), wanted), markOnDisk);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kHeldBack);
-    EXPECT_EQ(error->detail, "marked");
+    auto result = second.applyChecked(user, changeBetween(loaded(second), wanted), markOnDisk);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kHeldBack);
+    EXPECT_EQ(result.fault().detail, "marked");
     EXPECT_EQ(folder.read("users.ini"), onDisk);
 }
 

@@ -28,7 +28,7 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
-std::optional<BoardError> checkModUserWritable(const std::string& dropFile) {
+BoardStatus checkModUserWritable(const std::string& dropFile) {
     const std::string modUser = folderOf(dropFile) + kModUserFileName;
     struct stat info {};
     if (::lstat(modUser.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -42,7 +42,7 @@ std::optional<BoardError> checkModUserWritable(const std::string& dropFile) {
     }
     ::close(fd);
     ::unlink(probe.c_str());
-    return std::nullopt;
+    return {};
 }
 
 ModUserRecords::ModUserRecords(KeptRecords& kept, const std::string& dropFile,
@@ -56,36 +56,37 @@ ModUserRecords::ModUserRecords(KeptRecords& kept, const std::string& dropFile,
     startLevel_ = kept_.caller().level;
     level_ = startLevel_;
     ringcheck::UserRecord start;
-    if (!kept_.load(static_cast<int>(kept_.caller().userNumber), start)) {
+    if (kept_.load(static_cast<int>(kept_.caller().userNumber), start)) {
         startFlags_ = start.flags;
     }
 }
 
-std::optional<BoardError> ModUserRecords::load(int recordNo, ringcheck::UserRecord& record) {
+BoardStatus ModUserRecords::load(int recordNo, ringcheck::UserRecord& record) {
     ringcheck::UserRecord loaded;
-    if (auto error = kept_.load(recordNo, loaded)) {
-        return error;
+    if (auto status = kept_.load(recordNo, loaded); !status) {
+        return status;
     }
     loaded.level = level_;
     record = loaded;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now,
-                                                std::optional<std::string>& before) {
+BoardStatus ModUserRecords::write(const ringcheck::UserRecord& now,
+                                  std::optional<std::string>& before) {
     before = written_;
     if (!written_ && changesNothing(startLevel_, startFlags_, now.level, now.flags)) {
-        return std::nullopt;  // no file: Synchronet changes nothing
+        return {};  // no file: Synchronet changes nothing
     }
     ModUserDat dat = modUserDat(startLevel_, startFlags_, now.level, now.flags);
     if (written_ && *written_ == dat.bytes) {
-        return std::nullopt;
+        return {};
     }
-    if (auto differs = whatDiffers(dropFile_, identity_)) {
-        return BoardError{baseName(dropFile_), 0, BoardProblem::kNotTheFileRead, *differs};
+    if (Status same = stillTheFileRead(dropFile_, identity_); !same) {
+        return BoardError{baseName(dropFile_), 0, BoardProblem::kNotTheFileRead, same.fault().text};
     }
-    if (int error = writeFileAtomically(path_, dat.bytes); error != 0) {
-        return BoardError{path_, 0, BoardProblem::kCannotWrite, std::strerror(error)};
+    if (auto written = writeFileAtomically(path_, dat.bytes); !written) {
+        return BoardError{path_, 0, BoardProblem::kCannotWrite,
+                          std::strerror(written.fault().code)};
     }
     written_ = dat.bytes;
     if (dat.removalNotWritten) {
@@ -93,12 +94,12 @@ std::optional<BoardError> ModUserRecords::write(const ringcheck::UserRecord& now
              " cannot go into the same line, so Synchronet keeps them (the door's own record "
              "has them removed)");
     }
-    return std::nullopt;
+    return {};
 }
 
 void ModUserRecords::putBack(const std::optional<std::string>& before) {
     if (before) {
-        if (writeFileAtomically(path_, *before) == 0) {
+        if (writeFileAtomically(path_, *before)) {
             written_ = before;
         }
     } else if (written_ && ::unlink(path_.c_str()) == 0) {
@@ -106,46 +107,46 @@ void ModUserRecords::putBack(const std::optional<std::string>& before) {
     }
 }
 
-std::optional<BoardError> ModUserRecords::store(int recordNo, const ringcheck::UserRecord& record) {
+BoardStatus ModUserRecords::store(int recordNo, const ringcheck::UserRecord& record) {
     ringcheck::UserRecord check;
-    if (auto error = load(recordNo, check)) {
-        return error;  // not this caller's record number
+    if (auto status = load(recordNo, check); !status) {
+        return status;  // not this caller's record number
     }
     std::optional<std::string> before;
-    if (auto error = write(record, before)) {
-        return error;
+    if (auto status = write(record, before); !status) {
+        return status;
     }
-    if (auto error = kept_.store(recordNo, record)) {
+    if (auto status = kept_.store(recordNo, record); !status) {
         putBack(before);
-        return error;
+        return status;
     }
     level_ = record.level;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<BoardError> ModUserRecords::apply(int recordNo, const RecordChange& change) {
+BoardStatus ModUserRecords::apply(int recordNo, const RecordChange& change) {
     return applyChecked(recordNo, change, nullptr);
 }
 
-std::optional<BoardError> ModUserRecords::applyChecked(int recordNo, const RecordChange& change,
-                                                       const RecordCheck& check) {
+BoardStatus ModUserRecords::applyChecked(int recordNo, const RecordChange& change,
+                                         const RecordCheck& check) {
     ringcheck::UserRecord now;
-    if (auto error = load(recordNo, now)) {
-        return error;
+    if (auto status = load(recordNo, now); !status) {
+        return status;
     }
     applyChange(change, now);
     std::optional<std::string> before;
-    if (auto error = write(now, before)) {
-        return error;
+    if (auto status = write(now, before); !status) {
+        return status;
     }
     // The kept record is read again under its lock there; a write it holds
     // back takes MODUSER.DAT back with it.
-    if (auto error = kept_.applyChecked(recordNo, change, check)) {
+    if (auto status = kept_.applyChecked(recordNo, change, check); !status) {
         putBack(before);
-        return error;
+        return status;
     }
     level_ = now.level;
-    return std::nullopt;
+    return {};
 }
 
 namespace {

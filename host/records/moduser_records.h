@@ -34,7 +34,7 @@ namespace bbshost::door {
 // Whether MODUSER.DAT beside `dropFile` could be written at all: a folder
 // that takes a new file, nothing but a regular file at its name.  Nothing
 // is left behind.  For the door's start and the checker alike.
-std::optional<BoardError> checkModUserWritable(const std::string& dropFile);
+BoardStatus checkModUserWritable(const std::string& dropFile);
 
 class ModUserRecords : public RecordStore {
   public:
@@ -44,20 +44,19 @@ class ModUserRecords : public RecordStore {
     ModUserRecords(KeptRecords& kept, const std::string& dropFile, DropFileIdentity identity,
                    std::function<void(const std::string&)> log);
 
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override;
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override;
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override;
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override;
+    BoardStatus store(int recordNo, const ringcheck::UserRecord& record) override;
+    BoardStatus apply(int recordNo, const RecordChange& change) override;
     // apply(), the kept record checked under its lock (KeptRecords).
-    std::optional<BoardError> applyChecked(int recordNo, const RecordChange& change,
-                                           const RecordCheck& check) override;
+    BoardStatus applyChecked(int recordNo, const RecordChange& change,
+                             const RecordCheck& check) override;
 
     const std::string& path() const { return path_; }
 
   private:
-    // MODUSER.DAT for the record `now`; nullopt when written or nothing to
+    // MODUSER.DAT for the record `now`: done when written or nothing to
     // write.  `before` gets what this session had there before.
-    std::optional<BoardError> write(const ringcheck::UserRecord& now,
-                                    std::optional<std::string>& before);
+    BoardStatus write(const ringcheck::UserRecord& now, std::optional<std::string>& before);
     void putBack(const std::optional<std::string>& before);
 
     KeptRecords& kept_;

@@ -42,9 +42,9 @@ class ModUserRecordsTest : public ::testing::Test {
         ASSERT_TRUE(writeFile(folder.file("users.ini"), kKeptRecord));
         DoorSys file;
         Door32Facts facts;
-        ASSERT_FALSE(parseDoor32Sys(kDoor32, dropFile, file, caller, facts));
+        ASSERT_TRUE(parseDoor32Sys(kDoor32, dropFile, file, caller, facts));
         kept = std::make_unique<KeptRecords>(folder.file("users.ini"), caller, kKept, false);
-        ASSERT_FALSE(kept->open());
+        ASSERT_TRUE(kept->open());
         kept->takeNumberFromRecord();
         records = std::make_unique<ModUserRecords>(
             *kept, dropFile, identityNow(dropFile, kDoor32),
@@ -52,7 +52,7 @@ class ModUserRecordsTest : public ::testing::Test {
     }
     ringcheck::UserRecord loaded() {
         ringcheck::UserRecord record;
-        EXPECT_FALSE(records->load(7, record));
+        EXPECT_TRUE(records->load(7, record));
         return record;
     }
 
@@ -73,13 +73,13 @@ TEST_F(ModUserRecordsTest, EachWriteSaysTheSessionsChangeAndKeepsTheRecord) {
     EXPECT_STREQ(record.dataNumber, "555-0101");
     // Before the dialer: the attempt flag.
     record.flags |= kW;
-    ASSERT_FALSE(records->store(7, record));
+    ASSERT_TRUE(records->store(7, record));
     EXPECT_EQ(readFile(modUser), "0\n\n\nW\n\n\n\n");
     // The grant: level 50, V, the attempt flag cleared again.
     ringcheck::UserRecord granted = record;
     granted.level = 50;
     granted.flags = (granted.flags & ~kW) | kV;
-    ASSERT_FALSE(records->apply(7, changeBetween(record, granted)));
+    ASSERT_TRUE(records->apply(7, changeBetween(record, granted)));
     EXPECT_EQ(readFile(modUser), "0\n50\n\nV\n\n\n\n");
     EXPECT_EQ(loaded().level, 50);
     EXPECT_EQ(loaded().flags & kKept, kV);
@@ -91,7 +91,7 @@ TEST_F(ModUserRecordsTest, EachWriteSaysTheSessionsChangeAndKeepsTheRecord) {
 }
 
 TEST_F(ModUserRecordsTest, ASessionThatChangesNothingWritesNoFile) {
-    ASSERT_FALSE(records->store(7, loaded()));
+    ASSERT_TRUE(records->store(7, loaded()));
     EXPECT_FALSE(exists(modUser));
 }
 
@@ -101,9 +101,10 @@ TEST_F(ModUserRecordsTest, ANodeThatMovedOnGetsNothing) {
     ASSERT_TRUE(writeFile(dropFile, next));
     ringcheck::UserRecord record = loaded();
     record.flags |= kW;
-    auto error = records->store(7, record);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kNotTheFileRead) << describeBoardError(*error);
+    auto result = records->store(7, record);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kNotTheFileRead)
+        << describeBoardError(result.fault());
     EXPECT_FALSE(exists(modUser));
     EXPECT_EQ(readFile(dropFile), next);
     EXPECT_EQ(readFile(folder.file("users.ini")), kKeptRecord);
@@ -114,10 +115,11 @@ TEST_F(ModUserRecordsTest, AModUserDatThatCannotBeWrittenChangesNothing) {
     ASSERT_TRUE(folder.makeFolder("node/MODUSER.DAT"));
     ringcheck::UserRecord record = loaded();
     record.flags |= kW;
-    auto error = records->store(7, record);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kCannotWrite) << describeBoardError(*error);
-    EXPECT_NE(describeBoardError(*error).find("MODUSER.DAT"), std::string::npos);
+    auto result = records->store(7, record);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kCannotWrite)
+        << describeBoardError(result.fault());
+    EXPECT_NE(describeBoardError(result.fault()).find("MODUSER.DAT"), std::string::npos);
     EXPECT_EQ(readFile(folder.file("users.ini")), kKeptRecord);
     EXPECT_EQ(loaded().flags & kW, 0u);
 }
@@ -125,7 +127,7 @@ TEST_F(ModUserRecordsTest, AModUserDatThatCannotBeWrittenChangesNothing) {
 TEST_F(ModUserRecordsTest, AKeptRecordThatCannotBeWrittenPutsModUserDatBack) {
     ringcheck::UserRecord record = loaded();
     record.flags |= kW;
-    ASSERT_FALSE(records->store(7, record));
+    ASSERT_TRUE(records->store(7, record));
     const std::string attempt = readFile(modUser);
     // users.ini can no longer be replaced: a folder stands in its place.
     ASSERT_EQ(unlink(folder.file("users.ini").c_str()), 0);
@@ -133,7 +135,7 @@ TEST_F(ModUserRecordsTest, AKeptRecordThatCannotBeWrittenPutsModUserDatBack) {
     ringcheck::UserRecord granted = record;
     granted.level = 50;
     granted.flags = (granted.flags & ~kW) | kV;
-    EXPECT_TRUE(records->store(7, granted));
+    EXPECT_FALSE(records->store(7, granted));
     // MODUSER.DAT still says only what the kept record holds.
     EXPECT_EQ(readFile(modUser), attempt);
 }
@@ -148,12 +150,11 @@ TEST_F(ModUserRecordsTest, AWriteTheKeptRecordHoldsBackLeavesNoModUserDat) {
     ringcheck::UserRecord marked = before;
     marked.flags |= kW;
     RecordCheck markOnDisk = [](const ringcheck::UserRecord& onDisk) {
-        return (onDisk.flags & kW) != 0 ? std::optional<std::string>("marked elsewhere")
-                                        : std::nullopt;
+        return (onDisk.flags & kW) != 0 ? Status(Fault("marked elsewhere")) : Status();
     };
-    auto error = records->applyChecked(7, changeBetween(before, marked), markOnDisk);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->problem, BoardProblem::kHeldBack);
+    auto result = records->applyChecked(7, changeBetween(before, marked), markOnDisk);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.fault().problem, BoardProblem::kHeldBack);
     EXPECT_FALSE(exists(modUser));
 }
 
@@ -162,7 +163,7 @@ TEST_F(ModUserRecordsTest, AFirstWriteUndoneLeavesNoFile) {
     ASSERT_TRUE(folder.makeFolder("users.ini"));
     ringcheck::UserRecord record = loaded();
     record.flags |= kW;
-    EXPECT_TRUE(records->store(7, record));
+    EXPECT_FALSE(records->store(7, record));
     EXPECT_FALSE(exists(modUser));
 }
 
@@ -170,13 +171,13 @@ TEST_F(ModUserRecordsTest, ARemovalTheFileCannotCarryIsLogged) {
     // The caller comes with an earlier attempt mark, and is verified.
     ringcheck::UserRecord record = loaded();
     record.flags |= kW;
-    ASSERT_FALSE(kept->store(7, record));
+    ASSERT_TRUE(kept->store(7, record));
     records = std::make_unique<ModUserRecords>(
         *kept, dropFile, identityNow(dropFile, kDoor32),
         [this](const std::string& line) { logged.push_back(line); });
     ringcheck::UserRecord granted = loaded();
     granted.flags = (granted.flags & ~kW) | kV;
-    ASSERT_FALSE(records->store(7, granted));
+    ASSERT_TRUE(records->store(7, granted));
     EXPECT_EQ(readFile(modUser), "0\n\n\nV\n\n\n\n");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("removal of W"), std::string::npos) << logged[0];

@@ -88,18 +88,18 @@ class TwoSessionsOfOneCaller : public ::testing::Test {
         session.speed = 2400;
         session.programFolders = {board.path()};
         ringcheck::UserRecord record;
-        EXPECT_FALSE(store.load(1, record));
+        EXPECT_TRUE(store.load(1, record));
         BbsHost host(parts, session, record);
-        LoadedModule module("zunk", {ZUNK_MODULE_DIR});
+        auto module = LoadedModule::load("zunk", {ZUNK_MODULE_DIR});
         SessionEnd end;
-        if (module.entry() == nullptr) {
-            ADD_FAILURE() << module.error();
+        if (!module) {
+            ADD_FAILURE() << module.fault().text;
             return end;
         }
         host.startSession();
         const char* argv[] = {"zunk", nullptr};
         try {
-            module.entry()(&host, 1, argv);
+            module->entry()(&host, 1, argv);
             end.status = host.finishSession();
         } catch (const SessionEnded& called) {
             end.status = called.status;

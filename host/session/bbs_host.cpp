@@ -194,8 +194,9 @@ std::string BbsHost::statusText() const {
 }
 
 bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
-    if (auto error = parts_.users.load(recordNo, record)) {
-        hostLog("cannot read user " + std::to_string(recordNo) + ": " + describeBoardError(*error));
+    if (auto status = parts_.users.load(recordNo, record); !status) {
+        hostLog("cannot read user " + std::to_string(recordNo) + ": " +
+                describeBoardError(status.fault()));
         return false;
     }
     return true;
@@ -209,7 +210,9 @@ bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo)
             error = written.fault();
         }
     } else {
-        error = parts_.users.store(recordNo, record);
+        if (BoardStatus stored = parts_.users.store(recordNo, record); !stored) {
+            error = stored.fault();
+        }
     }
     if (error) {
         hostLog("cannot write user " + std::to_string(recordNo) + ": " +
@@ -417,9 +420,9 @@ void BbsHost::noteUnsavedGrant(const UnsavedGrant& grant, bool told) {
     const std::vector<std::string> lines = unsavedGrantNote(grant);
     const std::string note = formatNote(unsavedGrantAddress(), "bbs-host",
                                         formatLocalTime(parts_.clock.wallTime()), lines);
-    if (int error = appendToFile(session_.messagesPath, note); error != 0) {
+    if (auto left = appendToFile(session_.messagesPath, note); !left) {
         hostLog("cannot leave the sysop a note in " + session_.messagesPath + ": " +
-                fileErrorText(error) + "; the grant that could not be saved is in this log");
+                left.fault().text() + "; the grant that could not be saved is in this log");
     }
     hostLog("the grant could not be saved; the caller was " +
             std::string(told ? "told so" : "gone before they could be told") +

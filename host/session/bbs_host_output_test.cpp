@@ -131,16 +131,16 @@ class GatheredOutput : public ::testing::TestWithParam<SessionCase> {
         session.speed = 2400;
         session.programFolders = {board.path()};
         ringcheck::UserRecord record;
-        EXPECT_FALSE(store.load(1, record));
+        EXPECT_TRUE(store.load(1, record));
         BbsHost host(parts, session, record);
-        LoadedModule module("zunk", {ZUNK_MODULE_DIR});
-        EXPECT_NE(module.entry(), nullptr) << module.error();
+        auto module = LoadedModule::load("zunk", {ZUNK_MODULE_DIR});
+        EXPECT_TRUE(module) << module.fault().text;
         SessionResult result;
-        if (module.entry() != nullptr) {
+        if (module) {
             host.startSession();
             const char* argv[] = {"zunk", nullptr};
             try {
-                module.entry()(&host, 1, argv);
+                module->entry()(&host, 1, argv);
                 host.finishSession();
             } catch (const SessionEnded&) {
                 result.exitScreen = caller.sent;

@@ -152,11 +152,11 @@ TEST_F(BbsHostTest, TheRecordIsOnDiskBeforeAnyProgramRuns) {
 class UnwritableRecords : public RecordStore {
   public:
     explicit UnwritableRecords(RecordStore& real) : real_(real) {}
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override {
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override {
         return real_.load(recordNo, record);
     }
-    std::optional<BoardError> store(int, const ringcheck::UserRecord&) override { return full(); }
-    std::optional<BoardError> apply(int, const RecordChange&) override { return full(); }
+    BoardStatus store(int, const ringcheck::UserRecord&) override { return full(); }
+    BoardStatus apply(int, const RecordChange&) override { return full(); }
 
   private:
     static BoardError full() {
@@ -169,13 +169,13 @@ class UnwritableRecords : public RecordStore {
 class FlakyRecords : public RecordStore {
   public:
     explicit FlakyRecords(RecordStore& real) : real_(real) {}
-    std::optional<BoardError> load(int recordNo, ringcheck::UserRecord& record) override {
+    BoardStatus load(int recordNo, ringcheck::UserRecord& record) override {
         return real_.load(recordNo, record);
     }
-    std::optional<BoardError> store(int recordNo, const ringcheck::UserRecord& record) override {
+    BoardStatus store(int recordNo, const ringcheck::UserRecord& record) override {
         return failedOnce() ? real_.store(recordNo, record) : full();
     }
-    std::optional<BoardError> apply(int recordNo, const RecordChange& change) override {
+    BoardStatus apply(int recordNo, const RecordChange& change) override {
         return failedOnce() ? real_.apply(recordNo, change) : full();
     }
 
@@ -304,9 +304,9 @@ TEST_F(BbsHostTest, TheModulesWriteOfTheCallersRecordCarriesTheLiveFlags) {
 TEST_F(BbsHostTest, TheLogOffKeepsWhatAnotherSessionOfTheCallerWrote) {
     UserStore other(folder.file("users.ini"));
     ringcheck::UserRecord theirs;
-    ASSERT_FALSE(other.load(3, theirs));
+    ASSERT_TRUE(other.load(3, theirs));
     theirs.flags |= 1u << 9;  // the other session's attempt mark, W
-    ASSERT_FALSE(other.store(3, theirs));
+    ASSERT_TRUE(other.store(3, theirs));
     const std::string afterOther = folder.read("users.ini");
     host().endModule();
     EXPECT_EQ(host().finishSession(), kExitModuleEnded);

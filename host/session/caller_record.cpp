@@ -28,8 +28,9 @@ ringcheck::UserRecord CallerRecord::liveRecord() const {
 
 Result<void, BoardError> CallerRecord::write(const ringcheck::UserRecord& wanted,
                                              const RecordCheck& check) {
-    if (auto error = store_.applyChecked(recordNo_, changeBetween(written_, wanted), check)) {
-        return *error;
+    if (auto status = store_.applyChecked(recordNo_, changeBetween(written_, wanted), check);
+        !status) {
+        return status.fault();
     }
     written_ = wanted;
     return {};
@@ -54,13 +55,12 @@ Result<void, BoardError> CallerRecord::writeModuleCopy(const ringcheck::UserReco
 Result<void, LaunchRefusal> CallerRecord::writeBeforeLaunch(FlagSet mark) {
     RecordCheck markedElsewhere;
     if (FlagSet(live_.flags).holdsAll(mark) && !FlagSet(written_.flags).holdsAll(mark)) {
-        markedElsewhere =
-            [mark](const ringcheck::UserRecord& onDisk) -> std::optional<std::string> {
+        markedElsewhere = [mark](const ringcheck::UserRecord& onDisk) -> Status {
             if (!FlagSet(onDisk.flags).holdsAll(mark)) {
-                return std::nullopt;
+                return {};
             }
-            return "the record on disk holds the attempt mark (" + mark.list() +
-                   ") that another session set after this one passed the attempt gate";
+            return Fault{"the record on disk holds the attempt mark (" + mark.list() +
+                         ") that another session set after this one passed the attempt gate"};
         };
     }
     Result<void, BoardError> written = write(liveRecord(), markedElsewhere);

@@ -22,7 +22,7 @@ bool EventLog::write(int level, std::string_view text) {
     }
     line += harmlessForLog(text);
     line += '\n';
-    return appendToFile(path_, line) == 0;
+    return appendToFile(path_, line).ok();
 }
 
 }  // namespace bbshost

@@ -25,7 +25,8 @@ std::string moduleNameOf(const std::string& argument) {
     return argument;
 }
 
-LoadedModule::LoadedModule(const std::string& name, const std::vector<std::string>& folders) {
+Result<LoadedModule> LoadedModule::load(const std::string& name,
+                                        const std::vector<std::string>& folders) {
     std::string tried;
     const std::string file = name + ".so";
     for (const std::string& folder : folders) {
@@ -41,10 +42,9 @@ LoadedModule::LoadedModule(const std::string& name, const std::vector<std::strin
                 }
             }
             if (fits.size() > 1) {
-                error_ = "module " + file + ": " + std::to_string(fits.size()) + " files in " +
-                         folder + " are that name in other letter case (" + fits[0] + ", " +
-                         fits[1] + "); rename all but one";
-                return;
+                return Fault{"module " + file + ": " + std::to_string(fits.size()) + " files in " +
+                             folder + " are that name in other letter case (" + fits[0] + ", " +
+                             fits[1] + "); rename all but one"};
             }
             if (fits.empty()) {
                 tried += (tried.empty() ? "" : ", ") + candidate;
@@ -55,19 +55,15 @@ LoadedModule::LoadedModule(const std::string& name, const std::vector<std::strin
         void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* why = dlerror();
-            error_ = "cannot load " + candidate + ": " + (why ? why : "unknown error");
-            return;
+            return Fault{"cannot load " + candidate + ": " + (why ? why : "unknown error")};
         }
         void* symbol = dlsym(handle, ringcheck::kModuleEntrySymbol);
         if (symbol == nullptr) {
-            error_ = candidate + " has no entry " + ringcheck::kModuleEntrySymbol;
-            return;
+            return Fault{candidate + " has no entry " + ringcheck::kModuleEntrySymbol};
         }
-        entry_ = reinterpret_cast<BbsModuleEntry>(symbol);
-        path_ = candidate;
-        return;
+        return LoadedModule(reinterpret_cast<BbsModuleEntry>(symbol), candidate);
     }
-    error_ = "module " + name + ".so not found (tried " + tried + ")";
+    return Fault{"module " + name + ".so not found (tried " + tried + ")"};
 }
 
 std::vector<std::string> moduleFolders(const std::string& board, const std::string& hostFolder) {

@@ -2,8 +2,10 @@
 // Finding and loading the module file.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/base/result.h"
 #include "module/module_entry.h"
 
 namespace bbshost {
@@ -18,18 +20,18 @@ class LoadedModule {
     // name does not exist, for the one regular file that is NAME.so in
     // other letter case (DOS names have none: "ZUNK" finds zunk.so); two
     // such files stop the search.  dlopen()s the first found and looks up
-    // the entry.  On failure entry() is null and error() tells why (which
-    // files were tried, which two fit, or dlerror()).
-    LoadedModule(const std::string& name, const std::vector<std::string>& folders);
+    // the entry.  Fails with one line that tells why (which files were
+    // tried, which two fit, or dlerror()).
+    static Result<LoadedModule> load(const std::string& name,
+                                     const std::vector<std::string>& folders);
     // The module stays loaded until the process ends: the host exits right
     // after the run, and unloading first would gain nothing.
-    BbsModuleEntry entry() const { return entry_; }
-    const std::string& error() const { return error_; }
+    BbsModuleEntry entry() const { return entry_; }  // never null
     const std::string& path() const { return path_; }
 
   private:
-    BbsModuleEntry entry_ = nullptr;
-    std::string error_;
+    LoadedModule(BbsModuleEntry entry, std::string path) : entry_(entry), path_(std::move(path)) {}
+    BbsModuleEntry entry_;
     std::string path_;
 };
 

@@ -26,7 +26,7 @@ void takeNote(CallerTerminal& terminal, const NoteEntry& note,
             return true;
         }
         const std::string text = formatNote(note.address, note.from, note.date, lines);
-        if (appendToFile(note.messagesPath, text) != 0) {
+        if (!appendToFile(note.messagesPath, text)) {
             log("cannot write a note to " + note.messagesPath + " from " + note.from);
             return false;
         }

@@ -20,8 +20,8 @@ void ProgramsLog::append(const std::vector<std::string>& lines) {
         entry += stamp + " " + line + "\n";
         quoted += (quoted.empty() ? "" : " / ") + line;
     }
-    if (int error = appendToFile(path_, entry); error != 0) {
-        tell_("cannot write to " + path_ + ": " + fileErrorText(error) +
+    if (auto written = appendToFile(path_, entry); !written) {
+        tell_("cannot write to " + path_ + ": " + written.fault().text() +
               "; it would have said: " + quoted);
     }
 }

@@ -27,8 +27,8 @@ int clearAttempt(const std::string& board, int recordNo, std::ostream& out, std:
 
     UserStore users(board + "/users.ini");
     ringcheck::UserRecord record;
-    if (auto error = users.load(recordNo, record)) {
-        err << "bbs-host: " << board << "/" << describeBoardError(*error) << "\n";
+    if (auto status = users.load(recordNo, record); !status) {
+        err << "bbs-host: " << board << "/" << describeBoardError(status.fault()) << "\n";
         return 2;
     }
     // The name is the caller's own choice: made harmless for the terminal.
@@ -42,8 +42,8 @@ int clearAttempt(const std::string& board, int recordNo, std::ostream& out, std:
         return 0;
     }
     record.flags = before.without(attempt).bits();
-    if (auto error = users.store(recordNo, record)) {
-        err << "bbs-host: " << board << "/" << describeBoardError(*error) << "\n";
+    if (auto status = users.store(recordNo, record); !status) {
+        err << "bbs-host: " << board << "/" << describeBoardError(status.fault()) << "\n";
         return 2;
     }
     out << "bbs-host: " << who << ": attempt flags " << (before & attempt).list()

@@ -165,16 +165,12 @@ class FakeLineLocks : public LineLocks {
     explicit FakeLineLocks(FakeClock& clock) : clock_(clock) {}
     ClaimAttempt claim(const std::string& device) override {
         claims.push_back(device);
-        ClaimAttempt attempt;
         auto held = heldBy.find(device);
         if (held != heldBy.end()) {
-            attempt.failure = held->second;
-            attempt.message = device + ": held";
-            return attempt;
+            return ClaimRefused{held->second, device + ": held"};
         }
         heldBy[device] = ClaimFailure::kHeldBySession;
-        attempt.held = std::make_unique<Held>(*this, device);
-        return attempt;
+        return std::unique_ptr<HeldLine>(std::make_unique<Held>(*this, device));
     }
     WaitEnd waitForRelease(std::int64_t millis) override {
         waits_.count();

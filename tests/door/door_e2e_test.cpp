@@ -545,9 +545,10 @@ TEST_P(CallerHangsUpAtTheCode, EndsTheDoorAtOnceAndSendsTheModemNothingMore) {
     lockSettings.lockDir = locks;
     lockSettings.self = getpid();
     bbshost::PosixLineLocks otherNode(lockSettings);
-    bbshost::ClaimAttempt claim = otherNode.claim(work + "/dialout");
-    EXPECT_TRUE(claim.held) << claim.message;
-    claim.held.reset();
+    {
+        bbshost::ClaimAttempt claim = otherNode.claim(work + "/dialout");
+        EXPECT_TRUE(claim) << (claim ? "" : claim.fault().message);
+    }  // and let go of again
     EXPECT_EQ(exitStatus(), 10);
     EXPECT_EQ(doorSys().flags, "ACW") << "the call-back reached the caller: an attempt";
     const std::string log = board.read("bbs.log");
@@ -1146,7 +1147,7 @@ TEST_F(DoorCallback, ADeviceListPassesOverTheHeldModem) {
     lockSettings.self = getpid();
     bbshost::PosixLineLocks otherSession(lockSettings);
     bbshost::ClaimAttempt claim = otherSession.claim(held);
-    ASSERT_TRUE(claim.held) << claim.message;
+    ASSERT_TRUE(claim) << claim.fault().message;
     addHostSetting("DIALOUTDEVICE=" + held + "," + work + "/dialout");
     startDoor();
     int code = upToTheDialer();

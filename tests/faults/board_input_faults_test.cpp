@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/check/board_check.h"
 #include "host/board/board_error.h"
 #include "host/board/users_file.h"
+#include "host/check/board_check.h"
 #include "tests/support/demo_board.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/temp_dir.h"
@@ -234,7 +234,7 @@ TEST_P(BadBoardInput, IsReportedClearlyAndLosesNothing) {
         EXPECT_EQ(usersAfter, usersBefore);
     } else {
         bbshost::UsersFile users;
-        EXPECT_FALSE(bbshost::parseUsers(usersAfter, "users.ini", users));
+        EXPECT_TRUE(bbshost::parseUsers(usersAfter, "users.ini", users));
         EXPECT_NE(board.callerRecord().find("location=Springfield\n"), std::string::npos);
         EXPECT_NE(usersAfter.find("location=The back room\n"), std::string::npos);
     }

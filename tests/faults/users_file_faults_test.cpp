@@ -48,8 +48,8 @@ void setName(ringcheck::UserRecord& record, const std::string& name) {
 // The file as it stands must parse whole: every record there, in order.
 ::testing::AssertionResult wholeFile(const std::string& path, bbshost::UsersFile& users) {
     const std::string text = readFile(path);
-    if (auto error = bbshost::parseUsers(text, "users.ini", users)) {
-        return ::testing::AssertionFailure() << bbshost::describeBoardError(*error);
+    if (auto status = bbshost::parseUsers(text, "users.ini", users); !status) {
+        return ::testing::AssertionFailure() << bbshost::describeBoardError(status.fault());
     }
     if (users.sections.size() != static_cast<std::size_t>(kRecords)) {
         return ::testing::AssertionFailure() << users.sections.size() << " records";
@@ -70,12 +70,12 @@ TEST(UsersFileUnderSigkill, IsTheOldOrTheNewFileWhole) {
         if (session == 0) {
             // Writes record 7 over and over until it is killed.
             ringcheck::UserRecord record;
-            if (store.load(7, record)) {
+            if (!store.load(7, record)) {
                 ::_exit(2);
             }
             for (int i = 0;; ++i) {
                 setName(record, "round " + std::to_string(round) + " write " + std::to_string(i));
-                if (store.store(7, record)) {
+                if (!store.store(7, record)) {
                     ::_exit(3);
                 }
             }
@@ -115,10 +115,10 @@ TEST(UsersFileUnderSigkill, IsTheOldOrTheNewFileWhole) {
     std::printf("temporary files left by the kills: %d\n", leftovers);
     // The lock died with its holder: the next session writes as usual.
     ringcheck::UserRecord record;
-    ASSERT_FALSE(store.load(7, record));
+    ASSERT_TRUE(store.load(7, record));
     setName(record, "after the kills");
-    ASSERT_FALSE(store.store(7, record));
-    ASSERT_FALSE(store.load(7, record));
+    ASSERT_TRUE(store.store(7, record));
+    ASSERT_TRUE(store.load(7, record));
     EXPECT_STREQ(record.name, "after the kills");
 }
 
@@ -142,7 +142,7 @@ TEST(UsersFileUnderConcurrentSessions, LosesNoUpdate) {
         const int recordNo = 100 + s;
         for (int i = 1; i <= kUpdates; ++i) {
             ringcheck::UserRecord record;
-            if (store.load(recordNo, record)) {
+            if (!store.load(recordNo, record)) {
                 ::_exit(2);
             }
             if (i > 1 && record.level != i - 1) {
@@ -150,7 +150,7 @@ TEST(UsersFileUnderConcurrentSessions, LosesNoUpdate) {
             }
             record.level = static_cast<std::uint16_t>(i);
             setName(record, "session " + std::to_string(s) + " update " + std::to_string(i));
-            if (store.store(recordNo, record)) {
+            if (!store.store(recordNo, record)) {
                 ::_exit(3);
             }
         }
