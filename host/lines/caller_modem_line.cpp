@@ -41,6 +41,7 @@ void lendLineToPrograms(int port, const std::string& device) {
 }
 
 std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
+                                                      std::optional<long> lockedRate,
                                                       std::unique_ptr<HeldLine>& held,
                                                       std::string& error) {
     const SerialLineSettings settings = processSerialLineSettings();
@@ -64,7 +65,8 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
         error = lineError.message;
         return nullptr;
     }
-    lendLineToPrograms(port, line->device());
+    lendLineToPrograms(port, lockedRate ? line->device() + "@" + std::to_string(*lockedRate)
+                                        : line->device());
     struct stat st {};
     if (::fstat(line->fd(), &st) == 0) {
         keepOffTheLine(STDOUT_FILENO, st);

@@ -2,6 +2,7 @@
 // bbs-host --line: the caller's modem line for one session.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/lines/line_locks.h"
@@ -13,7 +14,9 @@ namespace bbshost {
 // with the process's settings, and gets the process ready to serve on it:
 //   - the programs the host runs find the line with no setting of their
 //     own: FOSSIL_PORTn (n = port - 1) is set to the line's device when it
-//     is unset or empty (a sysop's own value, a locked rate say, wins);
+//     is unset or empty (a sysop's own value, a locked rate say, wins),
+//     with "@RATE" after it when `lockedRate` is given (the board's
+//     LINERATE);
 //   - standard output and error that are the line itself (as mgetty leaves
 //     them) are pointed at /dev/null: a message of the host must never
 //     reach the caller's modem, least of all in command mode after the
@@ -25,6 +28,7 @@ namespace bbshost {
 // nullptr and `error` (one line naming the device) when the line cannot be
 // claimed; nothing is changed then.
 std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device, int port,
+                                                      std::optional<long> lockedRate,
                                                       std::unique_ptr<HeldLine>& held,
                                                       std::string& error);
 

@@ -27,7 +27,8 @@ int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
         options, messages,
         [&](SessionLine& opened) -> std::optional<std::string> {
             std::string lineError;
-            modemLine = openCallerModemLine(*options.line, options.port, held, lineError);
+            modemLine = openCallerModemLine(*options.line, options.port,
+                                            opened.config->host.lineRate.value, held, lineError);
             if (!modemLine) {
                 return lineError;
             }
