@@ -232,8 +232,8 @@ TEST_P(WrongOptionOnALine, GoesToTheLogNotToTheModem) {
     board.write("users.ini", "[user 1]\nname=Jane Caller\n");
     std::vector<std::string> args = {BBS_HOST_PATH, "--board", board.path()};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    test_support::Ended ended = test_support::runProgram(args, {}, board.file(".out"),
-                                                         board.file(".err"), kBound);
+    test_support::Ended ended =
+        test_support::runProgram(args, {}, board.file(".out"), board.file(".err"), kBound);
     EXPECT_EQ(ended.exitCode, 2);
     EXPECT_EQ(board.read(".err"), "The call-back is not available now. Please tell the sysop.\n");
     const std::string log = board.read("bbs.log");
@@ -247,13 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WrongOptionOnALine,
     ::testing::Values(
         // cut after "--minutes": its value and the module gone
-        WrongLineOption{"ValueCutOff", {"--user", "1", "--line", "-", "--minutes"},
+        WrongLineOption{"ValueCutOff",
+                        {"--user", "1", "--line", "-", "--minutes"},
                         "option --minutes needs a value"},
         // a typo, with --line written with "="
-        WrongLineOption{"UnknownOption", {"--usr", "1", "--line=-", "zunk"},
-                        "unknown option --usr"},
+        WrongLineOption{
+            "UnknownOption", {"--usr", "1", "--line=-", "zunk"}, "unknown option --usr"},
         // a value out of range
-        WrongLineOption{"BadNumber", {"--line", "-", "--minutes", "0", "zunk"},
+        WrongLineOption{"BadNumber",
+                        {"--line", "-", "--minutes", "0", "zunk"},
                         "option --minutes wants a whole number from 1 to 1440, not \"0\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

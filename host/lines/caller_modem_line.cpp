@@ -65,8 +65,8 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
         error = lineError.message;
         return nullptr;
     }
-    lendLineToPrograms(port, lockedRate ? line->device() + "@" + std::to_string(*lockedRate)
-                                        : line->device());
+    lendLineToPrograms(
+        port, lockedRate ? line->device() + "@" + std::to_string(*lockedRate) : line->device());
     struct stat st {};
     if (::fstat(line->fd(), &st) == 0) {
         keepOffTheLine(STDOUT_FILENO, st);

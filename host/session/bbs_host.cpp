@@ -54,8 +54,17 @@ BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
 
 void BbsHost::hostLog(const std::string& text) {
     if (!parts_.log.write(0, "bbs-host: " + text)) {
-        parts_.console << "bbs-host: cannot write the log: " << text << "\n";
+        tellConsoleUnlogged(text);
     }
+}
+
+void BbsHost::tellConsoleUnlogged(const std::string& text) {
+    // At the terminal the console is the caller's screen too: what the
+    // caller was shown goes first, and the message starts a line of its own.
+    parts_.line.flush();
+    parts_.console << (parts_.screen.atLineStart() ? "" : "\n")
+                   << "bbs-host: cannot write the log: " << harmlessForLog(text) << "\n";
+    parts_.console.flush();
 }
 
 void BbsHost::startSession() {
@@ -144,8 +153,9 @@ void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
 // ---- log, time, records, settings --------------------------------------
 
 void BbsHost::logVLine(int level, const char* format, va_list args) {
-    if (!parts_.log.write(level, formatText(format, args))) {
-        parts_.console << "bbs-host: cannot write to the log file\n";
+    const std::string text = formatText(format, args);
+    if (!parts_.log.write(level, text)) {
+        tellConsoleUnlogged(text);
     }
 }
 

@@ -157,6 +157,9 @@ class BbsHost : public ringcheck::HostServices {
     // The sysop's note about a grant lost at the end, in the message base.
     void noteUnsavedGrant(const UnsavedGrant& grant, bool told);
     void hostLog(const std::string& text);
+    // A log line that bbs.log did not take, said once on the console with
+    // its text, so nothing of it is lost.
+    void tellConsoleUnlogged(const std::string& text);
     // The status line's text: name, speed, minutes left.
     std::string statusText() const;
 

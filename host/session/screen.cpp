@@ -88,6 +88,9 @@ void Screen::text(std::string_view bytes) {
     out.reserve(bytes.size() + 8);
     for (char c : bytes) {
         unsigned char u = static_cast<unsigned char>(c);
+        // Only a new line or a cleared screen leaves the cursor at the start
+        // of an empty line; anything else may leave text where it stands.
+        atLineStart_ = c == '\n' || c == '\f';
         if (c == '\n') {
             out += "\r\n";
         } else if (c == '\f') {
@@ -114,6 +117,7 @@ void Screen::gotoXY(int column, int row) {
     column = std::clamp(column, 1, 999);
     row = std::clamp(row, 1, 999);
     send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    atLineStart_ = false;  // the row may hold text
 }
 
 void Screen::drawStatus(const std::string& status) {
@@ -147,6 +151,7 @@ void Screen::reset() {
         status_.clear();
     }
     send(sequence + "\r\n");
+    atLineStart_ = true;
 }
 
 }  // namespace bbshost

@@ -39,6 +39,11 @@ class Screen {
     // handing the terminal back; nothing when nothing was ever sent.
     void reset();
 
+    // Whether the cursor is at the start of a line with nothing on it: true
+    // before anything is sent and after a "\n", a "\f" or reset(); a message
+    // of the host's own on the same terminal starts on a fresh line when not.
+    bool atLineStart() const { return atLineStart_; }
+
     // False once a write to the caller has failed.
     bool reachable() const { return reachable_; }
 
@@ -52,6 +57,7 @@ class Screen {
     bool reachable_ = true;
     bool statusHeld_ = false;
     bool sentAny_ = false;
+    bool atLineStart_ = true;
     int color_ = 7;
     std::string status_;
 };

@@ -272,9 +272,7 @@ TEST_F(OnALine, TheReadmesLongestLoginConfigLineReachesTheHostWhole) {
     std::string asRun = fields[0] + "\t-\t-\t";
     for (std::size_t i = 3; i < fields.size(); ++i) {
         const std::string& word = fields[i];
-        asRun += i == 3                 ? programPath("bbs-host")
-                 : word == "/srv/bbs"   ? board
-                                        : word;
+        asRun += i == 3 ? programPath("bbs-host") : word == "/srv/bbs" ? board : word;
         asRun += i + 1 < fields.size() ? " " : "";
     }
     const auto user = std::find(fields.begin(), fields.end(), "--user");
