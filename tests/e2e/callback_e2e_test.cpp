@@ -333,8 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Modem initialisation error. Didn't respond",
                       "Modem initialisation error. Didn't respond",
                       "95",
-                      // a silent modem: the last reset sent, nothing said
-                      "TX : ATZ"},
+                      // a silent modem: the last reset ran out of time
+                      "zunkx: no OK within 4 s"},
         // the dial ends in NO CARRIER: 97
         DialerFailure{"DialFailed",
                       true,
@@ -343,8 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Ringcheck failed for user Demo Caller",
                       "Ringcheck failed for user Demo Caller",
                       "97",
-                      // what the modem said, not the dial command
-                      "zunkx: modem said: NO CARRIER"},
+                      // the last dial ran out of time (after the modem's
+                      // NO CARRIER), not the dial command
+                      "zunkx: no CONNECT within 5 s"},
         // no serial device behind the dialer's port: 96
         DialerFailure{
             "NoDriver", false, {}, "no-such-device", "Fossil driver not loaded.", nullptr, "96"}),
