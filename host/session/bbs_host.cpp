@@ -309,7 +309,11 @@ void BbsHost::runProgram(const char* data) {
     // Only a launch that really runs has its "run:" line: the wait for a
     // dial-out line may end without one.
     parts_.line.lendToProgram();
-    ProgramRunner::Outcome outcome = runLogged(programsLog_, parts_.runner, words, RunLimit{});
+    RunLimit limit;
+    if (parts_.events != nullptr) {
+        limit.eachLine = [this](const std::string& line) { parts_.events->programLine(line); };
+    }
+    ProgramRunner::Outcome outcome = runLogged(programsLog_, parts_.runner, words, limit);
     parts_.line.takeBackFromProgram();
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
