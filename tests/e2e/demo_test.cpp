@@ -107,6 +107,17 @@ TEST(DemoScreen, CtrlCGivesTheSummarySoFar) {
     EXPECT_NE(history.find("session ended: stopped by a signal", outcome), std::string::npos)
         << history;
     EXPECT_NE(history.find("== users.ini, record 1", outcome), std::string::npos);
+    // At 80x24 the summary runs past the screen: its last rows still say
+    // the outcome.
+    EXPECT_NE(terminal.screen().find("== outcome (in full above): the number was not verified"),
+              std::string::npos)
+        << terminal.screen();
+    // The files are wrapped at words to the terminal's width: joined as the
+    // terminal wrapped them, no row of the summary is wider.
+    std::istringstream rows(history.substr(outcome));
+    for (std::string row; std::getline(rows, row);) {
+        EXPECT_LE(row.size(), 80u) << "wrapped by the terminal, mid-word: " << row;
+    }
 }
 
 // Rows of a screen.
@@ -276,9 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2027-01-02 13:19:00 bbs-host: session ended: the module hung up\n", false,
                  "the call-back did not succeed", "Time left"},
         // the caller declined: nothing dialled, so nothing failed
-        TimeCase{"Declined", "",
-                 "2027-01-02 13:19:00 bbs-host: session ended: the module ended\n", false,
-                 "no call-back was tried", "did not succeed"}),
+        TimeCase{"Declined", "", "2027-01-02 13:19:00 bbs-host: session ended: the module ended\n",
+                 false, "no call-back was tried", "did not succeed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
