@@ -290,7 +290,9 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     // The program may take the line over (a dialer drops it): everything
-    // shown so far goes out first.
+    // shown so far goes out first, without the status line, so that the
+    // modem's words do not land on a stale one; the next text draws it again.
+    parts_.screen.setAsideStatus();
     parts_.line.flush();
     // The session events first (a door takes a free dial-out line, and
     // with none nothing is dialled), then the record on disk, then the run.

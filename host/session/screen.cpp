@@ -131,6 +131,20 @@ void Screen::holdStatus(const std::string& status) {
     statusHeld_ = !status_.empty();
 }
 
+void Screen::setAsideStatus() {
+    if (!sentAny_ || status_.empty() || statusHeld_) {
+        return;
+    }
+    send(
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(kStatusRow) +
+        ";1H\x1b[0m\x1b[2K\x1b"
+        "8" +
+        colorSequence());
+    statusHeld_ = true;
+}
+
 void Screen::reset() {
     color_ = 7;
     statusHeld_ = false;

@@ -35,6 +35,12 @@ class Screen {
     // caller: a session that ends without showing anything (a caller the
     // module lets through unseen) sends not one byte.
     void holdStatus(const std::string& status);
+    // Erases the status line shown (the cursor and colour left as they
+    // are) and holds it, to be drawn again just before the next bytes: a
+    // program that takes the line (the dialer drops the call) leaves the
+    // caller's terminal to the modem's words, which would land on a stale
+    // status line.  Nothing when none is shown.
+    void setAsideStatus();
     // Plain colours again, the status line erased, and a fresh line, for
     // handing the terminal back; nothing when nothing was ever sent.
     void reset();
