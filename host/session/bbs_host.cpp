@@ -148,6 +148,9 @@ char BbsHost::askChoice(const char* allowed) {
 
 void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
     terminal_.inputLine(buffer, maxLength, !hungUp_);
+    if (calledBack_ && !codeRight_) {
+        ++codesTyped_;  // after the call-back the module asks for nothing but the code
+    }
 }
 
 // ---- log, time, records, settings --------------------------------------
@@ -211,6 +214,11 @@ bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
 
 bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo) {
     std::optional<BoardError> error;
+    if (recordNo == session_.recordNo && calledBack_) {
+        // The module writes the caller's record after a call-back only for
+        // the right code, stored or not.
+        codeRight_ = true;
+    }
     if (recordNo == session_.recordNo) {
         // The caller's own record carries the live level and flags.
         if (Result<void, BoardError> written = record_.writeModuleCopy(record); !written) {
@@ -328,6 +336,8 @@ void BbsHost::runProgram(const char* data) {
         return;
     }
     lastErrorLevel_ = outcome.exitCode;
+    // The dialer's 0: the call-back connected, and the code is asked next.
+    calledBack_ = calledBack_ || outcome.exitCode == 0;
     // What the module set before this launch belongs to a dial that happened.
     record_.launchRan();
     // Keys typed while the program ran (while the line was dropped and
@@ -448,6 +458,14 @@ int BbsHost::finishSession() {
     }
     if (!hungUp_ && !gone_) {
         tellUnsavedGrant();  // the caller is still there to read it
+    }
+    // The module logs a dial that failed and a code that was right; a code
+    // never right is the host's to say.
+    if (calledBack_ && !codeRight_) {
+        hostLog(codesTyped_ == 0 ? std::string("the call-back connected; no code was typed")
+                                 : "the call-back connected; " + std::to_string(codesTyped_) +
+                                       (codesTyped_ == 1 ? " code was" : " codes were") +
+                                       " typed, none of them right");
     }
     SessionEnd end;
     end.how = gone_.value_or(hungUp_ ? Ending::kModuleHungUp : Ending::kModuleEnded);

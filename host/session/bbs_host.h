@@ -170,6 +170,12 @@ class BbsHost : public ringcheck::HostServices {
     ProgramsLog programsLog_;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
+    // A call-back connected (a program of menu function 7 gave 0), the
+    // codes typed after it, and whether the module wrote the record (the
+    // right code).
+    bool calledBack_ = false;
+    int codesTyped_ = 0;
+    bool codeRight_ = false;
     bool endedByModule_ = false;
     bool finished_ = false;
     int exitStatus_ = kExitModuleEnded;

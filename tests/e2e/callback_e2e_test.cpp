@@ -96,6 +96,7 @@ TEST_F(Callback, RightCodeGrantsFlagsAndLevelAndLogsIt) {
     EXPECT_NE(log().find("Ringcheck successful for user Demo Caller at number 555-0101"),
               std::string::npos);
     EXPECT_NE(board.read("programs.log").find(" exit code 0\n"), std::string::npos);
+    EXPECT_EQ(log().find("none of them right"), std::string::npos) << log();
 }
 
 TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
@@ -118,6 +119,11 @@ TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
               std::string::npos)
         << notes;
     EXPECT_NE(notes.find("  I never got the code right\n"), std::string::npos);
+    // The module logs no wrong code; the host says it before the end.
+    EXPECT_NE(log().find(" bbs-host: the call-back connected; 3 codes were typed, none of them "
+                         "right\n"),
+              std::string::npos)
+        << log();
 }
 
 // The key after a wrong code only dismisses its text, so the text says so,
@@ -161,6 +167,11 @@ TEST_F(Callback, HangingUpAtTheCodeLogsTheScreenAsItStood) {
               std::string::npos)
         << quote;
     EXPECT_EQ(quote.find("That code is not right"), std::string::npos) << quote;
+    // The code being typed when the line dropped was never entered.
+    EXPECT_NE(text.find(" bbs-host: the call-back connected; 1 code was typed, none of them "
+                        "right\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Callback, RefusalWithANoteHangsUp) {

@@ -194,6 +194,13 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         // The attempt flag set before the dial stays.
         EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
         EXPECT_EQ(log.find("Ringcheck successful"), std::string::npos) << log;
+        if (c.wrongCodes > 0) {
+            EXPECT_NE(
+                log.find("bbs-host: the call-back connected; " + std::to_string(c.wrongCodes) +
+                         " codes were typed, none of them right"),
+                std::string::npos)
+                << log;
+        }
     }
     // mgetty handed over the caller ID its modem reported, and the host
     // noted that the call-back dials the number that called in.
