@@ -462,10 +462,17 @@ int BbsHost::finishSession() {
     // The module logs a dial that failed and a code that was right; a code
     // never right is the host's to say.
     if (calledBack_ && !codeRight_) {
-        hostLog(codesTyped_ == 0 ? std::string("the call-back connected; no code was typed")
-                                 : "the call-back connected; " + std::to_string(codesTyped_) +
-                                       (codesTyped_ == 1 ? " code was" : " codes were") +
-                                       " typed, none of them right");
+        std::string typed = "the call-back connected; ";
+        if (codesTyped_ == 0) {
+            typed += "no code was typed";
+        } else {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely about a
+            // literal prepended to a temporary string.
+            typed += std::to_string(codesTyped_);
+            typed += codesTyped_ == 1 ? " code was" : " codes were";
+            typed += " typed, none of them right";
+        }
+        hostLog(typed);
     }
     SessionEnd end;
     end.how = gone_.value_or(hungUp_ ? Ending::kModuleHungUp : Ending::kModuleEnded);

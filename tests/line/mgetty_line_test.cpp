@@ -296,8 +296,12 @@ TEST_F(OnALine, TheReadmesLongestLoginConfigLineReachesTheHostWhole) {
     ASSERT_TRUE(see("login:"));
     ASSERT_TRUE(typeLine(fields[0]));
     ASSERT_TRUE(see("[Y/N]"));
-    // The board's time limit, on the status line.
-    EXPECT_TRUE(see("Time left: 30 min") || see("Time left: 29 min"));
+    // The board's time limit, on the status line drawn before the question
+    // (whole minutes, rounded down: 29 once a moment has passed).
+    const std::string screen = caller.screen();
+    EXPECT_TRUE(screen.find("Time left: 30 min") != std::string::npos ||
+                screen.find("Time left: 29 min") != std::string::npos)
+        << screen;
     ASSERT_TRUE(caller.type({"C-a", "C-x"}));  // picocom: quit, dropping the line
     test_support::Ended ended = mgetty.wait(kEnd);
     ASSERT_TRUE(ended.finished) << "the session did not end";
