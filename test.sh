@@ -5,8 +5,9 @@
 # arm64 cross-build with its tests under qemu and its package; then
 # everything again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzzers for a bounded time (FUZZ_SECONDS a target, default 60).
-# --quick runs the plain pass only.  Every build here fails on a compiler
-# warning (RINGCHECK_WERROR=ON); a plain cmake does not.
+# --quick runs the plain pass only; --help says this and runs nothing, as
+# does any other argument (refused, exit 2).  Every build here fails on a
+# compiler warning (RINGCHECK_WERROR=ON); a plain cmake does not.
 #
 # Each phase prints a header and one line of result; the full output of each
 # goes to a log under build/test-logs/, and only a failure shows its part of
@@ -18,8 +19,20 @@
 #   test.sh: <N> passed, 0 failed, <M> skipped
 set -uo pipefail
 cd "$(dirname "$0")"
+usage() {
+  echo "usage: ./test.sh [--quick | --help]"
+  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+}
+# Nothing starts before the arguments are known: the whole run is long and,
+# as root, installs packages and the built .deb.
 quick=0
-[ "${1:-}" = "--quick" ] && quick=1
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "test.sh: unknown argument $arg" >&2; usage >&2; exit 2 ;;
+  esac
+done
 jobs="${JOBS:-$(nproc)}"  # JOBS: fewer on a shared machine
 # Most tests wait on modems, ptys and timers, not on a core: twice as many
 # tests as build jobs keep the cores busy.  TEST_JOBS sets it outright.

@@ -41,8 +41,10 @@ class ModemDialogue {
     // While attempts are left: writes `command`, traces "TX : <command>\n",
     // and waits for `expected`; the modem's echo of `command` is no reply and
     // is not noted. On a match traces "RX : <expected>\n" and
-    // returns true, leaving the counter alone. On a failed attempt writes a
-    // lone carriage return, pauses 1 s and takes one attempt off. Returns
+    // returns true, leaving the counter alone. On a failed attempt (the
+    // time-out passed without `expected`) traces "zunkx: no <expected>
+    // within <timeoutSeconds> s\n", writes a lone carriage return, pauses 1 s
+    // and takes one attempt off. Returns
     // false once no attempts are left (at once when there are none;
     // a negative count is none).
     bool sendAndWait(std::int16_t port, const char* command, const char* expected,
@@ -58,6 +60,7 @@ class ModemDialogue {
     bool awaitReply(std::int16_t port, const char* expected, std::int16_t timeoutSeconds,
                     const char* command);
     void traceLine(const char* prefix, const char* text);
+    void traceTimeOut(const char* expected, std::int16_t timeoutSeconds);
 
     SerialPort& serial_;
     TickTimer& timer_;

@@ -185,6 +185,80 @@ TEST_F(HostOnALine, TheSpeedIsTheLinesUnlessGiven) {
         << board.read("bbs.log");
 }
 
+// What login.config has no room for comes from the board: the caller's
+// time limit, and the line's locked rate, lent to the programs the host runs
+// as FOSSIL_PORT0 would name it.
+TEST_F(HostOnALine, TheBoardGivesTheTimeLimitAndTheLinesLockedRate) {
+    board.write("settings.ini", "[bbs-host]\nMINUTES=7\nLINERATE=115200\n");
+    board.write("noteport", "#!/bin/sh\necho \"$FOSSIL_PORT0\" > port.txt\n");
+    ::chmod(board.file("noteport").c_str(), 0755);
+    start("time\nmenu 7 noteport\nerrorlevel\nend\n");
+    ASSERT_TRUE(host.expect("[errorlevel=0]", kBound)) << host.transcript();
+    host.wait(kBound);
+    // Seven minutes, less whatever start-up took.
+    EXPECT_TRUE(host.transcript().find("[time=6]") != std::string::npos ||
+                host.transcript().find("[time=7]") != std::string::npos)
+        << host.transcript();
+    const std::string port = board.read("port.txt");
+    EXPECT_EQ(port.rfind("/dev/pts/", 0), 0u) << port;
+    EXPECT_NE(port.find("@115200\n"), std::string::npos) << port;
+}
+
+// The command line's own --minutes wins over the board's.
+TEST_F(HostOnALine, AGivenTimeLimitWinsOverTheBoards) {
+    board.write("settings.ini", "[bbs-host]\nMINUTES=7\n");
+    start("time\nend\n", {"--minutes", "30"});
+    ASSERT_TRUE(host.expect("[time=", kBound)) << host.transcript();
+    host.wait(kBound);
+    EXPECT_TRUE(host.transcript().find("[time=29]") != std::string::npos ||
+                host.transcript().find("[time=30]") != std::string::npos)
+        << host.transcript();
+}
+
+// Each row: a command line for a modem line that does not parse (as mgetty
+// leaves one it cut at nine arguments), and what bbs.log says of it.
+struct WrongLineOption {
+    const char* name;
+    std::vector<std::string> args;  // after --board DIR
+    const char* logged;
+};
+
+class WrongOptionOnALine : public ::testing::TestWithParam<WrongLineOption> {};
+
+// Standard error is the caller's modem under mgetty: the fault goes to
+// bbs.log, the modem gets the one short line.
+TEST_P(WrongOptionOnALine, GoesToTheLogNotToTheModem) {
+    test_support::TempDir board;
+    board.write("users.ini", "[user 1]\nname=Jane Caller\n");
+    std::vector<std::string> args = {BBS_HOST_PATH, "--board", board.path()};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    test_support::Ended ended =
+        test_support::runProgram(args, {}, board.file(".out"), board.file(".err"), kBound);
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(board.read(".err"), "The call-back is not available now. Please tell the sysop.\n");
+    const std::string log = board.read("bbs.log");
+    EXPECT_NE(log.find(std::string(" bbs-host: ") + GetParam().logged + " (see bbs-host --help)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(board.read(".out"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WrongOptionOnALine,
+    ::testing::Values(
+        // cut after "--minutes": its value and the module gone
+        WrongLineOption{"ValueCutOff",
+                        {"--user", "1", "--line", "-", "--minutes"},
+                        "option --minutes needs a value"},
+        // a typo, with --line written with "="
+        WrongLineOption{
+            "UnknownOption", {"--usr", "1", "--line=-", "zunk"}, "unknown option --usr"},
+        // a value out of range
+        WrongLineOption{"BadNumber",
+                        {"--line", "-", "--minutes", "0", "zunk"},
+                        "option --minutes wants a whole number from 1 to 1440, not \"0\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --line DEVICE by a name under /dev (as iaxmodem's /dev/ttyIAX0): the host
 // locks it, lends it to programs by that name, and when the carrier drops
 // ends the session with no lock left behind.

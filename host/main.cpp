@@ -3,6 +3,8 @@
 // hands over to the one way of running it names (host/modes/modes.h).
 
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "host/command_line.h"
 #include "host/modes/fault_guard.h"
@@ -11,6 +13,31 @@
 #include "host/process/standard_descriptors.h"
 
 namespace {
+
+// What a command line that did not parse still says of itself: whether it
+// serves a modem line, and its board folder ("." unless named).
+struct RoughCommandLine {
+    bool line = false;
+    std::string board = ".";
+};
+
+RoughCommandLine roughly(int argc, char** argv) {
+    RoughCommandLine rough;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            break;
+        }
+        if (arg == "--line" || arg.rfind("--line=", 0) == 0) {
+            rough.line = true;
+        } else if (arg == "--board" && i + 1 < argc) {
+            rough.board = argv[++i];
+        } else if (arg.rfind("--board=", 0) == 0) {
+            rough.board = arg.substr(8);
+        }
+    }
+    return rough;
+}
 
 int runChosenMode(const bbshost::Options& options) {
     using namespace bbshost;
@@ -45,7 +72,17 @@ int main(int argc, char** argv) {
     }
     auto parsed = parseCommandLine(argc, argv);
     if (!parsed) {
-        return refuse(parsed.fault().text + " (see bbs-host --help)");
+        const std::string error = parsed.fault().text;
+        // Under mgetty standard error is the caller's modem: a line's fault
+        // goes to the board's bbs.log (the system log when that cannot be
+        // written), the caller shown only that the call-back is not there.
+        if (const RoughCommandLine rough = roughly(argc, argv); rough.line) {
+            std::unique_ptr<MessageSink> messages = boardLogMessages();
+            messages->boardKnown(rough.board + "/bbs.log", "");
+            return messages->refuse(error + " (see bbs-host --help)",
+                                    "the command line cannot be used");
+        }
+        return refuse(error + " (see bbs-host --help)");
     }
     const Options& options = *parsed;
     // The door and line modes guard their own runs (host/modes/fault_guard.h)

@@ -73,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "</bin/grant><%U><%F>", [](auto& h) { return h.grant.line; }},
         TakenCase{"GRANTSECONDS= 3600 ",
                   [](auto& h) { return std::to_string(h.grantSeconds.value); }, "3600",
-                  [](auto& h) { return h.grantSeconds.line; }}));
+                  [](auto& h) { return h.grantSeconds.line; }},
+        // the time limit that login.config has no room for
+        TakenCase{"MINUTES=30", [](auto& h) { return shown(h.minutes.value); }, "30",
+                  [](auto& h) { return h.minutes.line; }},
+        // a USB modem's locked rate, for the line the caller is on
+        TakenCase{"LINERATE= 115200", [](auto& h) { return shown(h.lineRate.value); }, "115200",
+                  [](auto& h) { return h.lineRate.line; }}));
 
 TEST(BoardConfig, AbsentKeysTakeTheirDefaultsAndNoLine) {
     BoardConfigRead read = readBoardConfig("[zunk]\n", "settings.ini");
@@ -89,6 +95,8 @@ TEST(BoardConfig, AbsentKeysTakeTheirDefaultsAndNoLine) {
     EXPECT_EQ(host.numberPrompt.value, kDefaultNumberPrompt);
     EXPECT_FALSE(host.grant.value);
     EXPECT_EQ(host.grantSeconds.value, kDefaultGrantSeconds);
+    EXPECT_FALSE(host.minutes.value);
+    EXPECT_FALSE(host.lineRate.value);
     EXPECT_EQ(host.dialOutWait.line + host.readBack.line + host.grant.line, 0);
 }
 
@@ -167,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "(the door does not search PATH)",
                    "settings.ini:4: [bbs-host] GRANTSECONDS is \"0\", not a whole number of "
                    "seconds from 1 to 3600"}},
+        // a time limit out of --minutes' range, and a rate no line runs at
+        FaultCase{"[bbs-host]\nMINUTES=1441\nLINERATE=12345\n",
+                  {"settings.ini:2: [bbs-host] MINUTES wants a whole number from 1 to 1440, "
+                   "not \"1441\"",
+                   "settings.ini:3: [bbs-host] LINERATE is \"12345\": \"12345\" after \"@\" "
+                   "is no rate a serial line runs at (50 to 4000000)"}},
+        // a rate in words: the dialer would take it for part of the name
+        FaultCase{"[bbs-host]\nLINERATE=fast\n",
+                  {"settings.ini:2: [bbs-host] LINERATE is \"fast\": it takes a rate in "
+                   "digits, as in 115200"}},
         // a key given twice stops the reading at its second line
         FaultCase{"[bbs-host]\nREADBACK=no\nreadback=yes\n",
                   {"settings.ini:3: key appears twice in this section"}},

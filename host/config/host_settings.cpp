@@ -170,6 +170,35 @@ Status grantSeconds(const SettingsValue& given, HostSettings& host) {
     return {};
 }
 
+Status minutes(const SettingsValue& given, HostSettings& host) {
+    auto limit = number(given, 1, kMostMinutes);
+    if (!limit) {
+        return limit.fault();
+    }
+    host.minutes = {static_cast<int>(*limit), given.line};
+    return {};
+}
+
+// Judged by the dialer's own rule for a locked rate, which it will be given.
+Status lineRate(const SettingsValue& given, HostSettings& host) {
+    // Blanks around it, as around any number of the set.
+    const std::size_t first = given.value.find_first_not_of(" \t");
+    const std::string rate =
+        first == std::string::npos
+            ? std::string()
+            : given.value.substr(first, given.value.find_last_not_of(" \t") - first + 1);
+    const std::string asLent = "/dev/ttyS0@" + rate;
+    if (auto problem = zunkx::portRateProblem(asLent)) {
+        return Fault{"is \"" + given.value + "\": " + *problem};
+    }
+    const long locked = zunkx::parsePortName(asLent).lockedRate;
+    if (locked == 0) {
+        return Fault{"is \"" + given.value + "\": it takes a rate in digits, as in 115200"};
+    }
+    host.lineRate = {locked, given.line};
+    return {};
+}
+
 struct HostKey {
     const char* key;
     Rule rule;
@@ -184,7 +213,8 @@ constexpr HostKey kHostKeys[] = {
     {"DIALOUTSPEED", dialOutSpeed}, {"DIALOUTWAIT", dialOutWait},
     {"READBACK", readBack},         {"ASKNUMBER", askNumber},
     {"NUMBERPROMPT", numberPrompt}, {"GRANT", grant, false},
-    {"GRANTSECONDS", grantSeconds},
+    {"GRANTSECONDS", grantSeconds}, {"MINUTES", minutes},
+    {"LINERATE", lineRate},
 };
 
 const HostKey* hostKey(std::string_view key) {

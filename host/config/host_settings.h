@@ -20,6 +20,16 @@
 //   NUMBERPROMPT=...            that question's one line (1-49 characters)
 //   GRANT=/path %U %L %F        the grant program (grant_command.h)
 //   GRANTSECONDS=30             how long it may run (1-3600 s)
+//   MINUTES=60                  a caller's time limit (1-1440) where the
+//                               command line gives no --minutes (at the
+//                               terminal and on --line; a door's comes from
+//                               its drop file), so login.config keeps its
+//                               few arguments for the caller
+//   LINERATE=115200             the locked rate of the caller's modem line
+//                               (--line): the dialer gets the line as
+//                               DEVICE@RATE, as FOSSIL_PORTn=DEVICE@RATE
+//                               would give it; a FOSSIL_PORTn set already
+//                               wins
 //
 // Each field keeps the line it was read from (0: not in the file, the
 // default), so a later finding about it can name the line.
@@ -36,6 +46,8 @@ namespace bbshost {
 inline constexpr const char* kHostSettingsName = "bbs-host";
 
 inline constexpr int kDefaultDialOutWait = 60;
+// --minutes' own range.
+inline constexpr long kMostMinutes = 1440;
 inline constexpr long kLongestDialOutWait = 3600;
 // The dialer's speed is a signed 16-bit number.
 inline constexpr long kFastestDialerSpeed = 32767;
@@ -67,6 +79,8 @@ struct HostSettings {
     Setting<std::string> numberPrompt{kDefaultNumberPrompt, 0};
     Setting<std::optional<GrantCommand>> grant;
     Setting<long> grantSeconds{kDefaultGrantSeconds, 0};
+    Setting<std::optional<int>> minutes;
+    Setting<std::optional<long>> lineRate;
 
     // The one place that decides the drop file's write-back: unless the
     // package reads DOOR.SYS back, nothing of the session goes into it

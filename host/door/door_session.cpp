@@ -267,6 +267,42 @@ DoorOutcome DoorSession::outcome() const {
                                                          : DoorOutcome::kWrongCode;
 }
 
+bool DoorSession::sayOnTelnetSide(const std::string& text) {
+    // The board's texts are in code page 437, as the screen takes them.
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && !settings_.cp437Caller) {
+            appendCp437AsUtf8(byte, shown);
+        } else {
+            shown += c;
+        }
+    }
+    return parts_.line.write("\r\n" + shown + "\r\n") && parts_.line.flush();
+}
+
+void DoorSession::programLine(const std::string& line) {
+    // Only the dial before the call-back, with the telnet caller waiting.
+    if (!settings_.dialOut.configured() || calledBack_) {
+        return;
+    }
+    const std::optional<DialStep> step = dialStepOf(line, dialing_);
+    if (line.rfind("TX : ", 0) == 0) {
+        dialing_ = step == DialStep::kDialing;
+    }
+    if (!step) {
+        return;
+    }
+    OutcomeLine told = dialStepLine(settings_.outcomePath, *step);
+    if (!told.problem.empty() && !dialTextsMissing_) {
+        dialTextsMissing_ = true;
+        hostLog(told.problem);
+    }
+    if (!told.line.empty()) {
+        (void)sayOnTelnetSide(told.line);
+    }
+}
+
 void DoorSession::tellTelnetSide() {
     const DoorOutcome now = outcome();
     if (now == DoorOutcome::kNone) {
@@ -279,17 +315,7 @@ void DoorSession::tellTelnetSide() {
     if (told.line.empty()) {
         return;
     }
-    // The board's texts are in code page 437, as the screen takes them.
-    std::string shown;
-    for (char c : told.line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && !settings_.cp437Caller) {
-            appendCp437AsUtf8(byte, shown);
-        } else {
-            shown += c;
-        }
-    }
-    const bool sent = parts_.line.write("\r\n" + shown + "\r\n") && parts_.line.flush();
+    const bool sent = sayOnTelnetSide(told.line);
     hostLog(std::string(sent ? "told" : "could not tell") + " the telnet side the outcome (" +
             outcomeKey(now) + ")");
 }

@@ -98,6 +98,9 @@ class DoorSession : public SessionEvents {
     void moduleStarting(ringcheck::HostServices& host) override;
     void programCommand(const std::vector<std::string>& words) override;
     Status programStarting(const ringcheck::UserRecord& caller) override;
+    // Tells the waiting telnet caller when each dial begins and when it
+    // was not answered (outcome.txt's DIALING and NOTANSWERED).
+    void programLine(const std::string& line) override;
     void programEnded(int errorLevel) override;
     void stoppedAtTheGate() override;
     bool stopIsTheCallers() override;
@@ -121,9 +124,14 @@ class DoorSession : public SessionEvents {
     DoorOutcome outcome() const;
     // One line with the outcome on the telnet side, in the caller's code page.
     void tellTelnetSide();
+    // One line of the board's text on the telnet side; false when it could
+    // not be sent.
+    bool sayOnTelnetSide(const std::string& text);
 
     DoorSessionParts parts_;
     DoorSettings settings_;
+    bool dialing_ = false;               // the dialer's last command was a dial
+    bool dialTextsMissing_ = false;      // bbs.log said once that a dial text is missing
     std::unique_ptr<HeldLine> held_;     // the dial-out line, from before the dialer to the end
     std::string device_;                 // its device, without a rate
     std::string entry_;                  // the list's entry taken, its rate kept

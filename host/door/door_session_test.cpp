@@ -146,6 +146,81 @@ class DoorHostTest : public DoorSessionTest {
     std::unique_ptr<BbsHost> host_;
 };
 
+// The telnet caller waits while the dialer runs: each dial is told as the
+// dialer's trace comes, from the board's outcome.txt.
+struct DialSignsCase {
+    const char* name;
+    const char* texts;  // outcome.txt; null: none
+    const char* trace;  // what the dialer writes
+    int exitCode;
+    const char* told;    // what the telnet side got
+    const char* logged;  // in bbs.log; empty: nothing expected
+};
+
+class DialSigns : public DoorHostTest, public ::testing::WithParamInterface<DialSignsCase> {};
+
+TEST_P(DialSigns, ReachTheWaitingCaller) {
+    const DialSignsCase& c = GetParam();
+    withDialOut();
+    settings.outcomePath = folder.file("outcome.txt");
+    if (c.texts != nullptr) {
+        folder.write("outcome.txt", c.texts);
+    }
+    runner.output = c.trace;
+    runner.outcome = FakeRunner::started();
+    runner.outcome.exitCode = c.exitCode;
+    host().currentUser().flags |= kW;
+    host().runMenuFunction(7, "zunkx.exe *P");
+    EXPECT_EQ(telnet.sent, c.told);
+    const std::string log = folder.read("bbs.log");
+    if (std::string(c.logged).empty()) {
+        EXPECT_EQ(log.find("DIALING"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        // Said once, however many dials.
+        EXPECT_EQ(log.find(c.logged), log.rfind(c.logged)) << log;
+    }
+}
+
+const char* const kDialTexts = "DIALING=Calling you now.\nNOTANSWERED=No answer.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialSigns,
+    ::testing::Values(
+        // the first dial missed, the second answered; the reset's time-out
+        // is no dial
+        DialSignsCase{"SecondDialAnswered", kDialTexts,
+                      "Ringcheck 1.00\n\nTX : ATZ\r\nzunkx: no OK within 4 s\nTX : ATZ\r\n"
+                      "RX : OK\nTX : ATE0V1X4H0\r\nRX : OK\nTX : ATDT555-0101\r\n"
+                      "zunkx: no CONNECT within 60 s\nTX : ATDT555-0101\r\nRX : CONNECT\n",
+                      0, "\r\nCalling you now.\r\n\r\nNo answer.\r\n\r\nCalling you now.\r\n", ""},
+        // every dial missed: each one told
+        DialSignsCase{"NoneAnswered", kDialTexts,
+                      "TX : ATZ\r\nRX : OK\nTX : ATDP5551234\r\nzunkx: modem said: NO CARRIER\n"
+                      "zunkx: no CONNECT within 5 s\nTX : ATDP5551234\r\n"
+                      "zunkx: no CONNECT within 5 s\n",
+                      97,
+                      "\r\nCalling you now.\r\n\r\nNo answer.\r\n\r\nCalling you now.\r\n"
+                      "\r\nNo answer.\r\n",
+                      ""},
+        // a modem that never got ready: no dial, nothing told
+        DialSignsCase{"NeverDialled", kDialTexts,
+                      "TX : ATZ\r\nzunkx: no OK within 4 s\nTX : ATZ\r\nzunkx: no OK within 4 s\n",
+                      95, "", ""},
+        // an outcome.txt of before these texts: nothing told, bbs.log says
+        // so once
+        DialSignsCase{"NoDialTexts", "VERIFIED=Yes.\n",
+                      "TX : ATDT5550101\r\nzunkx: no CONNECT within 5 s\nTX : ATDT5550101\r\n"
+                      "zunkx: no CONNECT within 5 s\n",
+                      97, "",
+                      "outcome.txt has no DIALING=: the telnet side is not told of the dial "
+                      "(DIALING)"},
+        // an empty text tells nothing for that step
+        DialSignsCase{"EmptyTextTellsNothing", "DIALING=Calling.\nNOTANSWERED=\n",
+                      "TX : ATDT5550101\r\nzunkx: no CONNECT within 5 s\n", 97, "\r\nCalling.\r\n",
+                      ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DoorHostTest, TheAttemptMarkIsOnDiskBeforeTheDialerRuns) {
     host().currentUser().flags |= kW;
     std::string flagsWhileDialling;

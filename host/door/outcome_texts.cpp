@@ -53,13 +53,12 @@ Result<std::optional<std::string>> findOutcomeText(std::string_view text, const 
     return std::optional<std::string>();
 }
 
-OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
+namespace {
+
+// The text of `key` in `path`; `what` names what is then not told.
+OutcomeLine keyedLine(const std::string& path, const char* key, const std::string& what) {
     OutcomeLine told;
-    const char* key = outcomeKey(outcome);
-    if (key == nullptr) {
-        return told;
-    }
-    const std::string notTold = ": the telnet side is not told the outcome (" + std::string(key) +
+    const std::string notTold = ": the telnet side is not told " + what + " (" + std::string(key) +
                                 "); demo-board/outcome.txt has the shipped texts";
     auto read =
         readWholeFile(path, ReadLimits{.maxBytes = kOutcomeFileMaxBytes, .regularOnly = true});
@@ -86,6 +85,37 @@ OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
     }
     told.line = **found;
     return told;
+}
+
+}  // namespace
+
+OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome) {
+    const char* key = outcomeKey(outcome);
+    if (key == nullptr) {
+        return {};
+    }
+    return keyedLine(path, key, "the outcome");
+}
+
+const char* dialStepKey(DialStep step) {
+    return step == DialStep::kDialing ? "DIALING" : "NOTANSWERED";
+}
+
+OutcomeLine dialStepLine(const std::string& path, DialStep step) {
+    return keyedLine(path, dialStepKey(step), "of the dial");
+}
+
+std::optional<DialStep> dialStepOf(std::string_view traceLine, bool dialing) {
+    if (traceLine.rfind("TX : ATD", 0) == 0) {
+        return DialStep::kDialing;
+    }
+    // zunkx's trace line for an attempt that ran out of time
+    // (dialer/modem_dialogue.h): "zunkx: no CONNECT within 60 s".
+    if (dialing && traceLine.rfind("zunkx: no ", 0) == 0 &&
+        traceLine.find(" within ") != std::string_view::npos) {
+        return DialStep::kNotAnswered;
+    }
+    return std::nullopt;
 }
 
 }  // namespace bbshost::door

@@ -52,4 +52,27 @@ struct OutcomeLine {
 // Reads `path` (the board's outcome.txt) for `outcome`.
 OutcomeLine outcomeLine(const std::string& path, DoorOutcome outcome);
 
+// What the telnet side is told while the dialer runs, of each dial, from
+// the same file, so that a caller waiting minutes sees signs of life:
+//
+//   DIALING=Ringcheck: our modem is calling your number now...
+//   NOTANSWERED=Ringcheck: that call was not answered.
+//
+// Absent keys or no file: nothing is told, and `problem` says so.
+enum class DialStep {
+    kDialing,      // the dialer sent a dial command ("TX : ATD...")
+    kNotAnswered,  // that dial ran out of time ("zunkx: no CONNECT within N s")
+};
+
+// The step's key in outcome.txt.
+const char* dialStepKey(DialStep step);
+
+// Reads `path` (the board's outcome.txt) for `step`.
+OutcomeLine dialStepLine(const std::string& path, DialStep step);
+
+// The dial step a line of the dialer's trace marks, if any.  `dialing`
+// says whether the dialer's last command was a dial: only its time-out is
+// a dial not answered (the reset's and the init's are not).
+std::optional<DialStep> dialStepOf(std::string_view traceLine, bool dialing);
+
 }  // namespace bbshost::door

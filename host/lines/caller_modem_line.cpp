@@ -41,6 +41,7 @@ void lendLineToPrograms(int port, const std::string& device) {
 }
 
 Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string& device, int port,
+                                                              std::optional<long> lockedRate,
                                                               std::unique_ptr<HeldLine>& held) {
     const SerialLineSettings settings = processSerialLineSettings();
     // "-" is claimed by its name; standard input that is no terminal is
@@ -61,7 +62,8 @@ Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string&
         return Fault{opened.fault().message};
     }
     std::unique_ptr<SerialCallerLine> line = std::move(opened).value();
-    lendLineToPrograms(port, line->device());
+    lendLineToPrograms(
+        port, lockedRate ? line->device() + "@" + std::to_string(*lockedRate) : line->device());
     struct stat st {};
     if (::fstat(line->fd(), &st) == 0) {
         keepOffTheLine(STDOUT_FILENO, st);

@@ -26,7 +26,8 @@ int runOnModemLineGuarded(const Options& options, MessageSink& messages) {
     return runForBoardUser(
         options, messages,
         [&](SessionLine& opened) -> Status {
-            auto claimed = openCallerModemLine(*options.line, options.port, held);
+            auto claimed = openCallerModemLine(*options.line, options.port,
+                                               opened.config->host.lineRate.value, held);
             if (!claimed) {
                 return claimed.fault();
             }

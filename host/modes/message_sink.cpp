@@ -22,6 +22,48 @@ int refuse(const std::string& message) {
 
 namespace {
 
+// Standard error at the sysop's terminal, which the session keeps raw (no
+// output processing): each line goes out whole with CR LF, or the next
+// would start where this one ended.
+class RawTerminalStream : public std::ostream {
+  public:
+    RawTerminalStream() : std::ostream(&buffer_) {}
+    ~RawTerminalStream() override { buffer_.pubsync(); }
+
+  private:
+    class Buffer : public std::streambuf {
+      protected:
+        int overflow(int c) override {
+            if (c == traits_type::eof()) {
+                return traits_type::not_eof(c);
+            }
+            if (c == '\n') {
+                line_ += "\r\n";
+                emit();
+            } else {
+                line_ += static_cast<char>(c);
+            }
+            return c;
+        }
+        int sync() override {
+            emit();
+            return 0;
+        }
+
+      private:
+        void emit() {
+            if (line_.empty()) {
+                return;
+            }
+            std::cerr.flush();
+            [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line_.data(), line_.size());
+            line_.clear();
+        }
+        std::string line_;
+    };
+    Buffer buffer_;
+};
+
 class ConsoleMessages : public MessageSink {
   public:
     void boardKnown(const std::string&, const std::string&) override {}
@@ -32,7 +74,10 @@ class ConsoleMessages : public MessageSink {
         std::cerr << "bbs-host: " << harmlessForLog(text) << "\n";
     }
     void summary(const std::string& text) override { std::cerr << text; }
-    std::ostream& console() override { return std::cerr; }
+    std::ostream& console() override { return console_; }
+
+  private:
+    RawTerminalStream console_;
 };
 
 class BoardLogMessages : public MessageSink {

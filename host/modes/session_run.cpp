@@ -94,6 +94,7 @@ int runSession(const SessionPlan& plan) {
 
     installTerminationHandlers();
     SessionLine opened;
+    opened.config = &plan.board.config;
     if (Status lineOpened = plan.openLine(opened); !lineOpened) {
         return messages.refuse(lineOpened.fault().text, "the caller's line cannot be opened");
     }
@@ -174,7 +175,11 @@ int runForBoardUser(const Options& options, MessageSink& messages,
     UserStore users("users.ini");
     SessionPlan plan{options, board, users, messages};
     plan.recordNo = options.user;
-    plan.minutes = options.minutes;
+    // The command line's limit, else the board's: login.config has room
+    // for few arguments.
+    plan.minutes = wasGiven(options, "--minutes")
+                       ? options.minutes
+                       : board.config.host.minutes.value.value_or(options.minutes);
     plan.port = options.port;
     plan.speed = options.speed;
     plan.openLine = openLine;

@@ -50,6 +50,9 @@ struct SessionLine {
     std::function<void()> restore = [] {};
     // The line's own speed, where the session takes it from the line.
     std::optional<long> speed;
+    // The board as read, for an opener that takes a setting of it; set
+    // before the opener runs.
+    const BoardConfig* config = nullptr;
 };
 
 // The host's standard input and output as the caller's line, in raw mode

@@ -99,7 +99,7 @@ ProgramRunner::Outcome PosixProgramRunner::run(const std::string& path,
     }
     outcome.started = true;
 
-    ProgramOutput output(outputPath);
+    ProgramOutput output(outputPath, kProgramOutputCap, limit.eachLine);
     ChildOutput reading{pipeEnds[0], [&](std::string_view piece) { output.take(piece); }};
     ChildEnd end = waitForChild(child, limit, reading);
     // Whatever it left running ends with it, as a program past its limit.

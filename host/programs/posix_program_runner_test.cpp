@@ -29,6 +29,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+RunLimit limitOf(std::chrono::milliseconds runFor, std::chrono::milliseconds killAfter) {
+    RunLimit limit;
+    limit.runFor = runFor;
+    limit.killAfter = killAfter;
+    return limit;
+}
+
 class PosixRunner : public ::testing::Test {
   protected:
     ProgramRunner::Outcome run(const std::vector<std::string>& argv, RunLimit limit = {}) {
@@ -39,7 +46,7 @@ class PosixRunner : public ::testing::Test {
 };
 
 TEST_F(PosixRunner, AProgramWithinItsLimitGivesItsExitCode) {
-    auto outcome = run({"/bin/sh", "-c", "echo hello; exit 3"}, RunLimit{5000ms, 2000ms});
+    auto outcome = run({"/bin/sh", "-c", "echo hello; exit 3"}, limitOf(5000ms, 2000ms));
     ASSERT_TRUE(outcome.started) << outcome.failure;
     EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_FALSE(outcome.timedOut);
@@ -47,7 +54,7 @@ TEST_F(PosixRunner, AProgramWithinItsLimitGivesItsExitCode) {
 }
 
 TEST_F(PosixRunner, AProgramPastItsLimitIsEndedWithSigterm) {
-    auto outcome = run({"/bin/sleep", "3600"}, RunLimit{100ms, 5000ms});
+    auto outcome = run({"/bin/sleep", "3600"}, limitOf(100ms, 5000ms));
     ASSERT_TRUE(outcome.started) << outcome.failure;
     EXPECT_TRUE(outcome.timedOut);
     EXPECT_FALSE(outcome.killed);
@@ -57,7 +64,7 @@ TEST_F(PosixRunner, AProgramPastItsLimitIsEndedWithSigterm) {
 TEST_F(PosixRunner, AProgramThatIgnoresSigtermIsKilled) {
     // The ignored SIGTERM stays ignored across the exec.
     auto outcome =
-        run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"}, RunLimit{200ms, 100ms});
+        run({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 3600"}, limitOf(200ms, 100ms));
     ASSERT_TRUE(outcome.started) << outcome.failure;
     EXPECT_TRUE(outcome.timedOut);
     EXPECT_TRUE(outcome.killed);
@@ -102,7 +109,7 @@ void PrintTo(const Leftover& c, std::ostream* out) {
 class LeftBehind : public PosixRunner, public ::testing::WithParamInterface<Leftover> {};
 
 TEST_P(LeftBehind, EndsWithTheProgram) {
-    auto outcome = run({"/bin/sh", "-c", GetParam().script}, RunLimit{30000ms, 200ms});
+    auto outcome = run({"/bin/sh", "-c", GetParam().script}, limitOf(30000ms, 200ms));
     ASSERT_TRUE(outcome.started) << outcome.failure;
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_FALSE(outcome.timedOut);
@@ -182,7 +189,9 @@ TEST_P(LeftBehindOfAnotherUser, IsNamedAndNotWaitedFor) {
     }
     pid_t pid = 0;
     ProgramRunner::Outcome outcome;
-    const RunLimit limit{30000ms, 30000ms};
+    RunLimit limit;
+    limit.runFor = 30000ms;
+    limit.killAfter = 30000ms;
     std::chrono::steady_clock::duration took{};
     {
         WithoutKillCapability host;
@@ -249,7 +258,7 @@ TEST_F(PosixRunner, AProgramDeafToTheHostsEndIsKilledAfterTheGraceTime) {
         }
     });
     auto outcome = run({"/bin/sh", "-c", "trap '' TERM; echo deaf; exec /bin/sleep 3600"},
-                       RunLimit{0ms, 200ms});
+                       limitOf(0ms, 200ms));
     done = true;
     sender.join();
     ASSERT_TRUE(outcome.started) << outcome.failure;
@@ -279,7 +288,7 @@ TEST_F(PosixRunner, ATerminationSignalBeforeTheWaitIsPassedOn) {
     });
     auto outcome =
         run({"/bin/sh", "-c", "echo $$ > '" + folder.file("pid") + "'; exec /bin/sleep 3600"},
-            RunLimit{0ms, 5s});
+            limitOf(0ms, 5s));
     done = true;
     watchdog.join();
     ASSERT_TRUE(outcome.started) << outcome.failure;
@@ -306,6 +315,28 @@ TEST_F(PosixRunner, AProgramGetsOnlyTheStandardDescriptors) {
     ASSERT_TRUE(outcome.started) << outcome.failure;
     // ls's own: 0, 1, 2 and the folder it lists.
     EXPECT_EQ(folder.read("programs.log"), "0\n1\n2\n3\n");
+}
+
+// Each line reaches the watcher as it comes, while the program still runs:
+// the program waits for the file the watcher makes on its first line.
+TEST_F(PosixRunner, EachLineReachesItsWatcherWhileTheProgramRuns) {
+    const std::string mark = folder.file("seen");
+    std::vector<std::string> lines;
+    RunLimit limit = limitOf(30000ms, 200ms);
+    limit.eachLine = [&](const std::string& line) {
+        lines.push_back(line);
+        folder.write("seen", "");
+    };
+    auto outcome = run({"/bin/sh", "-c",
+                        "echo 'TX : ATDT555'; i=0; while [ ! -e '" + mark +
+                            "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+                            "[ -e '" +
+                            mark + "' ] && printf 'seen\\033[2J\\r\\n'"},
+                       limit);
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut);
+    // The second line only comes once the first was watched; made harmless.
+    EXPECT_EQ(lines, (std::vector<std::string>{"TX : ATDT555", "seen?[2J"}));
 }
 
 }  // namespace

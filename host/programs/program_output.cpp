@@ -15,8 +15,9 @@ constexpr std::size_t kLongestLine = 4096;
 
 }  // namespace
 
-ProgramOutput::ProgramOutput(std::string path, std::size_t cap)
-    : path_(std::move(path)), cap_(cap) {}
+ProgramOutput::ProgramOutput(std::string path, std::size_t cap,
+                             std::function<void(const std::string&)> eachLine)
+    : path_(std::move(path)), cap_(cap), eachLine_(std::move(eachLine)) {}
 
 void ProgramOutput::take(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -63,6 +64,9 @@ void ProgramOutput::line(std::string_view text, std::string_view end) {
     std::string shown = harmlessForLog(plain);
     if (shown.find_first_not_of(' ') != std::string::npos) {
         last_ = shown;
+    }
+    if (eachLine_) {
+        eachLine_(shown);
     }
     shown += end;
     if (leftOut_ == 0 && shown.size() <= cap_ - written_) {

@@ -7,6 +7,7 @@
 // so it never runs into the next line the host writes there.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,10 @@ inline constexpr std::size_t kProgramOutputCap = 256 * 1024;
 
 class ProgramOutput {
   public:
-    explicit ProgramOutput(std::string path, std::size_t cap = kProgramOutputCap);
+    // `eachLine`, when given, gets every line as it is taken, harmless and
+    // without its line end, whether or not the file still takes it.
+    explicit ProgramOutput(std::string path, std::size_t cap = kProgramOutputCap,
+                           std::function<void(const std::string&)> eachLine = nullptr);
     // A piece of the output as it came; each whole line goes to the file.
     void take(std::string_view bytes);
     // The end of the output: the last line, ended, and a line saying how
@@ -40,6 +44,7 @@ class ProgramOutput {
     std::string partial_;  // a line not yet ended
     std::string pending_;  // whole lines not yet written
     std::string last_;
+    std::function<void(const std::string&)> eachLine_;
 };
 
 }  // namespace bbshost

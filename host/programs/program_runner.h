@@ -3,20 +3,26 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace bbshost {
 
-// How long a program may run.  The dialer has its own time-outs and runs
-// unbounded; the sysop's grant program is bounded, so one that never ends
-// cannot hold the node for good.
+// How long a program may run, and who watches it meanwhile.  The dialer
+// has its own time-outs and runs unbounded; the sysop's grant program is
+// bounded, so one that never ends cannot hold the node for good.
 struct RunLimit {
     std::chrono::milliseconds runFor{0};  // 0: no limit
     // After SIGTERM at the limit, how long the program has to end before
     // SIGKILL.
     std::chrono::milliseconds killAfter{2000};
+    // Gets each line of the program's output as it comes, as programs.log
+    // takes it (harmless, without its line end), also past the log's cap:
+    // a caller waiting on the dialer can be told what it does.  None: no
+    // one watches.
+    std::function<void(const std::string&)> eachLine;
 };
 
 class ProgramRunner {

@@ -56,8 +56,17 @@ BbsHost::BbsHost(const HostParts& parts, const SessionInfo& session,
 
 void BbsHost::hostLog(const std::string& text) {
     if (!parts_.log.write(0, "bbs-host: " + text)) {
-        parts_.console << "bbs-host: cannot write the log: " << text << "\n";
+        tellConsoleUnlogged(text);
     }
+}
+
+void BbsHost::tellConsoleUnlogged(const std::string& text) {
+    // At the terminal the console is the caller's screen too: what the
+    // caller was shown goes first, and the message starts a line of its own.
+    parts_.line.flush();
+    parts_.console << (parts_.screen.atLineStart() ? "" : "\n")
+                   << "bbs-host: cannot write the log: " << harmlessForLog(text) << "\n";
+    parts_.console.flush();
 }
 
 void BbsHost::startSession() {
@@ -141,13 +150,17 @@ char BbsHost::askChoice(const char* allowed) {
 
 void BbsHost::inputLine(char* buffer, int maxLength, int /*mode*/) {
     terminal_.inputLine(buffer, maxLength, !hungUp_);
+    if (calledBack_ && !codeRight_) {
+        ++codesTyped_;  // after the call-back the module asks for nothing but the code
+    }
 }
 
 // ---- log, time, records, settings --------------------------------------
 
 void BbsHost::logVLine(int level, const char* format, va_list args) {
-    if (!parts_.log.write(level, formatText(format, args))) {
-        parts_.console << "bbs-host: cannot write to the log file\n";
+    const std::string text = formatText(format, args);
+    if (!parts_.log.write(level, text)) {
+        tellConsoleUnlogged(text);
     }
 }
 
@@ -204,6 +217,11 @@ bool BbsHost::readUserRecord(ringcheck::UserRecord& record, int recordNo) {
 
 bool BbsHost::writeUserRecord(const ringcheck::UserRecord& record, int recordNo) {
     std::optional<BoardError> error;
+    if (recordNo == session_.recordNo && calledBack_) {
+        // The module writes the caller's record after a call-back only for
+        // the right code, stored or not.
+        codeRight_ = true;
+    }
     if (recordNo == session_.recordNo) {
         // The caller's own record carries the live level and flags.
         if (Result<void, BoardError> written = record_.writeModuleCopy(record); !written) {
@@ -285,7 +303,9 @@ void BbsHost::runProgram(const char* data) {
     }
     words[0] = *path;
     // The program may take the line over (a dialer drops it): everything
-    // shown so far goes out first.
+    // shown so far goes out first, without the status line, so that the
+    // modem's words do not land on a stale one; the next text draws it again.
+    parts_.screen.setAsideStatus();
     parts_.line.flush();
     // The session events first (a door takes a free dial-out line, and
     // with none nothing is dialled), then the record on disk, then the run.
@@ -304,7 +324,11 @@ void BbsHost::runProgram(const char* data) {
     // Only a launch that really runs has its "run:" line: the wait for a
     // dial-out line may end without one.
     parts_.line.lendToProgram();
-    ProgramRunner::Outcome outcome = runLogged(programsLog_, parts_.runner, words, RunLimit{});
+    RunLimit limit;
+    if (parts_.events != nullptr) {
+        limit.eachLine = [this](const std::string& line) { parts_.events->programLine(line); };
+    }
+    ProgramRunner::Outcome outcome = runLogged(programsLog_, parts_.runner, words, limit);
     parts_.line.takeBackFromProgram();
     if (parts_.events != nullptr) {
         parts_.events->programEnded(outcome.started ? outcome.exitCode : kErrorLevelCannotStart);
@@ -330,6 +354,8 @@ void BbsHost::runProgram(const char* data) {
             parts_.events->attemptTakenBack();
         }
     } else {
+        // The dialer's 0: the call-back connected, and the code is asked next.
+        calledBack_ = calledBack_ || outcome.exitCode == 0;
         // What the module set before this launch belongs to a dial that
         // happened.
         record_.launchRan(outcome.exitCode == 0);
@@ -479,6 +505,21 @@ int BbsHost::finishSession() {
     }
     if (!hungUp_ && !gone_) {
         tellUnsavedGrant();  // the caller is still there to read it
+    }
+    // The module logs a dial that failed and a code that was right; a code
+    // never right is the host's to say.
+    if (calledBack_ && !codeRight_) {
+        std::string typed = "the call-back connected; ";
+        if (codesTyped_ == 0) {
+            typed += "no code was typed";
+        } else {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely about a
+            // literal prepended to a temporary string.
+            typed += std::to_string(codesTyped_);
+            typed += codesTyped_ == 1 ? " code was" : " codes were";
+            typed += " typed, none of them right";
+        }
+        hostLog(typed);
     }
     SessionEnd end;
     end.how = gone_.value_or(hungUp_ ? Ending::kModuleHungUp : Ending::kModuleEnded);

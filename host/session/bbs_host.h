@@ -163,6 +163,9 @@ class BbsHost : public ringcheck::HostServices {
     // The sysop's note about a grant lost at the end, in the message base.
     void noteUnsavedGrant(const UnsavedGrant& grant, bool told);
     void hostLog(const std::string& text);
+    // A log line that bbs.log did not take, said once on the console with
+    // its text, so nothing of it is lost.
+    void tellConsoleUnlogged(const std::string& text);
     // The status line's text: name, speed, minutes left.
     std::string statusText() const;
 
@@ -173,6 +176,12 @@ class BbsHost : public ringcheck::HostServices {
     ProgramsLog programsLog_;
     int lastErrorLevel_ = 0;
     bool hungUp_ = false;
+    // A call-back connected (a program of menu function 7 gave 0), the
+    // codes typed after it, and whether the module wrote the record (the
+    // right code).
+    bool calledBack_ = false;
+    int codesTyped_ = 0;
+    bool codeRight_ = false;
     bool endedByModule_ = false;
     bool finished_ = false;
     int exitStatus_ = kExitModuleEnded;

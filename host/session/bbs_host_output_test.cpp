@@ -234,5 +234,51 @@ TEST_F(HostFlushes, TheLastScreenGoesOutAtTheHangUp) {
     EXPECT_EQ(caller.writes, 1);
 }
 
+// A log that cannot be written (a board the user cannot write): each line
+// it did not take is said once on the console, with its text, after what
+// the caller was shown and on a line of its own.
+struct UnloggedCase {
+    const char* name;
+    const char* shown;  // what the module showed before
+    const char* sent;   // its bytes on the line
+    bool moduleLine;    // the module's log line, else one of the host's own
+    const char* console;
+};
+
+class UnwritableLog : public HostFlushes, public ::testing::WithParamInterface<UnloggedCase> {
+  protected:
+    EventLog goneLog{board.file("gone/bbs.log"), clock};
+    HostParts unlogged{line,  screen,  keys,   time,  clock,  settings,
+                       store, goneLog, runner, probe, console};
+    BbsHost unloggedHost{unlogged, sessionIn(board), record};
+};
+
+TEST_P(UnwritableLog, TellsEachLineOnceFromTheStartOfALine) {
+    unloggedHost.termPrintf("%s", GetParam().shown);
+    if (GetParam().moduleLine) {
+        unloggedHost.logLine(0, "Ringcheck failed for user %s", "Jane");
+    } else {
+        unloggedHost.runMenuFunction(5, "");
+    }
+    EXPECT_EQ(console.str(), GetParam().console);
+    // The screen went out first: the message follows it on the terminal.
+    EXPECT_EQ(caller.sent, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnwritableLog,
+    ::testing::Values(
+        // mid-line after the module's text: a new line first
+        UnloggedCase{"ModuleLineMidLine", "Your code is 1234", "Your code is 1234", true,
+                     "\nbbs-host: cannot write the log: Ringcheck failed for user Jane\n"},
+        // at the start of a line already: no blank line
+        UnloggedCase{"HostLineAtLineStart", "Hello\n", "Hello\r\n", false,
+                     "bbs-host: cannot write the log: menu function 5 is not offered by this "
+                     "host\n"},
+        // nothing shown yet
+        UnloggedCase{"NothingShown", "", "", true,
+                     "bbs-host: cannot write the log: Ringcheck failed for user Jane\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace bbshost

@@ -89,6 +89,9 @@ void Screen::text(std::string_view bytes) {
     out.reserve(bytes.size() + 8);
     for (char c : bytes) {
         unsigned char u = static_cast<unsigned char>(c);
+        // Only a new line or a cleared screen leaves the cursor at the start
+        // of an empty line; anything else may leave text where it stands.
+        atLineStart_ = c == '\n' || c == '\f';
         if (c == '\n') {
             out += "\r\n";
             ++row_;
@@ -143,6 +146,7 @@ void Screen::gotoXY(int column, int row) {
     row_ = row;
     column_ = column;
     send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    atLineStart_ = false;  // the row may hold text
 }
 
 void Screen::drawStatus(const std::string& status) {
@@ -154,6 +158,20 @@ void Screen::drawStatus(const std::string& status) {
 void Screen::holdStatus(const std::string& status) {
     status_ = status;
     statusHeld_ = !status_.empty();
+}
+
+void Screen::setAsideStatus() {
+    if (!sentAny_ || status_.empty() || statusHeld_) {
+        return;
+    }
+    send(
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(kStatusRow) +
+        ";1H\x1b[0m\x1b[2K\x1b"
+        "8" +
+        colorSequence());
+    statusHeld_ = true;
 }
 
 void Screen::reset() {
@@ -177,6 +195,7 @@ void Screen::reset() {
     }
     status_.clear();
     send(sequence + "\r\n");
+    atLineStart_ = true;
 }
 
 }  // namespace bbshost

@@ -42,9 +42,20 @@ class Screen {
     // caller: a session that ends without showing anything (a caller the
     // module lets through unseen) sends not one byte.
     void holdStatus(const std::string& status);
+    // Erases the status line shown (the cursor and colour left as they
+    // are) and holds it, to be drawn again just before the next bytes: a
+    // program that takes the line (the dialer drops the call) leaves the
+    // caller's terminal to the modem's words, which would land on a stale
+    // status line.  Nothing when none is shown.
+    void setAsideStatus();
     // Plain colours again, the status line erased, and a fresh line, for
     // handing the terminal back; nothing when nothing was ever sent.
     void reset();
+
+    // Whether the cursor is at the start of a line with nothing on it: true
+    // before anything is sent and after a "\n", a "\f" or reset(); a message
+    // of the host's own on the same terminal starts on a fresh line when not.
+    bool atLineStart() const { return atLineStart_; }
 
     // False once a write to the caller has failed.
     bool reachable() const { return reachable_; }
@@ -63,6 +74,7 @@ class Screen {
     bool reachable_ = true;
     bool statusHeld_ = false;
     bool sentAny_ = false;
+    bool atLineStart_ = true;
     int color_ = 7;
     std::string status_;
 };

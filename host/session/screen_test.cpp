@@ -159,6 +159,43 @@ TEST_F(ScreenTest, AHeldStatusLineGoesOutWithTheFirstBytesOnly) {
               "8\r\n");
 }
 
+// Before a program takes the line (the dialer drops the call) the status
+// line is erased, so the modem's words never land on it; the next text
+// draws it again, in the colour of the moment.
+TEST_F(ScreenTest, AStatusLineSetAsideComesBackWithTheNextText) {
+    Screen screen(line, false);
+    screen.setColor(9);
+    screen.drawStatus("status");
+    screen.text("code 1234");
+    line.sent.clear();
+    screen.setAsideStatus();
+    EXPECT_EQ(line.sent,
+              "\x1b"
+              "7\x1b[25;1H\x1b[0m\x1b[2K\x1b"
+              "8\x1b[0;1;34m");
+    line.sent.clear();
+    screen.setAsideStatus();  // once is enough
+    EXPECT_EQ(line.sent, "");
+    screen.text("ok");
+    EXPECT_EQ(line.sent,
+              "\x1b"
+              "7\x1b[25;1H\x1b[0;30;47mstatus" +
+                  std::string(74, ' ') +
+                  "\x1b"
+                  "8\x1b[0;1;34mok");
+
+    // Nothing shown yet, or no status line: nothing to erase.
+    testing::FakeLine quiet{clock};
+    Screen unseen(quiet, false);
+    unseen.holdStatus("status");
+    unseen.setAsideStatus();
+    Screen plain(quiet, false);
+    plain.text("x");
+    quiet.sent.clear();
+    plain.setAsideStatus();
+    EXPECT_EQ(quiet.sent, "");
+}
+
 TEST_F(ScreenTest, AFailedWriteMarksTheCallerUnreachable) {
     Screen screen(line, false);
     line.broken = true;

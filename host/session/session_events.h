@@ -31,6 +31,9 @@ class SessionEvents {
         (void)caller;
         return {};
     }
+    // A line of the running program's output as it comes (harmless, no
+    // line end): the door tells its waiting caller of each dial.
+    virtual void programLine(const std::string& line) { (void)line; }
     // The program has ended with `errorLevel` (the module's lastErrorLevel;
     // 126 when it could not be started).
     virtual void programEnded(int errorLevel) { (void)errorLevel; }

@@ -109,7 +109,7 @@ class FakeRunner : public ProgramRunner {
         Outcome given = outcome;
         if (!output.empty()) {
             // As the real runner writes and reports it.
-            ProgramOutput written(outputPath);
+            ProgramOutput written(outputPath, kProgramOutputCap, limit.eachLine);
             written.take(output);
             written.finish();
             given.lastLine = written.lastLine();

@@ -97,16 +97,18 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     ::close(host);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ZunkxThroughTheExchange,
-    ::testing::Values(
-        // The far modem answers after its first ring: both sides connect.
-        ExchangeDial{"FarModemAnswers", "555-0101", "10", true, 0, "RX : CONNECT", true},
-        // Its own number is busy: the dial fails and the dialer hangs up.
-        ExchangeDial{"OwnNumberIsBusy", "555-0100", "3", true, 97, "TX : ATDT555-0100\r", false},
-        // Nobody answers the ringing: the dial's time-out, then the hang-up
-        // stops the ringing.
-        ExchangeDial{"NobodyAnswers", "555-0101", "3", false, 97, "TX : ATDT555-0101\r", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ZunkxThroughTheExchange,
+                         ::testing::Values(
+                             // The far modem answers after its first ring: both sides connect.
+                             ExchangeDial{"FarModemAnswers", "555-0101", "10", true, 0,
+                                          "RX : CONNECT", true},
+                             // Its own number is busy: the dial fails and the dialer hangs up.
+                             ExchangeDial{"OwnNumberIsBusy", "555-0100", "3", true, 97,
+                                          "zunkx: no CONNECT within 3 s", false},
+                             // Nobody answers the ringing: the dial's time-out, then the hang-up
+                             // stops the ringing.
+                             ExchangeDial{"NobodyAnswers", "555-0101", "3", false, 97,
+                                          "zunkx: no CONNECT within 3 s", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

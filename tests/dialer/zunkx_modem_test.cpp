@@ -47,6 +47,14 @@ std::string tx(const std::string& command) {
 std::string rx(const std::string& expected) {
     return "RX : " + expected + "\n";
 }
+// An attempt that ran out of time waiting for `expected`.
+std::string timedOut(const std::string& expected, int seconds) {
+    return "zunkx: no " + expected + " within " + std::to_string(seconds) + " s\n";
+}
+// A reset that got no OK in its 4 s.
+std::string failedReset() {
+    return tx("ATZ") + timedOut("OK", 4);
+}
 
 const std::string kConnectedRx = "ATZ\rATE0V1X4H0\rATDP5551234\r";
 const std::string kConnectedTrace = kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") +
@@ -153,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                  argsWith({{6, "ATX9!"}}),
                  95,
                  "ATZ\r\rATZ\r\rATZ\rATX9!\r\r",
-                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ") + rx("OK") + tx("ATX9!"),
+                 kBanner + failedReset() + failedReset() + tx("ATZ") + rx("OK") + tx("ATX9!") +
+                     timedOut("OK", 4),
                  1,
                  "zunkx: modem said: ERROR\n"},
         // A modem that answers nothing: three resets, no init.
@@ -162,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 kBanner + failedReset() + failedReset() + failedReset(),
                  1,
                  ""},
         // The modem answers the rise of DTR after the hang-up with "OK", and
@@ -172,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 kBanner + failedReset() + failedReset() + failedReset(),
                  1,
                  ""},
         // The same "OK" 300 ms after the rise, when a settle of 100 ms has
@@ -182,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 kBanner + failedReset() + failedReset() + failedReset(),
                  1,
                  ""},
         // Line feeds never end a line, so "OK" never arrives; what came is
@@ -192,20 +201,20 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
+                 kBanner + failedReset() + failedReset() + failedReset(),
                  1,
                  "zunkx: modem said (line not ended in time): OK\n"
                  "zunkx: modem said (line not ended in time): OK\n"
                  "zunkx: modem said (line not ended in time): OK\n"},
-        // Busy, then no carrier: two dials, then the hang-up. The trace is
-        // as ever; standard error says what the modem said.
+        // Busy, then no carrier: two dials, then the hang-up. The trace says
+        // each dial ran out of time; standard error says what the modem said.
         DialCase{"DialFails",
                  {"--dial-result", "BUSY", "--dial-result", "NO CARRIER"},
                  argsWith({{4, "1"}, {9, "2"}}),
                  97,
                  "ATZ\rATE0V1X4H0\rATDP5551234\r\rATDP5551234\r\r",
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
-                     tx("ATDP5551234"),
+                     timedOut("CONNECT", 1) + tx("ATDP5551234") + timedOut("CONNECT", 1),
                  2,
                  "zunkx: modem said: BUSY\nzunkx: modem said: NO CARRIER\n"},
         // dialAttempts 0: nothing dialled, hung up.
@@ -224,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                  97,
                  kConnectedRx,
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
-                     tx("ATDP5551234"),
+                     timedOut("CONNECT", 1) + tx("ATDP5551234") + timedOut("CONNECT", 1),
                  1,
                  "zunkx: DEVICE: write: Input/output error; the line is gone, output dropped\n"
                  "zunkx: DEVICE: cannot lower DTR: Input/output error\n"},

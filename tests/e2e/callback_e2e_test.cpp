@@ -97,6 +97,7 @@ TEST_F(Callback, RightCodeGrantsFlagsAndLevelAndLogsIt) {
     EXPECT_NE(log().find("Ringcheck successful for user Demo Caller at number 555-0101"),
               std::string::npos);
     EXPECT_NE(board.read("programs.log").find(" exit code 0\n"), std::string::npos);
+    EXPECT_EQ(log().find("none of them right"), std::string::npos) << log();
 }
 
 TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
@@ -119,6 +120,11 @@ TEST_F(Callback, ThreeWrongCodesLeaveANoteAndHangUp) {
               std::string::npos)
         << notes;
     EXPECT_NE(notes.find("  I never got the code right\n"), std::string::npos);
+    // The module logs no wrong code; the host says it before the end.
+    EXPECT_NE(log().find(" bbs-host: the call-back connected; 3 codes were typed, none of them "
+                         "right\n"),
+              std::string::npos)
+        << log();
 }
 
 // The key after a wrong code only dismisses its text, so the text says so,
@@ -162,6 +168,11 @@ TEST_F(Callback, HangingUpAtTheCodeLogsTheScreenAsItStood) {
               std::string::npos)
         << quote;
     EXPECT_EQ(quote.find("That code is not right"), std::string::npos) << quote;
+    // The code being typed when the line dropped was never entered.
+    EXPECT_NE(text.find(" bbs-host: the call-back connected; 1 code was typed, none of them "
+                        "right\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Callback, RefusalWithANoteHangsUp) {
@@ -334,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Modem initialisation error. Didn't respond",
                       "Modem initialisation error. Didn't respond",
                       "95",
-                      // a silent modem: the last reset sent, nothing said
-                      "TX : ATZ"},
+                      // a silent modem: the last reset ran out of time
+                      "zunkx: no OK within 4 s"},
         // the dial ends in NO CARRIER: 97
         DialerFailure{"DialFailed",
                       true,
@@ -344,8 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Ringcheck failed for user Demo Caller",
                       "Ringcheck failed for user Demo Caller",
                       "97",
-                      // what the modem said, not the dial command
-                      "zunkx: modem said: NO CARRIER"},
+                      // the last dial ran out of time (after the modem's
+                      // NO CARRIER), not the dial command
+                      "zunkx: no CONNECT within 5 s"},
         // no serial device behind the dialer's port: 96
         DialerFailure{
             "NoDriver", false, {}, "no-such-device", "Fossil driver not loaded.", nullptr, "96"}),

@@ -78,7 +78,12 @@ std::string DemoTerminal::query(const std::string& format) const {
 }
 
 bool DemoTerminal::ended() const {
-    return exitStatus() >= 0;
+    // The status file comes as soon as the command ends, while tmux may not
+    // yet have read the command's last output off the pane (a busy
+    // machine): a history read then lacks the summary's end.  tmux marks
+    // the pane dead only once the process has ended and the pane's output
+    // is read to its end.
+    return exitStatus() >= 0 && query("#{pane_dead}") == "1";
 }
 
 int DemoTerminal::exitStatus() const {

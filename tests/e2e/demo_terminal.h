@@ -25,8 +25,9 @@ class DemoTerminal {
     std::string history() const;
     // Types `keys` as tmux send-keys takes them ("y", "Enter", "C-c").
     bool type(const std::vector<std::string>& keys) const;
-    // True once the command has ended and its exit status is known; the
-    // status then (-1 before).
+    // True once the command has ended, its exit status is known and the
+    // terminal shows all it wrote (tmux has read the pane to its end); the
+    // status then (-1 before it is known).
     bool ended() const;
     int exitStatus() const;
     // The processes still in the terminal's session, for a failure's report.

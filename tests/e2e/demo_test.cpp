@@ -107,6 +107,17 @@ TEST(DemoScreen, CtrlCGivesTheSummarySoFar) {
     EXPECT_NE(history.find("session ended: stopped by a signal", outcome), std::string::npos)
         << history;
     EXPECT_NE(history.find("== users.ini, record 1", outcome), std::string::npos);
+    // At 80x24 the summary runs past the screen: its last rows still say
+    // the outcome.
+    EXPECT_NE(terminal.screen().find("== outcome (in full above): the number was not verified"),
+              std::string::npos)
+        << terminal.screen();
+    // The files are wrapped at words to the terminal's width: joined as the
+    // terminal wrapped them, no row of the summary is wider.
+    std::istringstream rows(history.substr(outcome));
+    for (std::string row; std::getline(rows, row);) {
+        EXPECT_LE(row.size(), 80u) << "wrapped by the terminal, mid-word: " << row;
+    }
 }
 
 // Rows of a screen.
@@ -253,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "2027-01-02 13:19:00 Ringcheck successful for user Demo Caller at number "
                  "555-0101\n2027-01-02 13:19:00 bbs-host: session ended: the module hung up; "
                  "the caller last saw \"x\"\n",
-                 true, "Time left: 10 -> 5 -> 14 min", "-> 5 min on"},
+                 true, "Time left: 10 -> 9 -> 5 min on the status line", "-> 14"},
         // three wrong codes: the module gives the minutes back on that ending too
         TimeCase{"ThreeWrongCodes", kConnected,
                  "2027-01-02 13:19:00 bbs-host: session ended: the module hung up; the caller "
@@ -263,16 +274,21 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"CallerGoneAtTheCode", kConnected,
                  "2027-01-02 13:19:00 bbs-host: session ended: the caller is gone (end of "
                  "input); the caller last saw \"x\"\n",
-                 false, "Time left: 10 -> 5 min", "-> 14"},
+                 false, "Time left: 10 -> 9 -> 5 min on the status line", "about 14 min"},
         // Ctrl-C at the code: the same, and the reason named
         TimeCase{"StoppedAtTheCode", kConnected,
                  "2027-01-02 13:19:00 bbs-host: session ended: stopped by a signal; the caller "
                  "last saw \"x\"\n",
                  false, "(stopped by a signal)", "-> 14"},
         // the dial failed: the time never moved
-        TimeCase{"DialFailed", "RX : NO CARRIER\n2027-01-02 13:18:02 exit code 97\n",
+        TimeCase{"DialFailed",
+                 "2027-01-02 13:17:00 run: zunkx 1 2400\nRX : NO CARRIER\n"
+                 "2027-01-02 13:18:02 exit code 97\n",
                  "2027-01-02 13:19:00 bbs-host: session ended: the module hung up\n", false,
-                 "nothing was granted", "Time left"}),
+                 "the call-back did not succeed", "Time left"},
+        // the caller declined: nothing dialled, so nothing failed
+        TimeCase{"Declined", "", "2027-01-02 13:19:00 bbs-host: session ended: the module ended\n",
+                 false, "no call-back was tried", "did not succeed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

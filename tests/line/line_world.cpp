@@ -109,10 +109,15 @@ Mgetty::~Mgetty() {
 
 bool Mgetty::start(const std::string& folder, const std::string& deviceName,
                    const std::string& loginProgram) {
+    return startWithLoginLine(folder, deviceName, "*\t-\t-\t" + loginProgram + " @");
+}
+
+bool Mgetty::startWithLoginLine(const std::string& folder, const std::string& deviceName,
+                                const std::string& loginLine) {
     deviceName_ = deviceName;
     // login.config must be root's and 0600, or mgetty ignores it.
     const std::string loginConfig = folder + "/login.config";
-    writeFile(loginConfig, "*\t-\t-\t" + loginProgram + " @\n");
+    writeFile(loginConfig, loginLine + "\n");
     ::chmod(loginConfig.c_str(), 0600);
     writeFile(folder + "/issue", "Ringcheck line test\n");
     writeFile(folder + "/mgetty.config",

@@ -58,6 +58,10 @@ class Mgetty {
     // `loginProgram` is the login.config program for every name.
     bool start(const std::string& folder, const std::string& deviceName,
                const std::string& loginProgram);
+    // The same with `loginLine` as login.config's one line, as a sysop
+    // writes it (login name, Unix user, utmp entry, program and words).
+    bool startWithLoginLine(const std::string& folder, const std::string& deviceName,
+                            const std::string& loginLine);
     // Waits until mgetty waits for a call (its log says so).
     bool waitReady(double seconds);
     // The process: mgetty first, then (exec'd in its place) the login program.

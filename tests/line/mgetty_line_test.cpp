@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/line/line_world.h"
 #include "tests/support/demo_board.h"
@@ -191,6 +194,13 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         // The attempt flag set before the dial stays.
         EXPECT_NE(record.find("flags=AW\n"), std::string::npos) << record;
         EXPECT_EQ(log.find("Ringcheck successful"), std::string::npos) << log;
+        if (c.wrongCodes > 0) {
+            EXPECT_NE(
+                log.find("bbs-host: the call-back connected; " + std::to_string(c.wrongCodes) +
+                         " codes were typed, none of them right"),
+                std::string::npos)
+                << log;
+        }
     }
     // mgetty handed over the caller ID its modem reported, and the host
     // noted that the call-back dials the number that called in.
@@ -239,6 +249,69 @@ TEST_P(OnALine, TheCallBackReachesTheCallerOnTheLineTheyCalledIn) {
         EXPECT_TRUE(pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
             << "a live process holds the line's lock: " << lock;
     }
+}
+
+// The README's longest login.config line, as mgetty reads it: every word
+// reaches bbs-host (mgetty cuts a line past nine arguments, only in its own
+// log), and what the line has no room for comes from the board.
+TEST_F(OnALine, TheReadmesLongestLoginConfigLineReachesTheHostWhole) {
+    // The indented line after the README's marker.
+    std::istringstream readme(readFile(PROJECT_SOURCE_DIR "/README.md"));
+    std::string line;
+    bool marked = false;
+    for (std::string text; std::getline(readme, text);) {
+        if (text.find("login-config-longest:") != std::string::npos) {
+            marked = true;
+        } else if (marked && text.rfind("    ", 0) == 0) {
+            line = text.substr(4);
+            break;
+        }
+    }
+    ASSERT_FALSE(line.empty()) << "no longest login.config line in the README";
+    std::vector<std::string> fields;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        fields.push_back(word);
+    }
+    ASSERT_GT(fields.size(), 4u);
+    EXPECT_LE(fields.size() - 4, 9u) << "mgetty passes at most nine arguments";
+    // Run as the test's own user, on the test's board and build.
+    std::string asRun = fields[0] + "\t-\t-\t";
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        const std::string& word = fields[i];
+        asRun += i == 3 ? programPath("bbs-host") : word == "/srv/bbs" ? board : word;
+        asRun += i + 1 < fields.size() ? " " : "";
+    }
+    const auto user = std::find(fields.begin(), fields.end(), "--user");
+    ASSERT_TRUE(user != fields.end() && user + 1 != fields.end());
+    writeFile(board + "/users.ini", readFile(board + "/users.ini") + "\n[user " + *(user + 1) +
+                                        "]\nname=Jane Caller\nlevel=10\nflags=A\n"
+                                        "voice=555-0101\n");
+    writeFile(board + "/settings.ini",
+              readFile(board + "/settings.ini") + "\n[bbs-host]\nMINUTES=30\nLINERATE=2400\n");
+    ASSERT_TRUE(mgetty.startWithLoginLine(demo.dir().path(), deviceName, asRun));
+    ASSERT_TRUE(caller.start(exchange.link("caller")));
+    ASSERT_TRUE(mgetty.waitReady(kStep)) << "mgetty never waited for a call";
+    ASSERT_TRUE(typeLine("ATDT555-0100"));
+    ASSERT_TRUE(see("login:"));
+    ASSERT_TRUE(typeLine(fields[0]));
+    ASSERT_TRUE(see("[Y/N]"));
+    // The board's time limit, on the status line drawn before the question
+    // (whole minutes, rounded down: 29 once a moment has passed).
+    const std::string screen = caller.screen();
+    EXPECT_TRUE(screen.find("Time left: 30 min") != std::string::npos ||
+                screen.find("Time left: 29 min") != std::string::npos)
+        << screen;
+    ASSERT_TRUE(caller.type({"C-a", "C-x"}));  // picocom: quit, dropping the line
+    test_support::Ended ended = mgetty.wait(kEnd);
+    ASSERT_TRUE(ended.finished) << "the session did not end";
+    EXPECT_EQ(ended.exitCode, 10);
+    EXPECT_EQ(mgetty.log().find("truncated"), std::string::npos) << mgetty.log();
+    const std::string log = readFile(board + "/bbs.log");
+    EXPECT_NE(log.find("bbs-host: session for user " + *(user + 1) + " (Jane Caller)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("see bbs-host --help"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OnALine,

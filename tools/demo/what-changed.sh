@@ -46,8 +46,11 @@ else
     say "  - the attempt flag $attempt (ATMPTFLAGS), set before the dial, stays: the" \
          "call-back was not finished, so the next call stops at the attempt gate until" \
          "the sysop clears it."
-  else
+  elif grep -q " run: " "$after/programs.log" 2>/dev/null; then
     say "  - nothing was granted: the call-back did not succeed."
+  else
+    # The dialer never ran: the caller declined, or the board did not offer it.
+    say "  - nothing was granted, and no call-back was tried: nothing was dialled."
   fi
 fi
 # The time only moves when the dialer connected and the code was asked.
@@ -61,14 +64,16 @@ if [ "$verified" = 1 ] || [ "$ended" = "the module hung up" ]; then
   else
     outcome="afterwards (here after the third wrong code: both endings do it)"
   fi
-  say "Time left: $minutes -> 5 -> $((minutes + 4)) min on the status line. When the call-back" \
-       "connects, the caller has $((minutes - 1)) whole minutes left (the host counts whole minutes);" \
-       "the module sets the time left to exactly 5 for typing the code, and $outcome gives" \
-       "those $((minutes - 1)) back on top of what is left of the 5: the call-back's minutes" \
-       "are free."
+  say "Time left: $minutes -> $((minutes - 1)) -> 5 min on the status line. When the" \
+       "call-back connects, the caller has $((minutes - 1)) whole minutes left (the host counts" \
+       "whole minutes); the module sets the time left to exactly 5 for typing the code, and" \
+       "$outcome gives those $((minutes - 1)) back on top of what is left of the 5: the" \
+       "caller leaves with about $((minutes + 4)) min, which the status line never shows, as" \
+       "the module hangs up then. The call-back's minutes are free."
 else
-  say "Time left: $minutes -> 5 min on the status line. When the call-back connects, the" \
-       "module sets the time left to exactly 5 for typing the code; the session ended" \
+  say "Time left: $minutes -> $((minutes - 1)) -> 5 min on the status line. When the" \
+       "call-back connects, the module sets the time left to exactly 5 for typing the code;" \
+       "the session ended" \
        "before the code was settled (${ended:-its end is not in bbs.log}), so the module" \
        "never gave back the $((minutes - 1)) whole minutes the caller had."
 fi
