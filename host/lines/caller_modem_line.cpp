@@ -60,6 +60,9 @@ std::unique_ptr<SerialCallerLine> openCallerModemLine(const std::string& device,
     SerialLineError lineError;
     std::unique_ptr<SerialCallerLine> line = SerialCallerLine::open(device, settings, lineError);
     if (!line) {
+        if (held) {
+            held->dropUnusable();
+        }
         held.reset();
         error = lineError.message;
         return nullptr;
