@@ -1,5 +1,6 @@
 #include "host/check/board_check.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
+#include "module/decimal_value.h"
 #include "module/dialer_command.h"
 #include "module/file_access.h"
 #include "module/module_state.h"
@@ -98,19 +100,42 @@ struct SettingsRead {
     bbshost::BoardConfig config = bbshost::defaultBoardConfig();
 };
 
-// The speed a call-back trains at: the command line's, else the dial-out
-// line's of [bbs-host], else unknown (0).
-long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
+// The speed asked for: the command line's, else the dial-out line's of
+// [bbs-host], else unknown (0).
+long askedSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
     if (given) {
         return *given;
     }
     return config.host.dialOutSpeed.value.value_or(0);
 }
 
-// "DELAY 45 s at 2400 bps", as it was judged.
-std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
-    return std::string("DELAY ") + harmlessForChecker(settings.delay) + " s judged at " +
-           (speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the speed is not known)");
+// The speed a call-back trains at: the one the dialer sets for it.
+long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
+    return dialerLineSpeed(askedSpeed(given, config));
+}
+
+// "DELAY 45 s judged at 2400 bps", as it was judged: the dialer's wait and
+// the speed it sets, each said where it is not the one written.
+std::string judgedDelay(const ringcheck::ModuleSettings& settings, std::optional<long> given,
+                        const bbshost::BoardConfig& config) {
+    const long delay = static_cast<std::int16_t>(ringcheck::decimalValue16(settings.delay));
+    const long wait = dialerWaitSeconds(delay);
+    std::string text = std::string("DELAY ") + harmlessForChecker(settings.delay) + " s";
+    if (wait != delay) {
+        text += " (the dialer waits " + std::to_string(wait) + " s for it)";
+    }
+    const long asked = askedSpeed(given, config);
+    const long speed = dialerLineSpeed(asked);
+    text += " judged at ";
+    if (speed <= 0) {
+        return text + "2400 bps (the speed is not known)";
+    }
+    text += std::to_string(speed) + " bps";
+    if (speed != asked) {
+        text +=
+            " (the dialer sets " + std::to_string(speed) + " for " + std::to_string(asked) + ")";
+    }
+    return text;
 }
 
 SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed, Findings& findings,
@@ -123,7 +148,7 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         checkSettingSense(nullptr, fileName, findings);
         checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
         checked.push_back("no settings.ini: every setting's default, " +
-                          judgedDelay(read.effective, boardSpeed(speed, read.config)));
+                          judgedDelay(read.effective, speed, read.config));
         return read;
     }
     std::string why;
@@ -161,7 +186,7 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
     checkLongDistanceForms(read.config.zunk, fileName, findings);
     checked.push_back("settings.ini: set [zunk] as the module reads it, " +
-                      judgedDelay(read.effective, boardSpeed(speed, read.config)));
+                      judgedDelay(read.effective, speed, read.config));
     return read;
 }
 

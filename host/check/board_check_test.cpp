@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "host/check/test_board.h"
 #include "host/dropfiles/testing/sample_door_sys.h"
@@ -196,6 +199,81 @@ TEST(DemoBoard, ChecksClean) {
     std::ostringstream report;
     EXPECT_EQ(checkBoard(demo, nullptr, nullptr, report), 0) << report.str();
 }
+
+}  // namespace
+}  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// DELAY as the dialer will use it, at the speed it will really set.
+struct DelayCase {
+    const char* name;
+    const char* settings;
+    std::optional<long> speed;  // --speed
+    const char* checked;        // the settings' checked: line after "DELAY "
+    const char* finding;        // the one finding, or null
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DelayJudged : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayJudged, AsTheDialerUsesItAtTheSpeedItSets) {
+    const DelayCase& c = GetParam();
+    testing::TestBoard board;
+    board.write("zunk.dat", testing::allBlocks());
+    board.write("settings.ini", c.settings);
+    board.write("users.ini", kUsers);
+    std::vector<std::string> checked;
+    const Findings findings = findBoardProblems(board.path(), nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, c.speed, &checked);
+    std::vector<std::string> lines;
+    for (const Finding& finding : findings) {
+        lines.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(lines, c.finding == nullptr ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.finding});
+    EXPECT_NE(std::find(checked.begin(), checked.end(),
+                        std::string("settings.ini: set [zunk] as the module reads it, DELAY ") +
+                            c.checked),
+              checked.end())
+        << ::testing::PrintToString(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DelayJudged,
+    ::testing::Values(
+        // 0 is no "wait for ever": the dialer waits 60 s
+        DelayCase{"Zero", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=0\n", std::nullopt,
+                  "0 s (the dialer waits 60 s for it) judged at 2400 bps (the speed is not known)",
+                  nullptr},
+        // below 0 alike
+        DelayCase{"Negative", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=-5\n", std::nullopt,
+                  "-5 s (the dialer waits 60 s for it) judged at 2400 bps (the speed is not "
+                  "known)",
+                  nullptr},
+        // past the dialer's bound it is held there
+        DelayCase{"PastTheBound", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=9999\n", 2400,
+                  "9999 s (the dialer waits 3276 s for it) judged at 2400 bps", nullptr},
+        // a speed the dialer does not know is set as 2400 and judged so
+        DelayCase{"UnknownDialOutSpeed",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nDIALOUTSPEED=28800\n",
+                  std::nullopt, "20 s judged at 2400 bps (the dialer sets 2400 for 28800)",
+                  nullptr},
+        // --speed alike: at 14400 20 s would be too short, at 2400 it is not
+        DelayCase{"UnknownGivenSpeed", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n", 14400,
+                  "20 s judged at 2400 bps (the dialer sets 2400 for 14400)", nullptr},
+        // a speed the dialer sets is judged as it is
+        DelayCase{"KnownSpeed", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=15\n", 9600,
+                  "15 s judged at 9600 bps",
+                  "settings.ini:4: DELAY is 15 s, less than a call-back takes to connect: 12 s of "
+                  "rings for a caller who answers on the third, 5 s to type ATA and Enter, and 5 "
+                  "s for the modems to train at 9600 bps; the dialer gives up on a caller who is "
+                  "answering (set DELAY to 22 or more)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace boardcheck

@@ -15,6 +15,7 @@
 
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
+#include "host/check/dial_delay_check.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/config/board_config.h"
@@ -40,8 +41,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsFile = "settings.ini";
 // The level from which the BBS no longer takes line 15 back: its sysop level.
 constexpr unsigned kSysopLevel = 90;
-// The speeds the dialer knows; it sets 2400 for any other.
-constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
 // Numbers a package writes for every caller because it keeps none (ENiGMA½
 // writes this one): calling it would call the same stranger for everyone.
 constexpr const char* kPlaceholderNumbers[] = {"123-456-7890"};
@@ -161,7 +160,7 @@ void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Fi
             {kSettingsFile, door.speed ? 0 : host.dialOutSpeed.line,
              "the dial-out speed " + std::to_string(line.speed) +
                  " is none the dialer knows (300, 1200, 2400, 4800, 9600, 19200): it would set "
-                 "2400"});
+                 "2400 (DELAY is judged at 2400 bps)"});
     }
 }
 
