@@ -18,6 +18,7 @@
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
 #include "host/config/board_config.h"
+#include "host/config/board_folder.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "module/bounded_text.h"
@@ -341,6 +342,14 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     std::error_code error;
     if (!fs::is_directory(board, error)) {
         findings.push_back({boardDir, 0, "is not a folder"});
+        return findings;
+    }
+    // Nothing of a board at all: that one finding says it, not one for
+    // each file missing.
+    if (bbshost::Status isBoard = bbshost::holdsABoard(board.string(), arg); !isBoard) {
+        findings.push_back({boardDir, 0,
+                            "holds no board: none of " + bbshost::boardFileNames(arg) +
+                                " is there; bbs-host refuses to serve a caller from it"});
         return findings;
     }
     const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;

@@ -277,3 +277,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// What makes a folder a board: any one of settings.ini, users.ini and the
+// text data file; a folder with none of them gets the one finding.
+struct FolderCase {
+    const char* name;
+    std::vector<const char*> files;  // written empty
+    const char* arg;                 // the text data file, or null
+    bool board;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoardFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(BoardFolders, NoneOfTheBoardsFilesIsNoBoard) {
+    const FolderCase& c = GetParam();
+    testing::TestBoard folder;
+    for (const char* file : c.files) {
+        folder.write(file, "");
+    }
+    std::ostringstream out;
+    const int status = checkBoard(folder.path(), nullptr, c.arg, out);
+    const std::string noBoard = folder.path() +
+                                ": holds no board: none of settings.ini, users.ini or " +
+                                (c.arg != nullptr ? c.arg : "ZUNK.DAT") +
+                                " is there; bbs-host refuses to serve a caller from it\n";
+    if (c.board) {
+        EXPECT_EQ(out.str().find("holds no board"), std::string::npos) << out.str();
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out.str(), noBoard + "board " + folder.path() + ": 1 finding\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardFolders,
+                         ::testing::Values(
+                             // the node folder a package starts the door in: its drop file only
+                             FolderCase{"NodeFolder", {"DOOR.SYS"}, nullptr, false},
+                             // an empty folder
+                             FolderCase{"Empty", {}, nullptr, false},
+                             // the text data file named by ARG is looked for, not ZUNK.DAT
+                             FolderCase{"OtherTextFileMissing", {"ZUNK.DAT"}, "OTHER.DAT", false},
+                             // settings alone make a board (users.ini is then the finding)
+                             FolderCase{"SettingsOnly", {"settings.ini"}, nullptr, true},
+                             // the caller records alone
+                             FolderCase{"UsersOnly", {"users.ini"}, nullptr, true},
+                             // the text data file in other letter case, as the module finds it
+                             FolderCase{"TextFileInOtherCase", {"zunk.dat"}, nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace boardcheck
