@@ -213,11 +213,17 @@ void checkNumber(const char* dialerName, const char* stored, const char* which, 
 }
 
 // Where each of a record's keys is, as the checks name them: the line of
-// the key, or the header's when the key is absent.
+// the key, or the header's when the key is absent; and what the checks of
+// the record's own text need.
 struct RecordLines {
     int voice = 0;
     int data = 0;
     int level = 0;
+    int name = 0;
+    int flags = 0;
+    bool hasFlags = false;
+    std::string flagsText;
+    std::vector<OtherKey> others;  // keys the host does not read
 };
 
 // Calls `each(section, lines)` for every section of `users`, in file order,
@@ -239,7 +245,7 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
         if (bbshost::readIniLine(text, pos, ++number, "", line)) {
             return;  // the index does not fit the text; the parse said otherwise
         }
-        lines.voice = lines.data = lines.level = number;
+        lines.voice = lines.data = lines.level = lines.name = lines.flags = number;
         while (pos < section.end && !bbshost::readIniLine(text, pos, ++number, "", line)) {
             if (line.kind != bbshost::IniLine::Kind::kKeyValue) {
                 continue;
@@ -250,6 +256,14 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
                 lines.data = number;
             } else if (bbshost::sameNameIgnoringCase(line.name, "level")) {
                 lines.level = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "name")) {
+                lines.name = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "flags")) {
+                lines.flags = number;
+                lines.hasFlags = true;
+                lines.flagsText = std::string(line.value);
+            } else {
+                lines.others.push_back({std::string(line.name), number});
             }
         }
         each(section, lines);
@@ -260,7 +274,7 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
 // Gives the longest values of the callers as read, for the screen widths.
 LongestValues checkUsersFile(const fs::path& board, const std::string& module,
                              const SettingsRead& settingsRead, Findings& findings,
-                             std::vector<std::string>& checked) {
+                             std::vector<std::string>& checked, std::vector<std::string>& notes) {
     const ringcheck::ModuleSettings& settings = settingsRead.effective;
     const std::string fileName = "users.ini";
     LongestValues longest;
@@ -308,7 +322,16 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine,
                          settingsRead.numbersFromDropFile);
     forEachRecord(users, [&](const bbshost::UsersFile::Section& section, const RecordLines& lines) {
-        Caller caller{section.recordNo, lines.voice, lines.data, lines.level, {}};
+        Caller caller;
+        caller.recordNo = section.recordNo;
+        caller.voiceLine = lines.voice;
+        caller.dataLine = lines.data;
+        caller.levelLine = lines.level;
+        caller.nameLine = lines.name;
+        caller.flagsLine = lines.flags;
+        caller.hasFlagsKey = lines.hasFlags;
+        caller.flagsText = lines.flagsText;
+        caller.others = lines.others;
         if (!bbshost::findUser(users, section.recordNo, caller.record)) {
             return;
         }
@@ -320,6 +343,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         longest.add(caller);
     });
     callers.finish(callerFindings);
+    callers.notes(notes);
     const std::size_t count = users.sections.size();
     checked.push_back("users.ini: " + std::to_string(count) +
                       (count == 1 ? " caller" : " callers") +
@@ -373,7 +397,9 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
         checkDoor(board, *door, settings.config, findings, notes, &checked);
         return findings;
     }
-    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked);
+    std::vector<std::string> unused;
+    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked,
+                                                 notes != nullptr ? *notes : unused);
     ringcheck::TextFile file;
     if (textFile && file.open(ringcheck::platformFileAccess(), textFile->c_str())) {
         checkScreenWidths(file, fs::path(*textFile).filename().string(), longest, findings);

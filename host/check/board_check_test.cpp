@@ -17,7 +17,9 @@ namespace {
 using testing::allBlocks;
 using testing::TestBoard;
 
-const char* const kUsers = "[user 0]\nname=John Smith\nlevel=10\nflags=A\nvoice=555-1234\ndata=\n";
+// Both numbers: one alone is a note of its own.
+const char* const kUsers =
+    "[user 0]\nname=John Smith\nlevel=10\nflags=A\nvoice=555-1234\ndata=555-4321\n";
 
 class BoardCheck : public ::testing::Test {
   protected:
@@ -149,14 +151,17 @@ TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
     // longer but loses its NETNUMBER prefix first.
     board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
-    board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
+    board.write("users.ini", "[user 0]\nname=A\nvoice=" + std::string(23, '1') +
                                  "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
                                  "\ndata=00-" + std::string(23, '3') + "\n");
     std::string report;
     EXPECT_EQ(check(report), 1);
     EXPECT_EQ(report,
-              "users.ini:5: user 4: the dialer command for the voice number would be 80 "
-              "characters; the module has room for 79 and would not dial\n" +
+              "users.ini:6: user 4: the dialer command for the voice number would be 80 "
+              "characters; the module has room for 79 and would not dial\n"
+              "note: 1 caller has one number only (user 0 (A) no data): the module offers the "
+              "other as an empty choice (MSG02 or MSG03) and sends back the caller who chooses "
+              "it\n" +
                   kCheckedTextFile + checkedSettings(20) +
                   "checked: users.ini: 2 callers, each number screened and measured as the module "
                   "would dial it\n"
