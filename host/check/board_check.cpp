@@ -1,6 +1,7 @@
 #include "host/check/board_check.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -19,8 +20,11 @@
 #include "host/check/text_file_check.h"
 #include "host/config/board_config.h"
 #include "host/config/board_folder.h"
+#include "host/dialout/dial_out.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
+#include "host/lines/fossil_port.h"
+#include "host/lines/serial_caller_line.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
 #include "module/dialer_command.h"
@@ -353,12 +357,84 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     return longest;
 }
 
+// The dial-out device of a board that is no door's, by the rule its mode
+// follows, checked as this process opens it; gives the devices to judge.
+std::vector<std::string> checkOwnDialOut(std::optional<long> speed, const RunAs& runAs,
+                                         Findings& findings, std::vector<std::string>& checked) {
+    std::string device;
+    std::string origin;
+    if (runAs.line) {
+        if (*runAs.line == "-") {
+            checked.push_back(
+                "the line on standard input: mgetty hands it over, so it is not judged here");
+            return {};
+        }
+        device = *runAs.line;
+        origin = "--line";
+        checked.push_back("the line " + harmlessForChecker(device) +
+                          ", which the session lends the dialer for the call-back");
+    } else {
+        if (!speed || *speed <= 0) {
+            return {};  // the local console: the module dials nothing
+        }
+        origin = bbshost::fossilVariable(runAs.port);
+        device = bbshost::dialout::deviceWithoutRate(
+            bbshost::portEntry(runAs.port, [](const char* name) { return std::getenv(name); }));
+        checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(runAs.port) +
+                          " at " + std::to_string(*speed) + " bps: " + harmlessForChecker(device) +
+                          " (" + origin + ")");
+    }
+    if (auto problem = dialOutDeviceProblem(device)) {
+        findings.push_back(
+            {origin, 0,
+             runAs.line ? "the line " + harmlessForChecker(device) + ": " + *problem +
+                              ": bbs-host refuses it"
+                        : "the dial-out device " + harmlessForChecker(device) + ": " + *problem +
+                              ": the dialer cannot open it and the caller reads \"Fossil driver "
+                              "not loaded.\""});
+    }
+    return {device};
+}
+
+void checkAsItsUser(const fs::path& board, const std::optional<std::string>& textFile,
+                    const DoorOptions* door, std::optional<long> speed, const RunAs& runAs,
+                    const bbshost::BoardConfig& config, Findings& findings,
+                    std::vector<std::string>& checked, std::vector<std::string>& notes) {
+    BoardAccess access;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(board, error);
+    access.board = (error ? board : absolute).lexically_normal().string();
+    if (access.board.size() > 1 && access.board.back() == '/') {
+        access.board.pop_back();
+    }
+    access.textFile = textFile.value_or("");
+    access.lockFolder = bbshost::processSerialLineSettings().lockDir;
+    if (door != nullptr) {
+        const fs::path drop(door->dropFile);
+        access.node =
+            fs::is_directory(drop, error)
+                ? drop.string()
+                : (drop.parent_path().empty() ? std::string(".") : drop.parent_path().string());
+        auto chosen =
+            bbshost::dialout::chooseDialOutLine(door->port, door->speed, config.host,
+                                                [](const char* name) { return std::getenv(name); });
+        if (chosen && chosen->configured()) {
+            for (const std::string& entry : chosen->devices) {
+                access.devices.push_back(bbshost::dialout::deviceWithoutRate(entry));
+            }
+        }
+    } else {
+        access.devices = checkOwnDialOut(speed, runAs, findings, checked);
+    }
+    checkAccess(access, runAs.user, findings, checked, notes);
+}
+
 }  // namespace
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door, const std::vector<std::string>* moduleFolders,
                            std::vector<std::string>* notes, std::optional<long> speed,
-                           std::vector<std::string>* checkedOut) {
+                           std::vector<std::string>* checkedOut, const RunAs* runAs) {
     Findings findings;
     std::vector<std::string> ignored;
     std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
@@ -393,11 +469,15 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     }
     const SettingsRead settings =
         checkSettingsFile(board, door != nullptr ? door->speed : speed, findings, checked);
+    std::vector<std::string> unused;
+    if (runAs != nullptr) {
+        checkAsItsUser(board, textFile, door, speed, *runAs, settings.config, findings, checked,
+                       notes != nullptr ? *notes : unused);
+    }
     if (door != nullptr) {
         checkDoor(board, *door, settings.config, findings, notes, &checked);
         return findings;
     }
-    std::vector<std::string> unused;
     const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked,
                                                  notes != nullptr ? *notes : unused);
     ringcheck::TextFile file;
@@ -410,11 +490,12 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
-               const std::vector<std::string>* moduleFolders, std::optional<long> speed) {
+               const std::vector<std::string>* moduleFolders, std::optional<long> speed,
+               const RunAs* runAs) {
     std::vector<std::string> notes;
     std::vector<std::string> checked;
-    const Findings findings =
-        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes, speed, &checked);
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes,
+                                                speed, &checked, runAs);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }
