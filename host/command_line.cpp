@@ -84,6 +84,11 @@ constexpr OutOfMode kWhy[] = {
 // The refusal of the first option given that has no use in the mode the
 // options choose, or "".
 std::string optionsOutOfMode(const Options& options) {
+    // A door's caller is on standard input until the call-back, then on the
+    // dial-out line; there is no other line to name, to check or to serve.
+    if (!options.door.empty() && options.line) {
+        return "option --line has no use with --door: the dial-out line is --port's";
+    }
     const Mode mode = chosenMode(options);
     for (const std::string& name : options.given) {
         for (const OptionModes& option : kOptionModes) {

@@ -140,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--door", "DOOR.SYS", "--as-user", "bbs", "zunk"},
                 "option --as-user has no use with --door: it names the user --check judges the "
                 "board as"},
-        BadLine{{"--check", "--as-user="}, "option --as-user needs a user's name or number"}));
+        BadLine{{"--check", "--as-user="}, "option --as-user needs a user's name or number"},
+        // a door's board has no line of its own to check either
+        BadLine{{"--check", "--door", "DOOR.SYS", "--line", "/dev/ttyS0"},
+                "option --line has no use with --door: the dial-out line is --port's"}));
 
 // Each mode takes the options of its own (the table's other half).
 class CommandLineModes
