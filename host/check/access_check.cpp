@@ -252,10 +252,16 @@ void checkAccess(const BoardAccess& access, const JudgedUser& user, Findings& fi
         return;
     }
     for (std::size_t i = 0; i < results.size(); ++i) {
+        const Asked& a = asked[i];
+        if (results[i] == ENOENT && probes[i].path == access.lockFolder) {
+            findings.push_back({a.shown, 0,
+                                "the lock folder does not exist: a session cannot claim the "
+                                "modem line (create it, or name another in ZUNKX_LOCK_DIR)"});
+            continue;
+        }
         if (results[i] == 0 || results[i] == ENOENT) {
             continue;  // missing files are findings of their own
         }
-        const Asked& a = asked[i];
         std::string text;
         if (a.device) {
             struct stat st {};

@@ -190,6 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "nobody " +
                            s.locks.path() + ", or give it a group nobody is in and chmod g+w)"};
                    }},
+        // ZUNKX_LOCK_DIR naming a folder that is not there
+        AccessCase{"LockFolderMissing", [](AccessBoard& s) { ::rmdir(s.locks.path().c_str()); },
+                   [](const AccessBoard& s) {
+                       return std::vector<std::string>{
+                           s.locks.path() +
+                           ": the lock folder does not exist: a session cannot claim the modem "
+                           "line (create it, or name another in ZUNKX_LOCK_DIR)"};
+                   }},
         // a door's node folder root's: no hangup.now
         AccessCase{"NodeFolderOfRoot", [](AccessBoard& s) { ::chmod(s.node.path().c_str(), 0755); },
                    [](const AccessBoard& s) {
