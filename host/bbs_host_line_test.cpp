@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,6 +359,15 @@ std::vector<test_support::RefusedLine> badLines() {
     return lines;
 }
 
+// The names in `folder`.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 class BadLine : public ::testing::TestWithParam<test_support::RefusedLine> {};
 
 TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
@@ -368,6 +379,7 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     board.write("script.txt", "print hi\\n\n");
     const std::string device =
         test_support::prepareRefusedLine(GetParam(), board.path(), locks.path());
+    const std::set<std::string> locksBefore = namesIn(locks.path());
     test_support::Ended ended = test_support::runProgram(
         {BBS_HOST_PATH, "--board", board.path(), "--user", "1", "--line", device, "scriptmod"},
         {"ZUNKX_LOCK_DIR=" + locks.path()}, board.file(".out"), board.file(".err"), kBound,
@@ -383,6 +395,8 @@ TEST_P(BadLine, IsRefusedWithOneLineAndNothingWritten) {
     EXPECT_EQ(log.find("session for user"), std::string::npos) << "no session was started";
     EXPECT_EQ(board.read(".out"), "");
     EXPECT_EQ(board.read("users.ini"), users);
+    // A refused device leaves no claim or lock of its own behind.
+    EXPECT_EQ(namesIn(locks.path()), locksBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadLine, ::testing::ValuesIn(badLines()),

@@ -481,3 +481,110 @@ TEST_F(BbsHostRun, CommandLineAndModuleFaultsGiveTwo) {
 
 }  // namespace
 }  // namespace bbshost
+
+namespace bbshost {
+namespace {
+
+// --check judges the board as its user and the dial-out device of every
+// kind of board: the real bbs-host, as the BBS's user (setpriv, as root) or
+// with the device its mode would use.
+struct CheckAsRun {
+    const char* name;
+    bool asNobody;                  // run through setpriv as nobody
+    std::vector<std::string> args;  // after --check --board BOARD
+    std::vector<std::string> env;
+    // A line of the report; "BOARD" stands for the board folder.
+    std::string line;
+    const char* checked;  // a checked: line the report holds, or null
+};
+
+void PrintTo(const CheckAsRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheckAsItRuns : public ::testing::TestWithParam<CheckAsRun> {};
+
+TEST_P(CheckAsItRuns, FindsWhatASessionWouldFailOn) {
+    const CheckAsRun& c = GetParam();
+    if (c.asNobody && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to run as nobody";
+    }
+    test_support::TempDir board;
+    // The board a root sysop set up: root's, mode 755, clean for root.
+    ASSERT_EQ(::chmod(board.path().c_str(), 0755), 0);
+    board.write("settings.ini", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
+    board.write("users.ini", "[user 1]\nname=Jane\nflags=A\nvoice=555-0101\ndata=555-0102\n");
+    std::string blocks;
+    for (int key = 1; key <= 21; ++key) {
+        char line[16];
+        std::snprintf(line, sizeof line, "MSG%02d\n", key);
+        blocks += std::string(line) + "Some text.\n*\n";
+    }
+    board.write("zunk.dat", blocks);
+    for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
+        ASSERT_EQ(::chmod(board.file(name).c_str(), 0644), 0);
+    }
+    std::vector<std::string> args;
+    if (c.asNobody) {
+        args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    args.insert(args.end(), {BBS_HOST_PATH, "--check", "--board", board.path()});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test_support::TempDir out;
+    const test_support::Ended ended =
+        test_support::runProgram(args, c.env, out.file("stdout"), out.file("stderr"), 60);
+    ASSERT_TRUE(ended.finished) << "bbs-host --check did not end";
+    const std::string report = out.read("stdout");
+    EXPECT_EQ(ended.exitCode, 1) << report << out.read("stderr");
+    std::string line = c.line;
+    for (auto at = line.find("BOARD"); at != std::string::npos; at = line.find("BOARD", at)) {
+        line.replace(at, 5, board.path());
+    }
+    EXPECT_NE(("\n" + report).find("\n" + line + "\n"), std::string::npos) << report;
+    if (c.checked != nullptr) {
+        EXPECT_NE(report.find(std::string("\nchecked: ") + c.checked), std::string::npos) << report;
+    }
+    EXPECT_NE(::access(board.file("bbs.log").c_str(), F_OK), 0) << "a check writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckAsItRuns,
+    ::testing::Values(
+        // run as the BBS's user on a board root owns: the session would fail
+        // with nothing in any log, so the check says it and the fix
+        CheckAsRun{"BoardOfRootAsNobody",
+                   true,
+                   {},
+                   {},
+                   "BOARD: nobody cannot write it (Permission denied): a session makes "
+                   "users.ini's new copy, users.ini.lock, bbs.log, programs.log and messages.txt "
+                   "in it; without them it fails and leaves no trace (owned by root:root, mode "
+                   "755: chown nobody BOARD, or give it a group nobody is in and chmod g+w)",
+                   "as user nobody (uid 65534)"},
+        // the terminal's own modem (FOSSIL_PORT0) at --speed 2400
+        CheckAsRun{"TerminalModemMissing",
+                   false,
+                   {"--speed", "2400"},
+                   {"FOSSIL_PORT0=/dev/ttyUSB7"},
+                   "FOSSIL_PORT0: the dial-out device /dev/ttyUSB7: No such file or directory: "
+                   "the dialer cannot open it and the caller reads \"Fossil driver not loaded.\"",
+                   "the dial-out modem on FOSSIL port 1 at 2400 bps: /dev/ttyUSB7 (FOSSIL_PORT0)"},
+        // a line board's line
+        CheckAsRun{"LineMissing",
+                   false,
+                   {"--line", "/dev/ttyUSB7"},
+                   {},
+                   "--line: the line /dev/ttyUSB7: No such file or directory: bbs-host refuses "
+                   "it",
+                   "the line /dev/ttyUSB7, which the session lends the dialer for the call-back"},
+        // a line that is no terminal
+        CheckAsRun{"LineNoTerminal",
+                   false,
+                   {"--line", "/dev/null"},
+                   {},
+                   "--line: the line /dev/null: not a terminal: bbs-host refuses it",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bbshost

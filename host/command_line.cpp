@@ -35,7 +35,110 @@ struct NumberOption {
     long high;
 };
 
+constexpr unsigned bit(Mode mode) {
+    return 1u << static_cast<unsigned>(mode);
+}
+constexpr unsigned kSessions = bit(Mode::kTerminal) | bit(Mode::kLine) | bit(Mode::kDoor);
+constexpr unsigned kEvery = kSessions | bit(Mode::kCheck) | bit(Mode::kClearAttempt);
+
+// Which options go with which mode: the one place that says it.  --check
+// takes the options that say what kind of board it judges (a door's drop
+// file, a line, the dial-out port and speed) and nothing that changes or
+// serves anything.
+struct OptionModes {
+    const char* name;
+    unsigned modes;
+};
+constexpr OptionModes kOptionModes[] = {
+    {"--board", kEvery},
+    {"--user", bit(Mode::kTerminal) | bit(Mode::kLine)},
+    {"--minutes", bit(Mode::kTerminal) | bit(Mode::kLine)},
+    {"--port", kSessions | bit(Mode::kCheck)},
+    {"--speed", kSessions | bit(Mode::kCheck)},
+    {"--line", bit(Mode::kLine) | bit(Mode::kCheck)},
+    {"--door", bit(Mode::kDoor) | bit(Mode::kCheck)},
+    {"--cp437", kSessions},
+    {"--utf8", kSessions},
+    {"--check", bit(Mode::kCheck)},
+    {"--clear-attempt", bit(Mode::kClearAttempt)},
+    {"--as-user", bit(Mode::kCheck)},
+};
+
+// Why an option has no use in a mode, where more than that can be said.
+struct OutOfMode {
+    const char* name;
+    Mode mode;
+    const char* why;
+};
+constexpr OutOfMode kWhy[] = {
+    {"--user", Mode::kDoor, "the drop file gives it"},
+    {"--minutes", Mode::kDoor, "the drop file gives it"},
+    {"--line", Mode::kDoor, "the dial-out line is --port's"},
+    {"--clear-attempt", Mode::kCheck, "a check changes nothing"},
+    {"--user", Mode::kCheck, "the check judges every caller"},
+    {"--as-user", Mode::kTerminal, "it names the user --check judges the board as"},
+    {"--as-user", Mode::kLine, "it names the user --check judges the board as"},
+    {"--as-user", Mode::kDoor, "it names the user --check judges the board as"},
+};
+
+// The refusal of the first option given that has no use in the mode the
+// options choose, or "".
+std::string optionsOutOfMode(const Options& options) {
+    // A door's caller is on standard input until the call-back, then on the
+    // dial-out line; there is no other line to name, to check or to serve.
+    if (!options.door.empty() && options.line) {
+        return "option --line has no use with --door: the dial-out line is --port's";
+    }
+    const Mode mode = chosenMode(options);
+    for (const std::string& name : options.given) {
+        for (const OptionModes& option : kOptionModes) {
+            if (name != option.name || (option.modes & bit(mode)) != 0) {
+                continue;
+            }
+            std::string text = "option " + name + " has no use " +
+                               (mode == Mode::kTerminal ? std::string("at the terminal")
+                                                        : std::string("with ") + modeName(mode));
+            for (const OutOfMode& known : kWhy) {
+                if (name == known.name && mode == known.mode) {
+                    text += std::string(": ") + known.why;
+                }
+            }
+            return text;
+        }
+    }
+    return "";
+}
+
 }  // namespace
+
+Mode chosenMode(const Options& options) {
+    if (options.check) {
+        return Mode::kCheck;
+    }
+    if (options.clearAttempt) {
+        return Mode::kClearAttempt;
+    }
+    if (!options.door.empty()) {
+        return Mode::kDoor;
+    }
+    return options.line ? Mode::kLine : Mode::kTerminal;
+}
+
+const char* modeName(Mode mode) {
+    switch (mode) {
+        case Mode::kTerminal:
+            return "the terminal";
+        case Mode::kLine:
+            return "--line";
+        case Mode::kDoor:
+            return "--door";
+        case Mode::kCheck:
+            return "--check";
+        case Mode::kClearAttempt:
+            return "--clear-attempt";
+    }
+    return "the terminal";
+}
 
 const char* usageText() {
     return "usage: bbs-host [options] MODULE [ARG]\n"
@@ -61,7 +164,11 @@ const char* usageText() {
            "                 (see /usr/share/doc/ringcheck/docs/door.md)\n"
            "  --check        read the board as the module would and report what\n"
            "                 would go wrong, without running it (MODULE defaults\n"
-           "                 to zunk); exit 0 clean, 1 with findings\n"
+           "                 to zunk); exit 0 clean, 1 with findings; with --door,\n"
+           "                 --line, --port and --speed it judges that kind of board\n"
+           "  --as-user USER with --check: judge the board as the Unix user USER, the\n"
+           "                 one the BBS package or mgetty runs bbs-host as (default:\n"
+           "                 the user running the check)\n"
            "  --clear-attempt USER\n"
            "                 clear the attempt flags (ATMPTFLAGS) of record USER in\n"
            "                 users.ini, so the caller may try the call-back again\n"
@@ -116,6 +223,7 @@ Result<Options> parseCommandLine(int argc, const char* const* argv) {
             if (value) {
                 return Fault{"option " + name + " takes no value"};
             }
+            result.given.push_back(name);
             (name == "--help"    ? result.help
              : name == "--check" ? result.check
              : name == "--utf8"  ? result.utf8
@@ -133,7 +241,8 @@ Result<Options> parseCommandLine(int argc, const char* const* argv) {
                 number = &candidate;
             }
         }
-        if (name != "--board" && name != "--door" && name != "--line" && number == nullptr) {
+        if (name != "--board" && name != "--door" && name != "--line" && name != "--as-user" &&
+            number == nullptr) {
             return Fault{"unknown option " + name};
         }
         if (!value) {
@@ -155,6 +264,13 @@ Result<Options> parseCommandLine(int argc, const char* const* argv) {
                 return Fault{"option --door needs a drop file"};
             }
             result.door = *value;
+            continue;
+        }
+        if (name == "--as-user") {
+            if (value->empty()) {
+                return Fault{"option --as-user needs a user's name or number"};
+            }
+            result.asUser = *value;
             continue;
         }
         if (name == "--board") {
@@ -183,16 +299,8 @@ Result<Options> parseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (!result.help) {
-        // A door's caller and time come from the drop file.
-        for (const std::string& name : result.given) {
-            if (!result.door.empty() && (name == "--user" || name == "--minutes")) {
-                return Fault{"option " + name + " has no use with --door: the drop file gives it"};
-            }
-            // A door's caller is on standard input until the call-back, then
-            // on the dial-out line; there is no other line to name.
-            if (!result.door.empty() && name == "--line") {
-                return Fault{"option --line has no use with --door: the dial-out line is --port's"};
-            }
+        if (std::string why = optionsOutOfMode(result); !why.empty()) {
+            return Fault{why};
         }
         if (result.cp437 && result.utf8) {
             return Fault{"options --cp437 and --utf8 ask for two different code pages; give one"};

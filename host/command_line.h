@@ -31,13 +31,28 @@ struct Options {
     std::vector<std::string> given;
     // --clear-attempt USER: clear that caller's attempt flags and exit.
     std::optional<int> clearAttempt;
+    // --as-user USER (with --check): the Unix user the board is judged as,
+    // the one the BBS package or mgetty runs the door or line as.
+    std::optional<std::string> asUser;
     std::string module;
     std::optional<std::string> argument;
 };
 
+// The ways of running, as the command line chooses them: --clear-attempt,
+// else --check, else --door, else --line, else the terminal.
+enum class Mode { kTerminal, kLine, kDoor, kCheck, kClearAttempt };
+
+// The mode `options` choose.
+Mode chosenMode(const Options& options);
+
+// The mode as its option names it ("--check", "the terminal").
+const char* modeName(Mode mode);
+
 // Parses argv[1..argc-1].  Options may be written "--board DIR" or
-// "--board=DIR"; "--" ends the options.  Fails with one line such as
-// "unknown option --bord".  With --help the rest need not be complete.
+// "--board=DIR"; "--" ends the options.  Each option belongs to the modes
+// of one table (command_line.cpp); an option given to a mode it has no use
+// in is refused, naming the option and the mode.  Fails with one line such
+// as "unknown option --bord".  With --help the rest need not be complete.
 Result<Options> parseCommandLine(int argc, const char* const* argv);
 
 // Whether the command line named option `name` ("--speed").

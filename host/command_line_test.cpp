@@ -122,7 +122,71 @@ INSTANTIATE_TEST_SUITE_P(
                 "option --minutes has no use with --door: the drop file gives it"},
         BadLine{{"--door=", "zunk"}, "option --door needs a drop file"},
         BadLine{{"--door", "DOOR.SYS", "--line", "/dev/ttyS0", "zunk"},
+                "option --line has no use with --door: the dial-out line is --port's"},
+        // a check changes nothing: the sysop's command is its own mode
+        BadLine{{"--check", "--board", "b6", "--clear-attempt", "1"},
+                "option --clear-attempt has no use with --check: a check changes nothing"},
+        // the check judges every caller, not one
+        BadLine{{"--check", "--user", "1"},
+                "option --user has no use with --check: the check judges every caller"},
+        // a session's own options are none of the check's
+        BadLine{{"--check", "--minutes", "5"}, "option --minutes has no use with --check"},
+        BadLine{{"--utf8", "--check"}, "option --utf8 has no use with --check"},
+        // --clear-attempt serves no caller and dials nothing
+        BadLine{{"--door", "DOOR.SYS", "--clear-attempt", "1"},
+                "option --door has no use with --clear-attempt"},
+        BadLine{{"--clear-attempt", "1", "--speed", "2400"},
+                "option --speed has no use with --clear-attempt"},
+        BadLine{{"--clear-attempt", "1", "--cp437"},
+                "option --cp437 has no use with --clear-attempt"},
+        // the user to judge as is the check's alone
+        BadLine{{"--as-user", "nobody", "zunk"},
+                "option --as-user has no use at the terminal: it names the user --check judges "
+                "the board as"},
+        BadLine{{"--door", "DOOR.SYS", "--as-user", "bbs", "zunk"},
+                "option --as-user has no use with --door: it names the user --check judges the "
+                "board as"},
+        BadLine{{"--check", "--as-user="}, "option --as-user needs a user's name or number"},
+        // a door's board has no line of its own to check either
+        BadLine{{"--check", "--door", "DOOR.SYS", "--line", "/dev/ttyS0"},
                 "option --line has no use with --door: the dial-out line is --port's"}));
+
+// Each mode takes the options of its own (the table's other half).
+class CommandLineModes
+    : public ::testing::TestWithParam<std::pair<std::vector<const char*>, Mode>> {};
+
+TEST_P(CommandLineModes, TakeTheirOwnOptions) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse(GetParam().first, options, error)) << error;
+    EXPECT_EQ(chosenMode(options), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineModes,
+    ::testing::Values(
+        // the terminal: the caller, the time, the speed the dialer sets
+        std::pair<std::vector<const char*>, Mode>{
+            {"--board", "b", "--user", "1", "--minutes", "5", "--speed", "2400", "--port", "2",
+             "--cp437", "zunk"},
+            Mode::kTerminal},
+        // a modem line
+        std::pair<std::vector<const char*>, Mode>{{"--line", "-", "--user", "7", "--utf8", "zunk"},
+                                                  Mode::kLine},
+        // a door
+        std::pair<std::vector<const char*>, Mode>{
+            {"--door", "DOOR.SYS", "--port", "2", "--speed", "2400", "--utf8", "zunk"},
+            Mode::kDoor},
+        // the check of a door's board, as its user
+        std::pair<std::vector<const char*>, Mode>{{"--check", "--door", "DOOR.SYS", "--port", "2",
+                                                   "--speed", "2400", "--as-user", "nobody"},
+                                                  Mode::kCheck},
+        // the check of a line's board
+        std::pair<std::vector<const char*>, Mode>{{"--check", "--line", "/dev/ttyS0"},
+                                                  Mode::kCheck},
+        // the sysop's command
+        std::pair<std::vector<const char*>, Mode>{{"--board", "b", "--clear-attempt", "3"},
+                                                  Mode::kClearAttempt}));
 
 // A door tells a dial-out port given from the default one.
 TEST(CommandLine, DoorKnowsWhichOptionsWereGiven) {

@@ -45,17 +45,17 @@ int runChosenMode(const bbshost::Options& options) {
         std::cout << usageText();
         return 0;
     }
-    if (options.clearAttempt) {
-        return runClearAttempt(options);
-    }
-    if (options.check) {
-        return runCheck(options);
-    }
-    if (!options.door.empty()) {
-        return runAsDoor(options);
-    }
-    if (options.line) {
-        return runOnModemLine(options);
+    switch (chosenMode(options)) {
+        case Mode::kClearAttempt:
+            return runClearAttempt(options);
+        case Mode::kCheck:
+            return runCheck(options);
+        case Mode::kDoor:
+            return runAsDoor(options);
+        case Mode::kLine:
+            return runOnModemLine(options);
+        case Mode::kTerminal:
+            break;
     }
     return runAtTerminal(options);
 }

@@ -1,5 +1,7 @@
 #include "host/check/board_check.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -17,9 +19,14 @@
 #include "host/check/settings_check.h"
 #include "host/check/text_file_check.h"
 #include "host/config/board_config.h"
+#include "host/config/board_folder.h"
+#include "host/dialout/dial_out.h"
 #include "host/files/file_io.h"
 #include "host/files/folder_names.h"
+#include "host/lines/fossil_port.h"
+#include "host/lines/serial_caller_line.h"
 #include "module/bounded_text.h"
+#include "module/decimal_value.h"
 #include "module/dialer_command.h"
 #include "module/file_access.h"
 #include "module/module_state.h"
@@ -92,19 +99,42 @@ struct SettingsRead {
     bbshost::BoardConfig config = bbshost::defaultBoardConfig();
 };
 
-// The speed a call-back trains at: the command line's, else the dial-out
-// line's of [bbs-host], else unknown (0).
-long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
+// The speed asked for: the command line's, else the dial-out line's of
+// [bbs-host], else unknown (0).
+long askedSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
     if (given) {
         return *given;
     }
     return config.host.dialOutSpeed.value.value_or(0);
 }
 
-// "DELAY 45 s at 2400 bps", as it was judged.
-std::string judgedDelay(const ringcheck::ModuleSettings& settings, long speed) {
-    return std::string("DELAY ") + harmlessForChecker(settings.delay) + " s judged at " +
-           (speed > 0 ? std::to_string(speed) + " bps" : "2400 bps (the speed is not known)");
+// The speed a call-back trains at: the one the dialer sets for it.
+long boardSpeed(std::optional<long> given, const bbshost::BoardConfig& config) {
+    return dialerLineSpeed(askedSpeed(given, config));
+}
+
+// "DELAY 45 s judged at 2400 bps", as it was judged: the dialer's wait and
+// the speed it sets, each said where it is not the one written.
+std::string judgedDelay(const ringcheck::ModuleSettings& settings, std::optional<long> given,
+                        const bbshost::BoardConfig& config) {
+    const long delay = static_cast<std::int16_t>(ringcheck::decimalValue16(settings.delay));
+    const long wait = dialerWaitSeconds(delay);
+    std::string text = std::string("DELAY ") + harmlessForChecker(settings.delay) + " s";
+    if (wait != delay) {
+        text += " (the dialer waits " + std::to_string(wait) + " s for it)";
+    }
+    const long asked = askedSpeed(given, config);
+    const long speed = dialerLineSpeed(asked);
+    text += " judged at ";
+    if (speed <= 0) {
+        return text + "2400 bps (the speed is not known)";
+    }
+    text += std::to_string(speed) + " bps";
+    if (speed != asked) {
+        text +=
+            " (the dialer sets " + std::to_string(speed) + " for " + std::to_string(asked) + ")";
+    }
+    return text;
 }
 
 SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed, Findings& findings,
@@ -117,7 +147,7 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
         checkSettingSense(nullptr, fileName, findings);
         checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
         checked.push_back("no settings.ini: every setting's default, " +
-                          judgedDelay(read.effective, boardSpeed(speed, read.config)));
+                          judgedDelay(read.effective, speed, read.config));
         return read;
     }
     auto text = readFile(board / fileName, bbshost::kMaxSettingsBytes);
@@ -154,7 +184,7 @@ SettingsRead checkSettingsFile(const fs::path& board, std::optional<long> speed,
     checkDialDelay(read.config.zunk, boardSpeed(speed, read.config), fileName, findings);
     checkLongDistanceForms(read.config.zunk, fileName, findings);
     checked.push_back("settings.ini: set [zunk] as the module reads it, " +
-                      judgedDelay(read.effective, boardSpeed(speed, read.config)));
+                      judgedDelay(read.effective, speed, read.config));
     return read;
 }
 
@@ -180,11 +210,17 @@ void checkNumber(const char* dialerName, const char* stored, const char* which, 
 }
 
 // Where each of a record's keys is, as the checks name them: the line of
-// the key, or the header's when the key is absent.
+// the key, or the header's when the key is absent; and what the checks of
+// the record's own text need.
 struct RecordLines {
     int voice = 0;
     int data = 0;
     int level = 0;
+    int name = 0;
+    int flags = 0;
+    bool hasFlags = false;
+    std::string flagsText;
+    std::vector<OtherKey> others;  // keys the host does not read
 };
 
 // Calls `each(section, lines)` for every section of `users`, in file order,
@@ -206,7 +242,7 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
         if (!bbshost::readIniLine(text, pos, ++number, "", line)) {
             return;  // the index does not fit the text; the parse said otherwise
         }
-        lines.voice = lines.data = lines.level = number;
+        lines.voice = lines.data = lines.level = lines.name = lines.flags = number;
         while (pos < section.end && bbshost::readIniLine(text, pos, ++number, "", line)) {
             if (line.kind != bbshost::IniLine::Kind::kKeyValue) {
                 continue;
@@ -217,6 +253,14 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
                 lines.data = number;
             } else if (bbshost::sameNameIgnoringCase(line.name, "level")) {
                 lines.level = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "name")) {
+                lines.name = number;
+            } else if (bbshost::sameNameIgnoringCase(line.name, "flags")) {
+                lines.flags = number;
+                lines.hasFlags = true;
+                lines.flagsText = std::string(line.value);
+            } else {
+                lines.others.push_back({std::string(line.name), number});
             }
         }
         each(section, lines);
@@ -227,7 +271,7 @@ void forEachRecord(const bbshost::UsersFile& users, const Each& each) {
 // Gives the longest values of the callers as read, for the screen widths.
 LongestValues checkUsersFile(const fs::path& board, const std::string& module,
                              const SettingsRead& settingsRead, Findings& findings,
-                             std::vector<std::string>& checked) {
+                             std::vector<std::string>& checked, std::vector<std::string>& notes) {
     const ringcheck::ModuleSettings& settings = settingsRead.effective;
     const std::string fileName = "users.ini";
     LongestValues longest;
@@ -274,7 +318,16 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     CallerChecks callers(settings, fileName, "settings.ini", settingsRead.setLevelLine,
                          settingsRead.numbersFromDropFile);
     forEachRecord(users, [&](const bbshost::UsersFile::Section& section, const RecordLines& lines) {
-        Caller caller{section.recordNo, lines.voice, lines.data, lines.level, {}};
+        Caller caller;
+        caller.recordNo = section.recordNo;
+        caller.voiceLine = lines.voice;
+        caller.dataLine = lines.data;
+        caller.levelLine = lines.level;
+        caller.nameLine = lines.name;
+        caller.flagsLine = lines.flags;
+        caller.hasFlagsKey = lines.hasFlags;
+        caller.flagsText = lines.flagsText;
+        caller.others = lines.others;
         if (!bbshost::findUser(users, section.recordNo, caller.record)) {
             return;
         }
@@ -286,6 +339,7 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
         longest.add(caller);
     });
     callers.finish(callerFindings);
+    callers.notes(notes);
     const std::size_t count = users.sections.size();
     checked.push_back("users.ini: " + std::to_string(count) +
                       (count == 1 ? " caller" : " callers") +
@@ -295,12 +349,84 @@ LongestValues checkUsersFile(const fs::path& board, const std::string& module,
     return longest;
 }
 
+// The dial-out device of a board that is no door's, by the rule its mode
+// follows, checked as this process opens it; gives the devices to judge.
+std::vector<std::string> checkOwnDialOut(std::optional<long> speed, const RunAs& runAs,
+                                         Findings& findings, std::vector<std::string>& checked) {
+    std::string device;
+    std::string origin;
+    if (runAs.line) {
+        if (*runAs.line == "-") {
+            checked.push_back(
+                "the line on standard input: mgetty hands it over, so it is not judged here");
+            return {};
+        }
+        device = *runAs.line;
+        origin = "--line";
+        checked.push_back("the line " + harmlessForChecker(device) +
+                          ", which the session lends the dialer for the call-back");
+    } else {
+        if (!speed || *speed <= 0) {
+            return {};  // the local console: the module dials nothing
+        }
+        origin = bbshost::fossilVariable(runAs.port);
+        device = bbshost::dialout::deviceWithoutRate(
+            bbshost::portEntry(runAs.port, [](const char* name) { return std::getenv(name); }));
+        checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(runAs.port) +
+                          " at " + std::to_string(*speed) + " bps: " + harmlessForChecker(device) +
+                          " (" + origin + ")");
+    }
+    if (auto problem = dialOutDeviceProblem(device)) {
+        findings.push_back(
+            {origin, 0,
+             runAs.line ? "the line " + harmlessForChecker(device) + ": " + *problem +
+                              ": bbs-host refuses it"
+                        : "the dial-out device " + harmlessForChecker(device) + ": " + *problem +
+                              ": the dialer cannot open it and the caller reads \"Fossil driver "
+                              "not loaded.\""});
+    }
+    return {device};
+}
+
+void checkAsItsUser(const fs::path& board, const std::optional<std::string>& textFile,
+                    const DoorOptions* door, std::optional<long> speed, const RunAs& runAs,
+                    const bbshost::BoardConfig& config, Findings& findings,
+                    std::vector<std::string>& checked, std::vector<std::string>& notes) {
+    BoardAccess access;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(board, error);
+    access.board = (error ? board : absolute).lexically_normal().string();
+    if (access.board.size() > 1 && access.board.back() == '/') {
+        access.board.pop_back();
+    }
+    access.textFile = textFile.value_or("");
+    access.lockFolder = bbshost::processSerialLineSettings().lockDir;
+    if (door != nullptr) {
+        const fs::path drop(door->dropFile);
+        access.node =
+            fs::is_directory(drop, error)
+                ? drop.string()
+                : (drop.parent_path().empty() ? std::string(".") : drop.parent_path().string());
+        auto chosen =
+            bbshost::dialout::chooseDialOutLine(door->port, door->speed, config.host,
+                                                [](const char* name) { return std::getenv(name); });
+        if (chosen && chosen->configured()) {
+            for (const std::string& entry : chosen->devices) {
+                access.devices.push_back(bbshost::dialout::deviceWithoutRate(entry));
+            }
+        }
+    } else {
+        access.devices = checkOwnDialOut(speed, runAs, findings, checked);
+    }
+    checkAccess(access, runAs.user, findings, checked, notes);
+}
+
 }  // namespace
 
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door, const std::vector<std::string>* moduleFolders,
                            std::vector<std::string>* notes, std::optional<long> speed,
-                           std::vector<std::string>* checkedOut) {
+                           std::vector<std::string>* checkedOut, const RunAs* runAs) {
     Findings findings;
     std::vector<std::string> ignored;
     std::vector<std::string>& checked = checkedOut != nullptr ? *checkedOut : ignored;
@@ -308,6 +434,14 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     std::error_code error;
     if (!fs::is_directory(board, error)) {
         findings.push_back({boardDir, 0, "is not a folder"});
+        return findings;
+    }
+    // Nothing of a board at all: that one finding says it, not one for
+    // each file missing.
+    if (bbshost::Status isBoard = bbshost::holdsABoard(board.string(), arg); !isBoard) {
+        findings.push_back({boardDir, 0,
+                            "holds no board: none of " + bbshost::boardFileNames(arg) +
+                                " is there; bbs-host refuses to serve a caller from it"});
         return findings;
     }
     const std::string moduleName = module != nullptr ? module : ringcheck::kExpectedModuleName;
@@ -327,11 +461,17 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
     }
     const SettingsRead settings =
         checkSettingsFile(board, door != nullptr ? door->speed : speed, findings, checked);
+    std::vector<std::string> unused;
+    if (runAs != nullptr) {
+        checkAsItsUser(board, textFile, door, speed, *runAs, settings.config, findings, checked,
+                       notes != nullptr ? *notes : unused);
+    }
     if (door != nullptr) {
         checkDoor(board, *door, settings.config, findings, notes, &checked);
         return findings;
     }
-    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked);
+    const LongestValues longest = checkUsersFile(board, moduleName, settings, findings, checked,
+                                                 notes != nullptr ? *notes : unused);
     ringcheck::TextFile file;
     if (textFile && file.open(ringcheck::platformFileAccess(), textFile->c_str())) {
         checkScreenWidths(file, fs::path(*textFile).filename().string(), longest, findings);
@@ -342,11 +482,12 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door,
-               const std::vector<std::string>* moduleFolders, std::optional<long> speed) {
+               const std::vector<std::string>* moduleFolders, std::optional<long> speed,
+               const RunAs* runAs) {
     std::vector<std::string> notes;
     std::vector<std::string> checked;
-    const Findings findings =
-        findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes, speed, &checked);
+    const Findings findings = findBoardProblems(boardDir, module, arg, door, moduleFolders, &notes,
+                                                speed, &checked, runAs);
     for (const Finding& finding : findings) {
         report << formatFinding(finding) << "\n";
     }

@@ -21,10 +21,20 @@
 #include <string>
 #include <vector>
 
+#include "host/check/access_check.h"
 #include "host/check/door_check.h"
 #include "host/check/finding.h"
 
 namespace boardcheck {
+
+// How a session runs the board, for what is judged as its user
+// (access_check.h): the user, and the dial-out line of a board that is no
+// door's (a door's comes from DoorOptions and the settings).
+struct RunAs {
+    JudgedUser user;
+    std::optional<std::string> line;  // --line DEVICE ("-": standard input)
+    int port = 1;                     // --port: FOSSIL port of the terminal's modem
+};
 
 // Every finding for the board in `boardDir`; `module` and `arg` as the
 // module would be started (null for the module's defaults, "zunk" and
@@ -37,13 +47,18 @@ namespace boardcheck {
 // without it, [bbs-host] DIALOUTSPEED's.  `checked`, when given, receives
 // one line for each thing that was read and checked (the module, the text
 // data file, the settings, the users; the drop file and the dial-out modem
-// of a door).
+// of a door).  With `runAs`, the board is judged as its user
+// (access_check.h), and the dial-out device of every kind of board is
+// checked: the door's, the --line DEVICE, the terminal's FOSSIL port with a
+// `speed` above 0.  A folder that holds no board (config/board_folder.h)
+// gets that one finding.
 Findings findBoardProblems(const std::string& boardDir, const char* module, const char* arg,
                            const DoorOptions* door = nullptr,
                            const std::vector<std::string>* moduleFolders = nullptr,
                            std::vector<std::string>* notes = nullptr,
                            std::optional<long> speed = std::nullopt,
-                           std::vector<std::string>* checked = nullptr);
+                           std::vector<std::string>* checked = nullptr,
+                           const RunAs* runAs = nullptr);
 
 // Writes each finding on its own line to `report`, then the notes ("note:
 // ..."), then what was checked ("checked: ..."), then a last line with the
@@ -52,6 +67,6 @@ Findings findBoardProblems(const std::string& boardDir, const char* module, cons
 int checkBoard(const std::string& boardDir, const char* module, const char* arg,
                std::ostream& report, const DoorOptions* door = nullptr,
                const std::vector<std::string>* moduleFolders = nullptr,
-               std::optional<long> speed = std::nullopt);
+               std::optional<long> speed = std::nullopt, const RunAs* runAs = nullptr);
 
 }  // namespace boardcheck

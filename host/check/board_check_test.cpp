@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "host/check/test_board.h"
 #include "host/dropfiles/testing/sample_door_sys.h"
@@ -14,7 +17,9 @@ namespace {
 using testing::allBlocks;
 using testing::TestBoard;
 
-const char* const kUsers = "[user 0]\nname=John Smith\nlevel=10\nflags=A\nvoice=555-1234\ndata=\n";
+// Both numbers: one alone is a note of its own.
+const char* const kUsers =
+    "[user 0]\nname=John Smith\nlevel=10\nflags=A\nvoice=555-1234\ndata=555-4321\n";
 
 class BoardCheck : public ::testing::Test {
   protected:
@@ -146,14 +151,17 @@ TEST_F(BoardCheck, MeasuresTheDialerCommandForEveryNumberOfEveryUser) {
     // 56 + 23 = 79 characters fit; 24 digits do not.  The data number is
     // longer but loses its NETNUMBER prefix first.
     board.write("settings.ini", "[zunk]\nNETNUMBER=00\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
-    board.write("users.ini", "[user 0]\nvoice=" + std::string(23, '1') +
+    board.write("users.ini", "[user 0]\nname=A\nvoice=" + std::string(23, '1') +
                                  "\n[user 4]\nname=B\nvoice=" + std::string(24, '2') +
                                  "\ndata=00-" + std::string(23, '3') + "\n");
     std::string report;
     EXPECT_EQ(check(report), 1);
     EXPECT_EQ(report,
-              "users.ini:5: user 4: the dialer command for the voice number would be 80 "
-              "characters; the module has room for 79 and would not dial\n" +
+              "users.ini:6: user 4: the dialer command for the voice number would be 80 "
+              "characters; the module has room for 79 and would not dial\n"
+              "note: 1 caller has one number only (user 0 (A) no data): the module offers the "
+              "other as an empty choice (MSG02 or MSG03) and sends back the caller who chooses "
+              "it\n" +
                   kCheckedTextFile + checkedSettings(20) +
                   "checked: users.ini: 2 callers, each number screened and measured as the module "
                   "would dial it\n"
@@ -196,6 +204,138 @@ TEST(DemoBoard, ChecksClean) {
     std::ostringstream report;
     EXPECT_EQ(checkBoard(demo, nullptr, nullptr, report), 0) << report.str();
 }
+
+}  // namespace
+}  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// DELAY as the dialer will use it, at the speed it will really set.
+struct DelayCase {
+    const char* name;
+    const char* settings;
+    std::optional<long> speed;  // --speed
+    const char* checked;        // the settings' checked: line after "DELAY "
+    const char* finding;        // the one finding, or null
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DelayJudged : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayJudged, AsTheDialerUsesItAtTheSpeedItSets) {
+    const DelayCase& c = GetParam();
+    testing::TestBoard board;
+    board.write("zunk.dat", testing::allBlocks());
+    board.write("settings.ini", c.settings);
+    board.write("users.ini", kUsers);
+    std::vector<std::string> checked;
+    const Findings findings = findBoardProblems(board.path(), nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, c.speed, &checked);
+    std::vector<std::string> lines;
+    for (const Finding& finding : findings) {
+        lines.push_back(formatFinding(finding));
+    }
+    EXPECT_EQ(lines, c.finding == nullptr ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.finding});
+    EXPECT_NE(std::find(checked.begin(), checked.end(),
+                        std::string("settings.ini: set [zunk] as the module reads it, DELAY ") +
+                            c.checked),
+              checked.end())
+        << ::testing::PrintToString(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DelayJudged,
+    ::testing::Values(
+        // 0 is no "wait for ever": the dialer waits 60 s
+        DelayCase{"Zero", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=0\n", std::nullopt,
+                  "0 s (the dialer waits 60 s for it) judged at 2400 bps (the speed is not known)",
+                  nullptr},
+        // below 0 alike
+        DelayCase{"Negative", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=-5\n", std::nullopt,
+                  "-5 s (the dialer waits 60 s for it) judged at 2400 bps (the speed is not "
+                  "known)",
+                  nullptr},
+        // past the dialer's bound it is held there
+        DelayCase{"PastTheBound", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=9999\n", 2400,
+                  "9999 s (the dialer waits 3276 s for it) judged at 2400 bps", nullptr},
+        // a speed the dialer does not know is set as 2400 and judged so
+        DelayCase{"UnknownDialOutSpeed",
+                  "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n[bbs-host]\nDIALOUTSPEED=28800\n",
+                  std::nullopt, "20 s judged at 2400 bps (the dialer sets 2400 for 28800)",
+                  nullptr},
+        // --speed alike: at 14400 20 s would be too short, at 2400 it is not
+        DelayCase{"UnknownGivenSpeed", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n", 14400,
+                  "20 s judged at 2400 bps (the dialer sets 2400 for 14400)", nullptr},
+        // a speed the dialer sets is judged as it is
+        DelayCase{"KnownSpeed", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=15\n", 9600,
+                  "15 s judged at 9600 bps",
+                  "settings.ini:4: DELAY is 15 s, less than a call-back takes to connect: 12 s of "
+                  "rings for a caller who answers on the third, 5 s to type ATA and Enter, and 5 "
+                  "s for the modems to train at 9600 bps; the dialer gives up on a caller who is "
+                  "answering (set DELAY to 22 or more)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// What makes a folder a board: any one of settings.ini, users.ini and the
+// text data file; a folder with none of them gets the one finding.
+struct FolderCase {
+    const char* name;
+    std::vector<const char*> files;  // written empty
+    const char* arg;                 // the text data file, or null
+    bool board;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoardFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(BoardFolders, NoneOfTheBoardsFilesIsNoBoard) {
+    const FolderCase& c = GetParam();
+    testing::TestBoard folder;
+    for (const char* file : c.files) {
+        folder.write(file, "");
+    }
+    std::ostringstream out;
+    const int status = checkBoard(folder.path(), nullptr, c.arg, out);
+    const std::string noBoard = folder.path() +
+                                ": holds no board: none of settings.ini, users.ini or " +
+                                (c.arg != nullptr ? c.arg : "ZUNK.DAT") +
+                                " is there; bbs-host refuses to serve a caller from it\n";
+    if (c.board) {
+        EXPECT_EQ(out.str().find("holds no board"), std::string::npos) << out.str();
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out.str(), noBoard + "board " + folder.path() + ": 1 finding\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardFolders,
+                         ::testing::Values(
+                             // the node folder a package starts the door in: its drop file only
+                             FolderCase{"NodeFolder", {"DOOR.SYS"}, nullptr, false},
+                             // an empty folder
+                             FolderCase{"Empty", {}, nullptr, false},
+                             // the text data file named by ARG is looked for, not ZUNK.DAT
+                             FolderCase{"OtherTextFileMissing", {"ZUNK.DAT"}, "OTHER.DAT", false},
+                             // settings alone make a board (users.ini is then the finding)
+                             FolderCase{"SettingsOnly", {"settings.ini"}, nullptr, true},
+                             // the caller records alone
+                             FolderCase{"UsersOnly", {"users.ini"}, nullptr, true},
+                             // the text data file in other letter case, as the module finds it
+                             FolderCase{"TextFileInOtherCase", {"zunk.dat"}, nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace boardcheck

@@ -5,6 +5,7 @@
 
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
+#include "host/config/nearest_key.h"
 #include "module/bounded_text.h"
 #include "module/decimal_value.h"
 #include "module/flag_list.h"
@@ -47,6 +48,77 @@ void checkNumber(const Caller& caller, const char* stored, std::size_t size, con
     }
 }
 
+// " (nmae= looks like it)" for the first other key that looks like `key`
+// misspelt (a letter or two changed, added or dropped), else "".
+std::string misspelt(const Caller& caller, const char* key) {
+    constexpr std::size_t kMostLetters = 2;
+    for (const OtherKey& other : caller.others) {
+        if (bbshost::keyDistance(other.name, key) <= kMostLetters) {
+            return " (" + harmlessForChecker(other.name) + "= at line " +
+                   std::to_string(other.line) + " looks like " + key + " misspelt)";
+        }
+    }
+    return "";
+}
+
+// Flags written in lower case: the host reads each as its capital.
+void checkFlagsCase(const Caller& caller, const std::string& file, Findings& findings) {
+    std::string capitals;
+    bool lower = false;
+    for (char c : caller.flagsText) {
+        if (c >= 'a' && c <= 'z') {
+            lower = true;
+            capitals += static_cast<char>(c - 'a' + 'A');
+        } else if (c != ' ' && c != '\t') {
+            capitals += c;
+        }
+    }
+    if (lower) {
+        findings.push_back({file, caller.flagsLine,
+                            who(caller) + ": flags=" + harmlessForChecker(caller.flagsText) +
+                                " is written in lower case: the host reads it as " + capitals +
+                                " and writes it back so; write the flags in capitals"});
+    }
+}
+
+// What the module would show empty for this caller.
+void checkEmptyFields(const Caller& caller, bool numbersFromDropFile, const std::string& file,
+                      Findings& findings) {
+    const ringcheck::UserRecord& record = caller.record;
+    if (record.name[0] == '\0') {
+        findings.push_back({file, caller.nameLine,
+                            "user " + std::to_string(caller.recordNo) + " has no name" +
+                                misspelt(caller, "name") +
+                                ": the module would greet them with an empty name"});
+    }
+    if (!caller.hasFlagsKey) {
+        if (std::string near = misspelt(caller, "flags"); !near.empty()) {
+            findings.push_back(
+                {file, caller.flagsLine,
+                 who(caller) + " has no flags=" + near + ": the host reads no flags for them"});
+        }
+    }
+    if (numbersFromDropFile) {
+        return;  // the door dials the drop file's numbers
+    }
+    const bool noVoice = record.voiceNumber[0] == '\0';
+    const bool noData = record.dataNumber[0] == '\0';
+    if (noVoice == noData) {
+        return;  // both there, or neither (a finding of its own)
+    }
+    // A key that looks like the missing number misspelt is a number the
+    // sysop meant; one number alone is a note (CallerChecks::notes).
+    const char* which = noVoice ? "voice" : "data";
+    if (std::string near = misspelt(caller, which); !near.empty()) {
+        findings.push_back({file, noVoice ? caller.voiceLine : caller.dataLine,
+                            who(caller) + " has no " + which + " number" + near +
+                                ": the module offers it as choice " +
+                                (noVoice ? "1 (MSG02)" : "2 (MSG03)") +
+                                " with nothing after it, and sends back the caller who "
+                                "chooses it"});
+    }
+}
+
 }  // namespace
 
 CallerChecks::CallerChecks(const ringcheck::ModuleSettings& settings, std::string usersFile,
@@ -60,9 +132,20 @@ CallerChecks::CallerChecks(const ringcheck::ModuleSettings& settings, std::strin
 
 void CallerChecks::check(const Caller& caller, Findings& findings) {
     const ringcheck::UserRecord& record = caller.record;
+    // Every caller's flags are read so, whether they meet the module or not.
+    checkFlagsCase(caller, usersFile_, findings);
     // One who holds every test flag never meets the module.
     if (ringcheck::holdsAllFlags(record.flags, settings_.testFlags)) {
         return;
+    }
+    checkEmptyFields(caller, numbersFromDropFile_, usersFile_, findings);
+    if (!numbersFromDropFile_ &&
+        (record.voiceNumber[0] == '\0') != (record.dataNumber[0] == '\0')) {
+        if (oneNumber_.size() < kCallersNamed) {
+            oneNumber_.push_back(who(caller) + " no " +
+                                 (record.voiceNumber[0] == '\0' ? "voice" : "data"));
+        }
+        ++oneNumberCount_;
     }
     if (!numbersFromDropFile_ && record.voiceNumber[0] == '\0' && record.dataNumber[0] == '\0') {
         findings.push_back({usersFile_, caller.voiceLine,
@@ -100,6 +183,24 @@ void CallerChecks::finish(Findings& findings) {
                             "leaves theirs as it is"});
     keepTheirLevel_.clear();
     keepTheirLevelCount_ = 0;
+}
+
+void CallerChecks::notes(std::vector<std::string>& notes) const {
+    if (oneNumberCount_ == 0) {
+        return;
+    }
+    std::string named;
+    for (std::size_t i = 0; i < oneNumber_.size(); ++i) {
+        named += (i == 0 ? "" : ", ") + oneNumber_[i];
+    }
+    if (oneNumberCount_ > kCallersNamed) {
+        named += " and " + std::to_string(oneNumberCount_ - kCallersNamed) + " more";
+    }
+    notes.push_back(std::to_string(oneNumberCount_) +
+                    (oneNumberCount_ == 1 ? " caller has" : " callers have") +
+                    " one number only (" + named +
+                    "): the module offers the other as an empty choice (MSG02 or MSG03) and "
+                    "sends back the caller who chooses it");
 }
 
 void checkCallers(const std::vector<Caller>& callers, ringcheck::ModuleSettings settings,

@@ -4,6 +4,12 @@
 //   - a voice or data number the module cannot dial (a blank, a tab or a
 //     control character inside, or nothing left once NETNUMBER is taken
 //     off), and a caller with no number at all;
+//   - a name the module would greet with empty; a voice or data number it
+//     would offer as an empty choice beside the other (MSG02, MSG03), or no
+//     flags= at all, where a key of the record looks like the one misspelt
+//     ("nmae", named); the board's own other keys are left alone; callers
+//     with one number only and no such key are a note;
+//   - flags written in lower case, with what the host makes of them;
 //   - SETLEVEL not below the level of callers the module would verify: the
 //     level is only ever lowered, so those keep theirs (a sysop expecting a
 //     raise learns it here, not from a caller).
@@ -21,12 +27,23 @@
 
 namespace boardcheck {
 
+// A key of a record that is none of the host's.
+struct OtherKey {
+    std::string name;
+    int line = 0;
+};
+
 struct Caller {
     int recordNo = 0;
     int voiceLine = 0;  // users.ini lines of the keys (the header's when absent)
     int dataLine = 0;
     int levelLine = 0;
     ringcheck::UserRecord record;
+    int nameLine = 0;
+    int flagsLine = 0;
+    bool hasFlagsKey = false;
+    std::string flagsText;         // flags= as written
+    std::vector<OtherKey> others;  // keys the host does not read, in file order
 };
 
 // The checks of one caller after another, so that a large users.ini is
@@ -42,6 +59,9 @@ class CallerChecks {
                  std::string settingsFile, int setLevelLine, bool numbersFromDropFile = false);
     void check(const Caller& caller, Findings& findings);
     void finish(Findings& findings);
+    // Lines that are no finding: callers with one number only, the first
+    // few named and the rest counted.
+    void notes(std::vector<std::string>& notes) const;
 
   private:
     ringcheck::ModuleSettings settings_;
@@ -52,6 +72,8 @@ class CallerChecks {
     bool numbersFromDropFile_;
     std::vector<std::string> keepTheirLevel_;  // the first few, named
     std::size_t keepTheirLevelCount_ = 0;
+    std::vector<std::string> oneNumber_;  // the first few, named
+    std::size_t oneNumberCount_ = 0;
 };
 
 // All of `callers` through one CallerChecks.

@@ -8,6 +8,29 @@
 
 namespace boardcheck {
 
+long dialerLineSpeed(long speed) {
+    if (speed <= 0) {
+        return 0;
+    }
+    for (long known : kDialerSpeeds) {
+        if (known == speed) {
+            return speed;
+        }
+    }
+    return kDialerFallbackSpeed;
+}
+
+long dialerWaitSeconds(long delay) {
+    // The dialer's own bounds, kept in step with dialer/dialer_main.cpp
+    // (the host shares no code with the dialer's dialogue).
+    constexpr long kUnboundedDialSeconds = 60;
+    constexpr long kLongestDialSeconds = 3276;
+    if (delay <= 0) {
+        return kUnboundedDialSeconds;
+    }
+    return delay > kLongestDialSeconds ? kLongestDialSeconds : delay;
+}
+
 int handshakeSeconds(long bitsPerSecond) {
     // Rounded up: a DELAY that ends within the last second still gives up.
     return (modem::handshakeMsForSpeed(bitsPerSecond) + 999) / 1000;
@@ -38,7 +61,7 @@ void checkDialDelay(const bbshost::ModuleSettingsRead& zunk, long speed,
     const char* value = zunk.effective.delay;
     // The dialer's own reading of it.
     const auto delay = static_cast<std::int16_t>(ringcheck::decimalValue16(value));
-    if (auto shortfall = dialDelayShortfall(delay, speed)) {
+    if (auto shortfall = dialDelayShortfall(dialerWaitSeconds(delay), speed)) {
         findings.push_back({fileName, zunk.lineOf(ringcheck::Setting::kDelay), *shortfall});
     }
 }

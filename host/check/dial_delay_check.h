@@ -11,9 +11,9 @@
 // the third ring, 12 s after the first), kAnswerSeconds to type ATA and
 // Enter, and the handshake at the board's speed, by the training times the
 // modem simulator gives real modems (modem/training_time.h), in whole
-// seconds.  A speed that is unknown counts as the slowest.  A DELAY of 0 (no
-// time-out) or one that is no number (reported by setting_sense_check.h)
-// is not judged.
+// seconds.  A speed that is unknown counts as the slowest.  DELAY is
+// judged as the dialer uses it (dialerWaitSeconds: 0 or less waits 60 s),
+// at the speed it sets (dialerLineSpeed: 2400 for one it does not know).
 
 #include <optional>
 #include <string>
@@ -31,6 +31,19 @@ inline constexpr int kRingCycleSeconds = 6;
 // terminal, about a second a key.
 inline constexpr int kAnswerSeconds = 5;
 
+// The speeds the dialer sets the line to (dialer/port/serial_port.cpp); it
+// sets 2400 for any other.
+inline constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
+inline constexpr long kDialerFallbackSpeed = 2400;
+
+// The speed the dialer sets for `speed` (0, unknown, stays 0).
+long dialerLineSpeed(long speed);
+
+// The seconds the dialer waits for "CONNECT" with DELAY `delay` as it reads
+// it: 0 or less has it wait 60 s (about the longest a Hayes modem waits for
+// carrier), more than 3276 is held at 3276 (dialer/dialer_main.cpp).
+long dialerWaitSeconds(long delay);
+
 // Whole seconds two modems take to train at `bitsPerSecond` (0: unknown).
 int handshakeSeconds(long bitsPerSecond);
 
@@ -41,7 +54,8 @@ long leastDialDelay(long speed);
 // unknown), else nothing.
 std::optional<std::string> dialDelayShortfall(long delay, long speed);
 
-// Adds the finding for the DELAY of `effective` at `speed`, with its line.
+// Adds the finding for the DELAY of `effective` as the dialer will use it
+// (dialerWaitSeconds) at `speed`, with its line.
 void checkDialDelay(const bbshost::ModuleSettingsRead& zunk, long speed,
                     const std::string& fileName, Findings& findings);
 

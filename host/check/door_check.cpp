@@ -15,6 +15,8 @@
 
 #include "host/board/user_store.h"
 #include "host/board/users_file.h"
+#include "host/check/access_check.h"
+#include "host/check/dial_delay_check.h"
 #include "host/check/long_distance_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/config/board_config.h"
@@ -40,8 +42,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsFile = "settings.ini";
 // The level from which the BBS no longer takes line 15 back: its sysop level.
 constexpr unsigned kSysopLevel = 90;
-// The speeds the dialer knows; it sets 2400 for any other.
-constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
 // Numbers a package writes for every caller because it keeps none (ENiGMA½
 // writes this one): calling it would call the same stranger for everyone.
 constexpr const char* kPlaceholderNumbers[] = {"123-456-7890"};
@@ -86,32 +86,6 @@ void checkGrantBack(const bbshost::ModuleSettingsRead& zunk, const GrantBackFile
                             "the attempt mark is lost when the door ends and the attempt gate "
                             "never stops an unfinished call-back",
                             back, zunk, ringcheck::Setting::kAtmptFlags, findings);
-}
-
-// Why the door could not use `device` as its dial-out line, when it could
-// not: the device is only looked at and read, never set up, so a call on
-// it goes on undisturbed.
-std::optional<std::string> dialOutDeviceProblem(const std::string& device) {
-    struct stat st {};
-    if (::stat(device.c_str(), &st) != 0) {
-        return std::string(std::strerror(errno));
-    }
-    if (!S_ISCHR(st.st_mode)) {
-        return std::string("not a terminal");
-    }
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return std::string("cannot be opened: ") + std::strerror(errno);
-    }
-    std::optional<std::string> problem;
-    termios settings{};
-    if (!::isatty(fd)) {
-        problem = "not a terminal";
-    } else if (::tcgetattr(fd, &settings) != 0) {
-        problem = std::string("cannot be set up: ") + std::strerror(errno);
-    }
-    ::close(fd);
-    return problem;
 }
 
 void checkDialOutDevices(const bbshost::dialout::DialOutLine& line,
@@ -161,7 +135,7 @@ void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Fi
             {kSettingsFile, door.speed ? 0 : host.dialOutSpeed.line,
              "the dial-out speed " + std::to_string(line.speed) +
                  " is none the dialer knows (300, 1200, 2400, 4800, 9600, 19200): it would set "
-                 "2400"});
+                 "2400 (DELAY is judged at 2400 bps)"});
     }
 }
 

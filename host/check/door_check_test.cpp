@@ -173,19 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"settings.ini: the dial-out modem on port 2 has no speed: give --speed BPS or "
                   "[bbs-host] DIALOUTSPEED: the door would not start"}},
-        // a speed the dialer sets as 2400; a modem that trains at 14400
-        // also needs more DELAY than one at 2400
+        // a speed the dialer sets as 2400, so DELAY is judged at 2400 (20 s
+        // is enough there; at 14400 it would not be)
         DoorCase{"unknown speed",
                  "DELAY=20\n" + kGates,
                  "DIALOUTSPEED=14400\n",
                  sampleDoorSysLines(),
                  {},
-                 {"settings.ini:2: DELAY is 20 s, less than a call-back takes to connect: 12 s of "
-                  "rings for a caller who answers on the third, 5 s to type ATA and Enter, and 6 s "
-                  "for the modems to train at 14400 bps; the dialer gives up on a caller who is "
-                  "answering (set DELAY to 23 or more)",
-                  "settings.ini:6: the dial-out speed 14400 is none the dialer knows (300, 1200, "
-                  "2400, 4800, 9600, 19200): it would set 2400"}},
+                 {"settings.ini:6: the dial-out speed 14400 is none the dialer knows (300, 1200, "
+                  "2400, 4800, 9600, 19200): it would set 2400 (DELAY is judged at 2400 bps)"}},
         // a grant command the door would refuse
         DoorCase{"grant without a path",
                  kGates,

@@ -285,3 +285,73 @@ TEST(ModuleFile, OneThatCannotBeLoadedIsAFinding) {
 
 }  // namespace
 }  // namespace boardcheck
+
+namespace boardcheck {
+namespace {
+
+// Records edited by hand: what the module would greet or offer empty, and
+// flags the host reads other than written.
+INSTANTIATE_TEST_SUITE_P(
+    CallerRecords, SysopFindings,
+    ::testing::Values(
+        // "name" misspelt: the greeting says "Hello , and welcome!"
+        SysopCase{"MisspeltName",
+                  kGoodSettings,
+                  "[user 1]\nnmae=Typo Key\nlevel=100\nflags=A\nvoice=555-0101\ndata=555-0102\n",
+                  allBlocks(),
+                  {"users.ini:1: user 1 has no name (nmae= at line 2 looks like name misspelt): "
+                   "the module would greet them with an empty name"}},
+        // a name written empty, at its line
+        SysopCase{"EmptyName",
+                  kGoodSettings,
+                  "[user 1]\nname=\nlevel=100\nflags=A\nvoice=555-0101\n",
+                  allBlocks(),
+                  {"users.ini:2: user 1 has no name: the module would greet them with an empty "
+                   "name"}},
+        // lower-case flags: read as capitals
+        SysopCase{"LowerCaseFlags",
+                  kGoodSettings,
+                  "[user 1]\nname=Jane Doe\nlevel=100\nflags=a b\nvoice=555-0101\n",
+                  allBlocks(),
+                  {"users.ini:4: user 1 (Jane Doe): flags=a b is written in lower case: the host "
+                   "reads it as AB and writes it back so; write the flags in capitals"}},
+        // "flags" misspelt: the caller holds none
+        SysopCase{"MisspeltFlags",
+                  kGoodSettings,
+                  "[user 1]\nname=Jane Doe\nlevel=100\nflgas=A\nvoice=555-0101\n",
+                  allBlocks(),
+                  {"users.ini:1: user 1 (Jane Doe) has no flags= (flgas= at line 4 looks like "
+                   "flags misspelt): the host reads no flags for them"}},
+        // "data" misspelt: the menu's choice 2 is empty
+        SysopCase{"MisspeltData",
+                  kGoodSettings,
+                  "[user 1]\nname=Jane Doe\nlevel=100\nflags=A\nvoice=555-0101\ndta=555-0102\n",
+                  allBlocks(),
+                  {"users.ini:1: user 1 (Jane Doe) has no data number (dta= at line 6 looks like "
+                   "data misspelt): the module offers it as choice 2 (MSG03) with nothing after "
+                   "it, and sends back the caller who chooses it"}},
+        // "voice" misspelt alike, at choice 1
+        SysopCase{"MisspeltVoice",
+                  kGoodSettings,
+                  "[user 1]\nname=Jane Doe\nlevel=100\nflags=A\nvoise=555-0101\ndata=555-0102\n",
+                  allBlocks(),
+                  {"users.ini:1: user 1 (Jane Doe) has no voice number (voise= at line 5 looks "
+                   "like voice misspelt): the module offers it as choice 1 (MSG02) with nothing "
+                   "after it, and sends back the caller who chooses it"}},
+        // the board's own keys, nothing like the host's, stay allowed
+        SysopCase{"BoardsOwnKeys",
+                  kGoodSettings,
+                  "[user 1]\nname=Jane Doe\nlevel=100\nflags=A\nvoice=555-0101\nlastcall=today\n"
+                  "alias=JD\n",
+                  allBlocks(),
+                  {}},
+        // a caller who holds every test flag never meets the module
+        SysopCase{"VerifiedCallerLeftOut",
+                  kGoodSettings,
+                  "[user 1]\nlevel=100\nflags=V\n",
+                  allBlocks(),
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace boardcheck

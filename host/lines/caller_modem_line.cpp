@@ -58,6 +58,9 @@ Result<std::unique_ptr<SerialCallerLine>> openCallerModemLine(const std::string&
     }
     auto opened = SerialCallerLine::open(device, settings);
     if (!opened) {
+        if (held) {
+            held->dropUnusable();
+        }
         held.reset();
         return Fault{opened.fault().message};
     }

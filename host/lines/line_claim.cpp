@@ -37,19 +37,48 @@ ClaimRefused refused(ClaimFailure why, const std::string& device, zunkx::LineErr
 
 class PosixHeldLine : public HeldLine {
   public:
-    PosixHeldLine(int fd, std::unique_ptr<zunkx::UucpLock> lock)
-        : fd_(fd), lock_(std::move(lock)) {}
+    PosixHeldLine(int fd, std::unique_ptr<zunkx::UucpLock> lock, std::string claimPath, bool made)
+        : fd_(fd), lock_(std::move(lock)), claimPath_(std::move(claimPath)), made_(made) {}
     ~PosixHeldLine() override {
         // The UUCP lock first: whoever the claim's release wakes finds the
         // line wholly free.
         lock_.reset();
-        ::close(fd_);
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PosixHeldLine(const PosixHeldLine&) = delete;
+    PosixHeldLine& operator=(const PosixHeldLine&) = delete;
+
+    void dropUnusable() override {
+        lock_.reset();
+        // Removed while still held: a session that opened the file meanwhile
+        // finds it gone once it takes the flock, and makes its own
+        // (PosixLineLocks::claim compares the file it holds with the name).
+        if (made_ && fd_ >= 0) {
+            ::unlink(claimPath_.c_str());
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
 
   private:
     int fd_;
     std::unique_ptr<zunkx::UucpLock> lock_;
+    std::string claimPath_;
+    bool made_;
 };
+
+// Whether the claim file `fd` holds is still the one at `path` (not removed
+// by a session that found the device unusable).
+bool stillAtItsName(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -67,6 +96,12 @@ PosixLineLocks::PosixLineLocks(const SerialLineSettings& settings) : settings_(s
 
 PosixLineLocks::~PosixLineLocks() {
     for (const auto& [path, fd] : opened_) {
+        // A claim file this session made for a line it did not take is
+        // removed when no one holds it: a refused line leaves nothing.
+        if (made_.count(path) != 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            stillAtItsName(fd, path)) {
+            ::unlink(path.c_str());
+        }
         ::close(fd);
     }
     if (watch_ >= 0) {
@@ -107,14 +142,23 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
     // the wait is still seen.
     watchFolder();
     int fd = -1;
+    bool made = false;
     if (auto found = opened_.find(claimPath); found != opened_.end()) {
         fd = found->second;
     } else {
         // O_NONBLOCK: a FIFO of the claim's name (anyone may make one in a
         // lock folder of mode 1777) must not hold the open; only a regular
-        // file is a claim.
-        fd = ::open(claimPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                    0644);
+        // file is a claim.  Made here, it is removed again should the device
+        // prove unusable (HeldLine::dropUnusable).
+        constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        fd = ::open(claimPath.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+        made = fd >= 0;
+        if (made) {
+            made_.insert(claimPath);
+        }
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::open(claimPath.c_str(), kFlags);
+        }
         struct stat kind {};
         if (fd >= 0 && (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode))) {
             ::close(fd);
@@ -153,6 +197,14 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
             ClaimFailure::kHeldBySession,
             device + ": in use by another bbs-host session (lock " + claimPath + ")"};
     }
+    if (!stillAtItsName(fd, claimPath)) {
+        // Removed by a session that found the device unusable: no claim.
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        opened_.erase(claimPath);
+        made_.erase(claimPath);
+        return claim(device);
+    }
     auto lock = std::make_unique<zunkx::UucpLock>();
     const std::string target = zunkx::lockTarget(device, resolved);
     zunkx::LineFailure failure;
@@ -167,7 +219,9 @@ ClaimAttempt PosixLineLocks::claim(const std::string& device) {
         return refused(ClaimFailure::kUnusable, device, failure);
     }
     opened_.erase(claimPath);
-    return std::unique_ptr<HeldLine>(std::make_unique<PosixHeldLine>(fd, std::move(lock)));
+    made_.erase(claimPath);
+    return std::unique_ptr<HeldLine>(
+        std::make_unique<PosixHeldLine>(fd, std::move(lock), claimPath, made));
 }
 
 WaitEnd PosixLineLocks::waitForRelease(std::int64_t millis) {

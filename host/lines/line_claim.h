@@ -19,7 +19,8 @@
 // watch of the lock folder: a holder's claim file being closed (its release
 // or its death) and a UUCP lock being removed wake it; nothing else does,
 // and no timer ticks meanwhile.  A claim file once opened here stays open
-// until this object goes, so that one waiter's tries never wake another.
+// until this object goes, so that one waiter's tries never wake another;
+// one it made and did not take is then removed, when no one holds it.
 
 #include <map>
 #include <set>
@@ -58,6 +59,7 @@ class PosixLineLocks : public LineLocks {
     SerialLineSettings settings_;
     int watch_ = -1;                     // the inotify descriptor
     std::map<std::string, int> opened_;  // claim files tried and not taken
+    std::set<std::string> made_;         // of them, those this object made
     std::set<std::string> claimNames_;   // whose close may free a line
     std::set<std::string> lockNames_;    // whose removal may free a line
 };

@@ -16,6 +16,11 @@ namespace bbshost {
 class HeldLine {
   public:
     virtual ~HeldLine() = default;
+    // The line proved to be no line (not a terminal, not to be opened):
+    // gives it up and removes what this session made to hold it, so that a
+    // refusal leaves nothing behind in the lock folder.  No session could
+    // use such a device either.
+    virtual void dropUnusable() {}
 };
 
 // Why a line was not taken.

@@ -29,12 +29,25 @@ int runCheck(const Options& options) {
         door = boardcheck::DoorOptions{options.door, givenValue(options, "--port", options.port),
                                        givenValue(options, "--speed", options.speed)};
     }
+    // Judged as the user a session runs as: the one named, else this one.
+    boardcheck::RunAs runAs;
+    if (options.asUser) {
+        auto user = boardcheck::userNamed(*options.asUser);
+        if (!user) {
+            return refuse(user.fault().text);
+        }
+        runAs.user = *user;
+    } else {
+        runAs.user = boardcheck::processUser();
+    }
+    runAs.line = options.line;
+    runAs.port = options.port;
     // The module file too, from where a session would load it.
     const std::vector<std::string> folders = moduleFolders(options.board, programFolder());
     return boardcheck::checkBoard(
         options.board, options.module.empty() ? nullptr : options.module.c_str(),
         options.argument ? options.argument->c_str() : nullptr, std::cout, door ? &*door : nullptr,
-        &folders, givenValue(options, "--speed", options.speed));
+        &folders, givenValue(options, "--speed", options.speed), &runAs);
 }
 
 }  // namespace bbshost

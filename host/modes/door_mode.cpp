@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/config/board_folder.h"
 #include "host/dialout/dial_out_claim.h"
 #include "host/door/caller_socket.h"
 #include "host/door/door_session.h"
@@ -38,6 +39,17 @@ int runDoorGuarded(const Options& options, MessageSink& messages) {
     OpenedBoard board;
     const Result<void, Refusal> boardOpened = openBoard(options.board, board);
     const Refusal* boardError = boardOpened ? nullptr : &boardOpened.fault();
+    // A folder that holds no board gets no bbs.log: it is told to the
+    // system log, as a board folder that cannot be opened is.
+    const char* textFile = options.argument ? options.argument->c_str() : nullptr;
+    if (Status isBoard = board.path.empty() ? Status{} : holdsABoard(board.path, textFile);
+        !isBoard) {
+        if (!drop) {
+            messages.note(drop.fault().text);
+        }
+        return messages.refuse(isBoard.fault().text, "the board folder holds no board (no " +
+                                                         boardFileNames(textFile) + ")");
+    }
     if (!board.path.empty()) {
         messages.boardKnown(
             board.path + "/bbs.log",

@@ -1213,6 +1213,9 @@ struct UnservableBoard {
     const char* module;
     const char* err;     // the whole of standard error
     const char* logged;  // in bbs.log, or nullptr for no bbs.log
+    // --board names a folder that is there but holds no board (the node
+    // folder, DOOR.SYS beside nothing of a board)
+    bool notABoard = false;
 };
 
 class UnservableBoards : public DoorCallback,
@@ -1223,7 +1226,12 @@ TEST_P(UnservableBoards, ShowTheCallerOneShortLine) {
         ASSERT_TRUE(writeFile(board.file("settings.ini"),
                               board.read("settings.ini") + GetParam().settingsLine + "\n"));
     }
-    const std::string folder = GetParam().boardMissing ? work + "/no-such-board" : board.path();
+    std::string folder = GetParam().boardMissing ? work + "/no-such-board" : board.path();
+    if (GetParam().notABoard) {
+        folder = work + "/node-folder";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_TRUE(writeFile(folder + "/DOOR.SYS", original));
+    }
     const std::string out = work + "/out";
     const std::string err = work + "/err";
     Ended ended = runProgram(
@@ -1234,6 +1242,9 @@ TEST_P(UnservableBoards, ShowTheCallerOneShortLine) {
     EXPECT_EQ(readFile(err), GetParam().err);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(readFile(dropFile), original);
+    if (GetParam().notABoard) {
+        EXPECT_FALSE(exists(folder + "/bbs.log")) << "no bbs.log where there is no board";
+    }
     const std::string log = readFile(board.file("bbs.log"));
     if (GetParam().logged == nullptr) {
         EXPECT_FALSE(exists(board.file("bbs.log"))) << log;
@@ -1254,6 +1265,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnservableBoard{"NoBoardFolder", nullptr, true, "zunk",
                         "bbs-host: the board folder cannot be opened: No such file or directory\n",
                         nullptr},
+        // a folder that holds no board (the door started from the node
+        // folder): no bbs.log made there, a short line naming what is missing
+        UnservableBoard{"FolderHoldsNoBoard", nullptr, false, "zunk",
+                        "bbs-host: the board folder holds no board (no settings.ini, users.ini or "
+                        "ZUNK.DAT)\n",
+                        nullptr, true},
         // a module that is not there: its search path in bbs.log only
         UnservableBoard{"NoModule", nullptr, false, "nomodule",
                         "The call-back is not available now. Please tell the sysop.\n",

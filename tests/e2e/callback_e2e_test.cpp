@@ -334,33 +334,80 @@ TEST_P(DialerFailures, AreReportedAndHangUpKeepingTheAttemptFlag) {
     EXPECT_NE(log().find(failure.screen), std::string::npos) << log();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DialerFailures,
-    ::testing::Values(
-        // the modem never answers the reset and init commands: 95
-        DialerFailure{"ModemNotReady",
-                      true,
-                      {"--not-ready"},
-                      "",
-                      "Modem initialisation error. Didn't respond",
-                      "Modem initialisation error. Didn't respond",
-                      "95",
-                      // a silent modem: the last reset ran out of time
-                      "zunkx: no OK within 4 s"},
-        // the dial ends in NO CARRIER: 97
-        DialerFailure{"DialFailed",
-                      true,
-                      {"--dial-result", "NO CARRIER"},
-                      "",
-                      "Ringcheck failed for user Demo Caller",
-                      "Ringcheck failed for user Demo Caller",
-                      "97",
-                      // the last dial ran out of time (after the modem's
-                      // NO CARRIER), not the dial command
-                      "zunkx: no CONNECT within 5 s"},
-        // no serial device behind the dialer's port: 96
-        DialerFailure{
-            "NoDriver", false, {}, "no-such-device", "Fossil driver not loaded.", nullptr, "96"}),
-    [](const ::testing::TestParamInfo<DialerFailure>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DialerFailures,
+                         ::testing::Values(
+                             // the modem never answers the reset and init commands: 95
+                             DialerFailure{"ModemNotReady",
+                                           true,
+                                           {"--not-ready"},
+                                           "",
+                                           "Modem initialisation error. Didn't respond",
+                                           "Modem initialisation error. Didn't respond",
+                                           "95",
+                                           // a silent modem: the last reset ran out of time
+                                           "zunkx: no OK within 4 s"},
+                             // the dial ends in NO CARRIER: 97
+                             DialerFailure{"DialFailed",
+                                           true,
+                                           {"--dial-result", "NO CARRIER"},
+                                           "",
+                                           "Ringcheck failed for user Demo Caller",
+                                           "Ringcheck failed for user Demo Caller",
+                                           "97",
+                                           // the last dial ran out of time (after the
+                                           // modem's NO CARRIER), not the dial command
+                                           "zunkx: no CONNECT within 5 s"}),
+                         // No device behind the dialer's port is found by the host before the
+                         // dialer runs (UnusableModems below); the dialer's own 96 for it is
+                         // ZunkxRefusedPort's.
+                         [](const ::testing::TestParamInfo<DialerFailure>& info) {
+                             return info.param.name;
+                         });
+
+// The board's own modem (the terminal's FOSSIL port) that cannot be used is
+// found before the dialer runs, as the door finds its dial-out line: the
+// dialer is not run, the attempt flag is not kept (the caller may try
+// again once the sysop mends it), and bbs.log says why and that the flags
+// went back.
+struct UnusableModem {
+    const char* name;
+    const char* device;  // in the board folder
+    bool regularFile;    // the device is a plain file there
+    const char* why;     // after the device's name
+};
+
+class UnusableModems : public Callback, public ::testing::WithParamInterface<UnusableModem> {};
+
+TEST_P(UnusableModems, KeepNoAttemptFlag) {
+    const UnusableModem& c = GetParam();
+    const std::string device = board.dir().file(c.device);
+    if (c.regularFile) {
+        ASSERT_TRUE(writeFile(device, "not a modem\n"));
+    }
+    startCall(nullptr, "zunk", "2400", device);
+    upToTheDialer();
+    ASSERT_TRUE(session.expect("Error 126 while shelling dialing program", kDial));
+    session.wait(kDial);
+    EXPECT_NE(
+        log().find("not run: the modem of FOSSIL port 1, " + device + " (FOSSIL_PORT0): " + c.why +
+                   "; the dialer cannot call back on it; the caller's flags are back as "
+                   "before (A); error level 126"),
+        std::string::npos)
+        << log();
+    EXPECT_NE(board.read("programs.log").find("not run: the modem of FOSSIL port 1"),
+              std::string::npos)
+        << board.read("programs.log");
+    EXPECT_EQ(board.read("programs.log").find("run: /"), std::string::npos) << "nothing dialled";
+    EXPECT_NE(userRecord().find("flags=A\n"), std::string::npos) << userRecord();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableModems,
+                         ::testing::Values(
+                             // FOSSIL_PORT0 names a device that is not there
+                             UnusableModem{"Missing", "ttyUSB7", false,
+                                           "No such file or directory"},
+                             // a plain file where the modem should be
+                             UnusableModem{"PlainFile", "modem-file", true, "not a terminal"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
