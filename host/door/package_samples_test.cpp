@@ -111,36 +111,36 @@ TEST_P(DropFileEmulation, SaysWhetherTheCallerTakesPlainText) {
     EXPECT_EQ(caller.plainText, c.plainText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DropFileEmulation,
-    ::testing::Values(
-        // as the packages wrote them for a telnet caller: ANSI ("GR", 1; Synchronet's
-        // "7E" says the terminal lacks code page 437, not ANSI)
-        EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 0, "", false},
-        EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 0, "", false},
-        EmulationCase{"wwiv-5.9.door.sys", 0, "", false},
-        EmulationCase{"enigma-0.5.DOOR.SYS", 0, "", false},
-        EmulationCase{"mystic-1.10.DOOR.SYS", 0, "", false},
-        EmulationCase{"mystic-1.10.door32.sys", 0, "", false},
-        // "NG", no graphics, from each package's DOOR.SYS
-        EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 20, "NG", true},
-        EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 20, "NG", true},
-        EmulationCase{"wwiv-5.9.door.sys", 20, "NG", true},
-        EmulationCase{"enigma-0.5.DOOR.SYS", 20, "NG", true},  // CR LF line ends
-        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "NG", true},
-        // letter case and blanks do not count
-        EmulationCase{"mystic-1.10.DOOR.SYS", 20, " ng ", true},
-        // ANSI and RIP callers get the sequences; so does "7E", a terminal
-        // without code page 437 (Synchronet writes it for an ANSI one too)
-        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "7E", false},
-        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "GR", false},
-        EmulationCase{"mystic-1.10.DOOR.SYS", 20, "RIP", false},
-        // DOOR32.SYS line 10: 0 or the word ASCII is plain text
-        EmulationCase{"mystic-1.10.door32.sys", 10, "0", true},
-        EmulationCase{"mystic-1.10.door32.sys", 10, "ASCII", true},
-        EmulationCase{"mystic-1.10.door32.sys", 10, "ANSI", false},
-        // Avatar, RIP and Max Graphics all take ANSI's sequences
-        EmulationCase{"mystic-1.10.door32.sys", 10, "2", false}));
+INSTANTIATE_TEST_SUITE_P(Table, DropFileEmulation,
+                         ::testing::Values(
+                             // as the packages wrote them for a telnet caller: ANSI ("GR", 1;
+                             // Synchronet's "7E" says the terminal lacks code page 437, not ANSI)
+                             EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 0, "", false},
+                             EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 0, "", false},
+                             EmulationCase{"wwiv-5.9.door.sys", 0, "", false},
+                             EmulationCase{"enigma-0.5.DOOR.SYS", 0, "", false},
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 0, "", false},
+                             EmulationCase{"mystic-1.10.door32.sys", 0, "", false},
+                             // "NG", no graphics, from each package's DOOR.SYS
+                             EmulationCase{"synchronet-3.22a-gap.DOOR.SYS", 20, "NG", true},
+                             EmulationCase{"synchronet-3.22a-52.DOOR.SYS", 20, "NG", true},
+                             EmulationCase{"wwiv-5.9.door.sys", 20, "NG", true},
+                             EmulationCase{"enigma-0.5.DOOR.SYS", 20, "NG",
+                                           true},  // CR LF line ends
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 20, "NG", true},
+                             // letter case and blanks do not count
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 20, " ng ", true},
+                             // ANSI and RIP callers get the sequences; so does "7E", a terminal
+                             // without code page 437 (Synchronet writes it for an ANSI one too)
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 20, "7E", false},
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 20, "GR", false},
+                             EmulationCase{"mystic-1.10.DOOR.SYS", 20, "RIP", false},
+                             // DOOR32.SYS line 10: 0 or the word ASCII is plain text
+                             EmulationCase{"mystic-1.10.door32.sys", 10, "0", true},
+                             EmulationCase{"mystic-1.10.door32.sys", 10, "ASCII", true},
+                             EmulationCase{"mystic-1.10.door32.sys", 10, "ANSI", false},
+                             // Avatar, RIP and Max Graphics all take ANSI's sequences
+                             EmulationCase{"mystic-1.10.door32.sys", 10, "2", false}));
 
 }  // namespace
 }  // namespace bbshost::door

@@ -377,16 +377,17 @@ TEST_P(ZunkxStopped, WhileDiallingDropsDtrThenEndsByTheSignal) {
     EXPECT_EQ(count(events, "dtr low\n"), 2) << events;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, ZunkxStopped,
-    ::testing::Values(
-        // The host or the board ending the session.
-        StopCase{"Term", SIGTERM},
-        // The controlling terminal hung up.
-        StopCase{"Hup", SIGHUP},
-        // Ctrl-C at the sysop's terminal.
-        StopCase{"Int", SIGINT}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ZunkxStopped,
+                         ::testing::Values(
+                             // The host or the board ending the session.
+                             StopCase{"Term", SIGTERM},
+                             // The controlling terminal hung up.
+                             StopCase{"Hup", SIGHUP},
+                             // Ctrl-C at the sysop's terminal.
+                             StopCase{"Int", SIGINT}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace dialer_tests

@@ -1,8 +1,8 @@
 #pragma once
 // A copy of the demo board (demo-board/: settings.ini, users.ini,
-// zunk.dat, zunk-online.dat, outcome.txt) in a fresh folder, for runs of the real bbs-host, with short
-// dialer waits (DELAY=5, ATTEMPTS=1) so the runs stay quick; the board's
-// texts stay as they are.
+// zunk.dat, zunk-online.dat, outcome.txt) in a fresh folder, for runs of the real bbs-host, with
+// short dialer waits (DELAY=5, ATTEMPTS=1) so the runs stay quick; the board's texts stay as they
+// are.
 //
 //   DemoBoard board;
 //   board.setUserKey("flags", "AW");
