@@ -92,6 +92,7 @@ TEST_P(JudgedAsNobody, NamesWhatTheUserCannotDoAndTheFix) {
     std::optional<DoorOptions> door;
     if (c.door) {
         setup.node.write("DOOR.SYS", "");
+        setup.board.write("outcome.txt", testing::everyOutcomeText());
         door = DoorOptions{setup.node.path() + "/DOOR.SYS", 1, 2400};
     }
     std::vector<std::string> checked;

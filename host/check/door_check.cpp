@@ -18,6 +18,7 @@
 #include "host/check/access_check.h"
 #include "host/check/dial_delay_check.h"
 #include "host/check/long_distance_check.h"
+#include "host/check/outcome_file_check.h"
 #include "host/check/undiallable_reason.h"
 #include "host/config/board_config.h"
 #include "host/dialout/dial_out.h"
@@ -199,6 +200,47 @@ bool isConferenceList(const std::string& line) {
     return digit;
 }
 
+// Mystic writes DOOR32.SYS line 4 as "Mystic " and its version, and
+// DOOR.SYS line 23 empty (it keeps no flags there; Synchronet writes 26
+// columns, WWIV and ENiGMA½ a conference list).  Mystic takes nothing back
+// from a door: it reads its own users.dat again after every door.
+bool writtenByMystic(const bbshost::door::DropFile& dropFile) {
+    if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
+        const std::string& software = dropFile.facts.software;
+        return software.size() >= 6 && bbshost::sameNameIgnoringCase(software.substr(0, 6), "Mystic");
+    }
+    return lineText(dropFile.file, bbshost::door::kFlagsLine).empty();
+}
+
+// A Mystic drop file on a board that is not set READBACK=no: what it
+// costs (READBACK=yes with DOOR32.SYS is checkDoor32's refusal).
+void checkMysticReadBack(const bbshost::door::DropFile& dropFile,
+                         const bbshost::HostSettings& host, Findings& findings) {
+    if (!writtenByMystic(dropFile) || host.readBack.value == bbshost::ReadBack::kNo) {
+        return;
+    }
+    const bool door32 = dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys;
+    const std::string sign =
+        door32 ? "line 4 names Mystic (\"" + harmlessForChecker(dropFile.facts.software) + "\")"
+               : "line 23 is empty, as Mystic writes DOOR.SYS";
+    const int line = door32 ? 4 : bbshost::door::kFlagsLine;
+    if (host.readBack.value == bbshost::ReadBack::kModUser) {
+        findings.push_back(
+            {dropFile.path, line,
+             sign + ": Mystic reads nothing back from a door, and MODUSER.DAT is Synchronet's, "
+                    "so READBACK=moduser gives the grant back to no one; set READBACK=no in "
+                    "[bbs-host] (the door keeps its own record of each caller in users.ini "
+                    "either way)"});
+    } else if (!door32) {
+        findings.push_back(
+            {dropFile.path, line,
+             sign + ": Mystic reads nothing back from a door (not DOOR.SYS, not hangup.now, "
+                    "not the exit status), so the grant and the attempt mark would be lost when "
+                    "the door ends; set READBACK=no in [bbs-host] so that the door keeps its "
+                    "own record of each caller in users.ini"});
+    }
+}
+
 // The numbers as the package wrote them, against how the door takes them.
 void checkNumbers(const std::string& found, const bbshost::door::DoorSys& file,
                   const bbshost::door::DoorCaller& caller,
@@ -275,12 +317,16 @@ void checkDoor32(const fs::path& board, const bbshost::door::DropFile& dropFile,
                  const ringcheck::ModuleSettings& settings, const bbshost::HostSettings& host,
                  Findings& findings) {
     if (!host.keepsOwnRecords()) {
-        findings.push_back(
-            {kSettingsFile, 0,
-             "READBACK=yes cannot be used with " + dropFile.path +
-                 ": DOOR32.SYS holds no flags to write back; set READBACK=moduser (Synchronet "
-                 "with \"modify user data\") or READBACK=no in [bbs-host]: the door would not "
-                 "start"});
+        // Mystic reads no MODUSER.DAT: READBACK=no is its one way.
+        const std::string setting =
+            writtenByMystic(dropFile)
+                ? ", and line 4 names Mystic, which reads nothing back from a door; set "
+                  "READBACK=no"
+                : "; set READBACK=moduser (Synchronet with \"modify user data\") or READBACK=no";
+        findings.push_back({kSettingsFile, 0,
+                            "READBACK=yes cannot be used with " + dropFile.path +
+                                ": DOOR32.SYS holds no flags to write back" + setting +
+                                " in [bbs-host]: the door would not start"});
         return;
     }
     if (host.askNumber.value) {
@@ -340,6 +386,7 @@ void checkDropFile(const fs::path& board, const DoorOptions& door,
                                     "there; the door would not start"});
         }
     }
+    checkMysticReadBack(dropFile, host, findings);
     if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
         checked.push_back(
             "the drop file " + harmlessForChecker(found) +
@@ -388,6 +435,8 @@ void checkDoor(const fs::path& board, const DoorOptions& door, const bbshost::Bo
             "records of callers");
     }
     checkDialOut(door, host, findings, checked);
+    // Only the door tells the telnet side: a board for mgetty needs no texts.
+    checkOutcomeFile(board, findings, kept, checked);
     if (notes != nullptr) {
         notes->insert(notes->end(), kept.begin(), kept.end());
     }

@@ -18,6 +18,7 @@ namespace {
 using bbshost::door::testing::joinDoorSys;
 using bbshost::door::testing::sampleDoorSysLines;
 using testing::allBlocks;
+using testing::everyOutcomeText;
 using testing::TestBoard;
 
 // A door's board as the checker sees it, and the findings it must give.
@@ -76,6 +77,7 @@ TEST_P(DoorFindings, SayWhatTheBbsWouldNotTakeBack) {
     const std::string delay = c.zunkSet.find("DELAY=") == std::string::npos ? "DELAY=45\n" : "";
     board.write("settings.ini", "[zunk]\n" + c.zunkSet + delay + "[bbs-host]\n" + c.hostSet);
     board.write("DOOR.SYS", joinDoorSys(c.doorSys));
+    board.write("outcome.txt", everyOutcomeText());
     DoorOptions door{board.path() + "/DOOR.SYS", std::nullopt, c.speed};
     std::vector<std::string> texts;
     for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, &door)) {
@@ -263,6 +265,9 @@ struct PackageCase {
     std::string usersIni;               // empty: none
     std::vector<std::string> findings;  // ":LINE: ..." is the drop file's
     std::vector<std::string> notes;
+    // A line of the sample as another package writes it: the copy so
+    // changed is the drop file, in the board folder under the sample's name.
+    std::optional<std::pair<int, std::string>> change = std::nullopt;
 };
 
 void PrintTo(const PackageCase& c, std::ostream* out) {
@@ -288,6 +293,28 @@ const char* const kPlaceholder =
 const char* const kKeptNone =
     "READBACK=no: the door keeps its own record of each caller in users.ini; none kept yet";
 
+// The bytes of the sample `file` with line `number` (1-based) replaced.
+std::string withSampleLine(const std::string& file, int number, const std::string& text) {
+    const std::string bytes = bbshost::door::testing::sampleBytes(file);
+    std::string out;
+    int line = 1;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        out += line == number ? text + "\n" : bytes.substr(start, end - start);
+        start = end;
+        ++line;
+    }
+    return out;
+}
+
+// Synchronet's DOOR32.SYS names the software so on line 4.
+const std::pair<int, std::string> kSynchronetDoor32{4, "Synchronet BBS for Linux Version 3.22a"};
+
+const char* const kMysticDoorSysMark =
+    ":23: line 23 is empty, as Mystic writes DOOR.SYS: Mystic reads nothing back from a door ";
+
 class PackageFindings : public ::testing::TestWithParam<PackageCase> {};
 
 TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
@@ -299,7 +326,12 @@ TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
     if (!c.usersIni.empty()) {
         board.write("users.ini", c.usersIni);
     }
-    const std::string dropFile = bbshost::door::testing::samplePath(c.sample);
+    board.write("outcome.txt", everyOutcomeText());
+    std::string dropFile = bbshost::door::testing::samplePath(c.sample);
+    if (c.change) {
+        board.write(c.sample, withSampleLine(c.sample, c.change->first, c.change->second));
+        dropFile = board.path() + "/" + c.sample;
+    }
     DoorOptions door{dropFile, std::nullopt, std::nullopt};
     std::vector<std::string> notes;
     std::vector<std::string> texts;
@@ -308,7 +340,10 @@ TEST_P(PackageFindings, SayWhatThePackagesSysopMustSet) {
         texts.push_back(formatFinding(finding));
     }
     std::vector<std::string> expected;
-    for (const std::string& finding : c.findings) {
+    for (std::string finding : c.findings) {
+        if (auto at = finding.find("<drop>"); at != std::string::npos) {
+            finding.replace(at, 6, dropFile);
+        }
         expected.push_back(finding[0] == ':' ? dropFile + finding : finding);
     }
     EXPECT_EQ(texts, expected);
@@ -359,10 +394,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {std::string("settings.ini: READBACK=yes cannot be used with ") +
                      bbshost::door::testing::samplePath("mystic-1.10.door32.sys") +
-                     ": DOOR32.SYS holds no flags to write back; set READBACK=moduser "
-                     "(Synchronet with \"modify user data\") or READBACK=no in [bbs-host]: the "
-                     "door would not start"},
+                     ": DOOR32.SYS holds no flags to write back, and line 4 names Mystic, which "
+                     "reads nothing back from a door; set READBACK=no in [bbs-host]: the door "
+                     "would not start"},
                     {kReadBackYes}},
+        // another package's DOOR32.SYS: Synchronet's read-back is the other way
+        PackageCase{"DOOR32 of Synchronet as installed",
+                    "mystic-1.10.door32.sys",
+                    "",
+                    "",
+                    {"settings.ini: READBACK=yes cannot be used with <drop>: DOOR32.SYS holds no "
+                     "flags to write back; set READBACK=moduser (Synchronet with \"modify user "
+                     "data\") or READBACK=no in [bbs-host]: the door would not start"},
+                    {kReadBackYes},
+                    kSynchronetDoor32},
         // ...nor a telephone number: the kept record has none yet
         PackageCase{"Mystic DOOR32 without a number",
                     "mystic-1.10.door32.sys",
@@ -398,7 +443,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {},
                     {"READBACK=moduser: the door keeps its own record of each caller in "
+                     "users.ini; none kept yet"},
+                    kSynchronetDoor32},
+        // Mystic reads no MODUSER.DAT: the grant given there reaches no one
+        PackageCase{"Mystic DOOR32 with moduser",
+                    "mystic-1.10.door32.sys",
+                    "READBACK=moduser\nASKNUMBER=yes\n",
+                    "",
+                    {":4: line 4 names Mystic (\"Mystic 1.10 A38\"): Mystic reads nothing back "
+                     "from a door, and MODUSER.DAT is Synchronet's, so READBACK=moduser gives "
+                     "the grant back to no one; set READBACK=no in [bbs-host] (the door keeps "
+                     "its own record of each caller in users.ini either way)"},
+                    {"READBACK=moduser: the door keeps its own record of each caller in "
                      "users.ini; none kept yet"}},
+        // Mystic's DOOR.SYS as installed: the door would write back into a
+        // file Mystic never reads again
+        PackageCase{"Mystic DOOR.SYS as installed",
+                    "mystic-1.10.DOOR.SYS",
+                    "",
+                    "",
+                    {std::string(kMysticDoorSysMark) +
+                     "(not DOOR.SYS, not hangup.now, not the exit status), so the grant and the "
+                     "attempt mark would be lost when the door ends; set READBACK=no in "
+                     "[bbs-host] so that the door keeps its own record of each caller in "
+                     "users.ini"},
+                    {kReadBackYes}},
+        // ...and with Synchronet's MODUSER.DAT
+        PackageCase{"Mystic DOOR.SYS with moduser",
+                    "mystic-1.10.DOOR.SYS",
+                    "READBACK=moduser\n",
+                    "",
+                    {":23: line 23 is empty, as Mystic writes DOOR.SYS: Mystic reads nothing "
+                     "back from a door, and MODUSER.DAT is Synchronet's, so READBACK=moduser gives the grant back "
+                     "to no one; set READBACK=no in [bbs-host] (the door keeps its own record "
+                     "of each caller in users.ini either way)"},
+                    {"READBACK=moduser: the door keeps its own record of each caller in "
+                     "users.ini; none kept yet"}},
+        // a DOOR.SYS line 23 of blanks is Synchronet's for a caller with no
+        // flags, not Mystic's
+        PackageCase{"Synchronet caller without flags",
+                    "synchronet-3.22a-gap.DOOR.SYS",
+                    "",
+                    "",
+                    {},
+                    {kReadBackYes},
+                    std::pair<int, std::string>{23, std::string(26, ' ')}},
         // the kept records must parse, or the door would not start
         PackageCase{"broken records",
                     "enigma-0.5.DOOR.SYS",
@@ -434,8 +523,9 @@ TEST(ModUserFindings, AModUserDatThatCannotBeWrittenIsAFinding) {
     board.write("zunk.dat", allBlocks());
     board.write("settings.ini", "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut +
                                     "READBACK=moduser\nASKNUMBER=yes\n");
-    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
-                               board.path() + "/DOOR32.SYS");
+    board.write("outcome.txt", everyOutcomeText());
+    board.write("DOOR32.SYS", withSampleLine("mystic-1.10.door32.sys", kSynchronetDoor32.first,
+                                             kSynchronetDoor32.second));
     ASSERT_EQ(mkdir((board.path() + "/MODUSER.DAT").c_str(), 0755), 0);
     DoorOptions door{board.path() + "/DOOR32.SYS", std::nullopt, std::nullopt};
     std::vector<std::string> texts;
@@ -460,6 +550,7 @@ TEST(DropFileFindings, DropFilesInTwoCasesOfTwoCallersAreAFinding) {
     std::vector<std::string> other = sampleDoorSysLines();
     other[bbshost::door::kNameLine - 1] = "Bob Current";
     other[bbshost::door::kUserNumberLine - 1] = "8";
+    board.write("outcome.txt", everyOutcomeText());
     board.write("node1/DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
     board.write("node1/door.sys", joinDoorSys(other));
     DoorOptions door{board.path() + "/node1", std::nullopt, std::nullopt};
@@ -485,8 +576,10 @@ TEST(ModUserFindings, ALinkedDropFileHasModUserDatJudgedBesideTheLink) {
                                     "READBACK=moduser\nASKNUMBER=yes\n");
     ASSERT_EQ(mkdir((board.path() + "/node1").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((board.path() + "/shared").c_str(), 0755), 0);
-    std::filesystem::copy_file(bbshost::door::testing::samplePath("mystic-1.10.door32.sys"),
-                               board.path() + "/shared/DOOR32.SYS");
+    board.write("outcome.txt", everyOutcomeText());
+    board.write("shared/DOOR32.SYS",
+                withSampleLine("mystic-1.10.door32.sys", kSynchronetDoor32.first,
+                               kSynchronetDoor32.second));
     ASSERT_EQ(symlink("../shared/DOOR32.SYS", (board.path() + "/node1/DOOR32.SYS").c_str()), 0);
     ASSERT_EQ(mkdir((board.path() + "/node1/MODUSER.DAT").c_str(), 0755), 0);
     DoorOptions door{board.path() + "/node1/", std::nullopt, std::nullopt};
@@ -499,6 +592,34 @@ TEST(ModUserFindings, ALinkedDropFileHasModUserDatJudgedBesideTheLink) {
                                               "other than a file stands at its name): "
                                               "READBACK=moduser gives the grant back to the "
                                               "package there; the door would not start"});
+}
+
+// outcome.txt is the door's alone: a door's board without it is told so,
+// a board for mgetty or the terminal is not.
+TEST(OutcomeFindings, OnlyADoorsBoardNeedsTheTelnetSidesTexts) {
+    TestBoard board;
+    board.write("zunk.dat", allBlocks());
+    board.write("settings.ini", "[zunk]\nDELAY=45\n" + kGates + "[bbs-host]\n" + kDialOut);
+    board.write("DOOR.SYS", joinDoorSys(sampleDoorSysLines()));
+    const std::string missing =
+        "outcome.txt: is not in the board folder: the door tells the telnet side nothing after a "
+        "call-back, neither how it went nor that the modem is dialling, and says so in bbs.log "
+        "each session; demo-board/outcome.txt has the shipped texts";
+    auto texts = [&](const DoorOptions* door) {
+        std::vector<std::string> out;
+        for (const Finding& finding : findBoardProblems(board.path(), nullptr, nullptr, door)) {
+            out.push_back(formatFinding(finding));
+        }
+        return out;
+    };
+    const DoorOptions door{board.path() + "/DOOR.SYS", std::nullopt, std::nullopt};
+    EXPECT_EQ(texts(&door), std::vector<std::string>{missing});
+    const std::vector<std::string> withoutDoor = texts(nullptr);
+    for (const std::string& line : withoutDoor) {
+        EXPECT_EQ(line.find("outcome.txt"), std::string::npos) << line;
+    }
+    board.write("outcome.txt", everyOutcomeText());
+    EXPECT_EQ(texts(&door), std::vector<std::string>{});
 }
 
 }  // namespace

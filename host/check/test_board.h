@@ -45,4 +45,17 @@ inline std::string allBlocks() {
     return text;
 }
 
+// An outcome.txt with a text for every key the door tells, so that a door's
+// board checks clean of it.
+inline std::string everyOutcomeText() {
+    return "DIALING=Calling you now.\n"
+           "NOTANSWERED=That call was not answered.\n"
+           "VERIFIED=Verified.\n"
+           "WRONGCODE=Called back; the code was not right.\n"
+           "NOCODE=Called back; no code was typed.\n"
+           "NOANSWER=Your line did not answer.\n"
+           "BUSY=Our lines were busy.\n"
+           "NOTCALLED=The call-back could not be made.\n";
+}
+
 }  // namespace boardcheck::testing

@@ -31,22 +31,21 @@ const char* outcomeKey(DoorOutcome outcome) {
 Result<std::optional<std::string>> findOutcomeText(std::string_view text, const char* key) {
     std::vector<IniLine> lines;
     if (auto status = splitIniLines(text, kOutcomeFileName, lines); !status) {
-        return Fault{describeBoardError(status.fault())};
+        return toFault(status.fault());
     }
-    const std::string at = std::string(kOutcomeFileName) + ":";
     for (const IniLine& line : lines) {
         if (line.kind == IniLine::Kind::kSection) {
-            return Fault{at + std::to_string(line.number) +
-                         ": a [section] line, but this file holds KEY=text lines only"};
+            return Fault{"a [section] line, but this file holds KEY=text lines only",
+                         kOutcomeFileName, line.number};
         }
         if (line.kind != IniLine::Kind::kKeyValue || line.name != key) {
             continue;
         }
         if (line.value.size() > kOutcomeTextMaxChars) {
-            return Fault{at + std::to_string(line.number) + ": " + key + " has " +
-                         std::to_string(line.value.size()) +
-                         " characters; one line holds at most " +
-                         std::to_string(kOutcomeTextMaxChars)};
+            return Fault{std::string(key) + " has " + std::to_string(line.value.size()) +
+                             " characters; one line holds at most " +
+                             std::to_string(kOutcomeTextMaxChars),
+                         kOutcomeFileName, line.number};
         }
         return std::optional<std::string>(std::string(line.value));
     }
@@ -76,7 +75,7 @@ OutcomeLine keyedLine(const std::string& path, const char* key, const std::strin
     }
     auto found = findOutcomeText(*read, key);
     if (!found) {
-        told.problem = found.fault().text + notTold;
+        told.problem = found.fault().describe() + notTold;
         return told;
     }
     if (!*found) {

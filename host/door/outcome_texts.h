@@ -38,10 +38,19 @@ enum class DoorOutcome {
 // The outcome's key in outcome.txt; null for kNone.
 const char* outcomeKey(DoorOutcome outcome);
 
+// Every outcome the telnet side is told of, in the order outcome.txt lists them.
+inline constexpr DoorOutcome kToldOutcomes[] = {
+    DoorOutcome::kVerified, DoorOutcome::kWrongCode, DoorOutcome::kNoCode,
+    DoorOutcome::kNoAnswer, DoorOutcome::kLineBusy,  DoorOutcome::kNotCalled,
+};
+
 // The text of `key` in the file's bytes `text` (the first line of that key);
-// nullopt when there is none.  A faulty line fails with the one line for
-// bbs.log instead (as settings.ini's would: no "=", a control character;
-// and a [section], or a text too long for one line).
+// nullopt when there is none.  A faulty line met before the key's first
+// line fails the lookup (as settings.ini's would: no "=", a control
+// character; and a [section]), and so does a text too long for one line
+// on the key's own line: the fault names outcome.txt and that line
+// (describe() is the line for bbs.log).  Keys before a faulty line are
+// still found.
 Result<std::optional<std::string>> findOutcomeText(std::string_view text, const char* key);
 
 struct OutcomeLine {
@@ -66,6 +75,8 @@ enum class DialStep {
 
 // The step's key in outcome.txt.
 const char* dialStepKey(DialStep step);
+
+inline constexpr DialStep kDialSteps[] = {DialStep::kDialing, DialStep::kNotAnswered};
 
 // Reads `path` (the board's outcome.txt) for `step`.
 OutcomeLine dialStepLine(const std::string& path, DialStep step);
