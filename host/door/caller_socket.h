@@ -7,6 +7,10 @@
 // (closed, /dev/null or another device that is no terminal, a regular
 // file); a terminal, a pipe or a socket on standard input is the caller's,
 // whatever line 2 says (Mystic writes its pty's 0 there, ENiGMA½ -1).
+// The socket's bytes are the caller's keys as they come, as on standard
+// input: Synchronet's socket is a loopback connection of its own, and it
+// takes the telnet commands out of the caller's bytes before they reach it
+// (an IAC IAC arrives as one byte 255, a key), so the door parses no IAC.
 
 #include <optional>
 #include <string>
