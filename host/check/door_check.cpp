@@ -207,15 +207,16 @@ bool isConferenceList(const std::string& line) {
 bool writtenByMystic(const bbshost::door::DropFile& dropFile) {
     if (dropFile.kind == bbshost::door::DropFileKind::kDoor32Sys) {
         const std::string& software = dropFile.facts.software;
-        return software.size() >= 6 && bbshost::sameNameIgnoringCase(software.substr(0, 6), "Mystic");
+        return software.size() >= 6 &&
+               bbshost::sameNameIgnoringCase(software.substr(0, 6), "Mystic");
     }
     return lineText(dropFile.file, bbshost::door::kFlagsLine).empty();
 }
 
 // A Mystic drop file on a board that is not set READBACK=no: what it
 // costs (READBACK=yes with DOOR32.SYS is checkDoor32's refusal).
-void checkMysticReadBack(const bbshost::door::DropFile& dropFile,
-                         const bbshost::HostSettings& host, Findings& findings) {
+void checkMysticReadBack(const bbshost::door::DropFile& dropFile, const bbshost::HostSettings& host,
+                         Findings& findings) {
     if (!writtenByMystic(dropFile) || host.readBack.value == bbshost::ReadBack::kNo) {
         return;
     }

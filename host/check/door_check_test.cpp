@@ -474,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "READBACK=moduser\n",
                     "",
                     {":23: line 23 is empty, as Mystic writes DOOR.SYS: Mystic reads nothing "
-                     "back from a door, and MODUSER.DAT is Synchronet's, so READBACK=moduser gives the grant back "
+                     "back from a door, and MODUSER.DAT is Synchronet's, so READBACK=moduser gives "
+                     "the grant back "
                      "to no one; set READBACK=no in [bbs-host] (the door keeps its own record "
                      "of each caller in users.ini either way)"},
                     {"READBACK=moduser: the door keeps its own record of each caller in "

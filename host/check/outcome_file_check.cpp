@@ -50,14 +50,15 @@ void checkOutcomeFile(const std::filesystem::path& board, Findings& findings,
         bbshost::ReadLimits{.maxBytes = door::kOutcomeFileMaxBytes, .regularOnly = true});
     if (!read) {
         const int error = read.fault().code;
-        const std::string why = read.fault().missing()          ? "is not in the board folder"
-                                : error == bbshost::kFileTooLarge ? "is larger than 16 KiB"
+        const std::string why = read.fault().missing()              ? "is not in the board folder"
+                                : error == bbshost::kFileTooLarge   ? "is larger than 16 KiB"
                                 : error == bbshost::kNotRegularFile ? "is no regular file"
-                                                                   : std::strerror(error);
+                                                                    : std::strerror(error);
         findings.push_back({name, 0,
-                            why + ": the door tells the telnet side nothing after a call-back, "
-                                  "neither how it went nor that the modem is dialling, and says "
-                                  "so in bbs.log each session; " +
+                            why +
+                                ": the door tells the telnet side nothing after a call-back, "
+                                "neither how it went nor that the modem is dialling, and says "
+                                "so in bbs.log each session; " +
                                 kShipped});
         return;
     }

@@ -17,7 +17,7 @@ struct OutcomeCase {
     std::optional<std::string> file;    // outcome.txt's bytes; none: no file
     std::vector<std::string> findings;  // "outcome.txt..." as formatted
     std::vector<std::string> notes;
-    bool checked = true;                // a checked: line for the file
+    bool checked = true;  // a checked: line for the file
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* out) {
@@ -60,10 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // every key with a text: nothing to say
         OutcomeCase{"complete", everyOutcomeText(), {}, {}},
         // the same with comments, DOS line ends and a BOM, as settings.ini takes them
-        OutcomeCase{"DOS lines and a BOM",
-                    "\xEF\xBB\xBF; texts\r\n" + everyOutcomeText(),
-                    {},
-                    {}},
+        OutcomeCase{"DOS lines and a BOM", "\xEF\xBB\xBF; texts\r\n" + everyOutcomeText(), {}, {}},
         // no file: the door tells nothing at all
         OutcomeCase{"missing",
                     std::nullopt,
@@ -79,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a line without "=": the reader fails the whole file, for every key
         OutcomeCase{"a line without =",
                     "VERIFIED=Verified.\nWelcome back\n" + everyOutcomeText(),
-                    {"outcome.txt:2: line is not a comment, a [section] or KEY=value: the door tells the telnet side nothing for VERIFIED, WRONGCODE, "
+                    {"outcome.txt:2: line is not a comment, a [section] or KEY=value: the door "
+                     "tells the telnet side nothing for VERIFIED, WRONGCODE, "
                      "NOCODE, NOANSWER, BUSY, NOTCALLED, DIALING, NOTANSWERED and writes this "
                      "line to bbs.log"},
                     {}},
@@ -101,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         // two texts too long: a finding each, at its own line
         OutcomeCase{"two texts too long",
-                    "BUSY=" + std::string(90, 'b') + "\nVERIFIED=" + std::string(85, 'v') +
-                        "\n" + everyOutcomeText(),
+                    "BUSY=" + std::string(90, 'b') + "\nVERIFIED=" + std::string(85, 'v') + "\n" +
+                        everyOutcomeText(),
                     {"outcome.txt:2: VERIFIED has 85 characters; one line holds at most 79: the "
                      "door tells the telnet side nothing for VERIFIED and writes this line to "
                      "bbs.log",
