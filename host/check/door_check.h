@@ -9,11 +9,13 @@
 //                 a digit (WWIV's real name on line 13), a number a package
 //                 writes for everyone (ENiGMA½'s 123-456-7890: ASKNUMBER=yes);
 //                 with READBACK=yes, a line 23 that is a conference list (the
-//                 package keeps no flags there: READBACK=no)
+//                 package keeps no flags there: READBACK=no); an empty line
+//                 23, as Mystic writes it, without READBACK=no (Mystic reads
+//                 nothing back from a door, MODUSER.DAT included)
 //   DOOR32.SYS    the same reader's refusals; READBACK=yes (the file holds
 //                 no flags); no ASKNUMBER=yes and no number kept for the
 //                 caller in users.ini, or a kept number the module would
-//                 not dial
+//                 not dial; line 4 naming Mystic without READBACK=no
 //   settings.ini  SETLEVEL of 90 or more (the BBS takes a level back only
 //                 below 90, its sysop level; from DOOR.SYS, or MODUSER.DAT
 //                 with READBACK=moduser); SETFLAGS or ATMPTFLAGS naming
@@ -24,6 +26,8 @@
 //                 does not know; a GRANT command the door would refuse; a
 //                 READBACK, ASKNUMBER or NUMBERPROMPT the door would refuse
 //                 (the first two only matter with READBACK=yes)
+//   outcome.txt   as the door reads it (outcome_file_check.h): missing or
+//                 unreadable, a faulty line, keys without a line
 //   users.ini     only with READBACK=no or moduser, where the door keeps
 //                 its records of callers: a file that does not parse; the notes say how
 //                 many callers are kept (or that READBACK=yes keeps none)
