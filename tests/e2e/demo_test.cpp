@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -130,18 +132,63 @@ std::vector<std::string> rowsOf(const std::string& screen) {
     return rows;
 }
 
-// The line story on a 100x32 terminal, watched as it runs: the caller's
-// pane keeps the BBS's 80 columns (the banner on one row, unbroken), and
-// the steps stay on the screen, first line to last, the whole time.
-TEST(DemoScreen, TheLineStoryFitsItsTerminal) {
+// Columns of a screen row up to byte `end` (a pane border is one column
+// of several bytes).
+int columnsOf(const std::string& row, size_t end) {
+    int columns = 0;
+    for (size_t i = 0; i < end && i < row.size(); ++i) {
+        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) {
+            ++columns;
+        }
+    }
+    return columns;
+}
+
+// The width of the sysop's view on a screen of `columns`, or -1 when it is
+// not there: its rows begin with its heading or a source mark at the pane's
+// left edge, and in every layout the pane reaches the terminal's right edge.
+int sysopPaneWidth(const std::string& screen, int columns) {
+    int width = -1;
+    for (const std::string& row : rowsOf(screen)) {
+        for (const char* mark : {"Sysop's view:", "[bbs.log]  ", "[dialer]   ", "[modem]    "}) {
+            if (const size_t at = row.find(mark); at != std::string::npos) {
+                const int seen = columns - columnsOf(row, at);
+                width = width < 0 ? seen : std::min(width, seen);
+            }
+        }
+    }
+    return width;
+}
+
+// A terminal's size, and the width its sysop's view gets.
+struct ScreenCase {
+    const char* name;
+    int columns, rows;
+    int sysopColumns;
+};
+
+void PrintTo(const ScreenCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LineStoryScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+// The line story on a terminal of each layout, watched as it runs: the
+// caller's pane keeps the BBS's 80 columns (the banner on one row,
+// unbroken), the steps stay on the screen, first line to last, the whole
+// time, and the sysop's view is as wide as its layout gives it (a column
+// of 40 beside the caller left a few words a row), showing bbs.log live.
+TEST_P(LineStoryScreen, FitsItsTerminal) {
     if (const std::string why = line_tests::whyNotRunnable(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const ScreenCase& size = GetParam();
     TempDir dir;
-    DemoTerminal terminal(dir.path(), 100, 32);
+    DemoTerminal terminal(dir.path(), size.columns, size.rows);
     ASSERT_TRUE(terminal.start(demoCommand("--line --auto")));
-    int stepScreens = 0, brokenSteps = 0, bannerScreens = 0;
-    std::string broken;
+    int stepScreens = 0, brokenSteps = 0, bannerScreens = 0, bbsLogScreens = 0;
+    int sysopColumns = -1;
+    std::string broken, narrow;
     const bool ended = waitUntil(
         [&] {
             const std::string screen = terminal.screen();
@@ -159,6 +206,15 @@ TEST(DemoScreen, TheLineStoryFitsItsTerminal) {
                     ++bannerScreens;
                 }
             }
+            if (const int width = sysopPaneWidth(screen, size.columns); width >= 0) {
+                if (sysopColumns < 0 || width < sysopColumns) {
+                    sysopColumns = width;
+                    narrow = screen;
+                }
+            }
+            if (screen.find("[bbs.log]   ") != std::string::npos) {
+                ++bbsLogScreens;
+            }
             return terminal.ended();
         },
         kLineRun);
@@ -168,7 +224,89 @@ TEST(DemoScreen, TheLineStoryFitsItsTerminal) {
     EXPECT_GT(stepScreens, 0) << "the steps were never on the screen\n" << history;
     EXPECT_EQ(brokenSteps, 0) << "steps cut short:\n" << broken;
     EXPECT_GT(bannerScreens, 0) << "the banner was never whole on one row\n" << history;
+    EXPECT_EQ(sysopColumns, size.sysopColumns) << "the sysop's view, at its narrowest:\n" << narrow;
+    EXPECT_GT(bbsLogScreens, 0) << "bbs.log never showed in the sysop's view\n" << history;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineStoryScreen,
+    ::testing::Values(
+        // the narrowest terminal with the sysop's view in the column beside the caller
+        ScreenCase{"Beside", 141, 25, 60},
+        // a column of 40 beside the caller: the sysop's view goes below, the whole width
+        ScreenCase{"FortyBeside", 121, 31, 121},
+        // the steps beside in 20 columns, the sysop's view below
+        ScreenCase{"HundredByThirtyTwo", 100, 32, 100},
+        // 80 columns: everything stacked
+        ScreenCase{"Stacked", 80, 39, 80}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The time a line written to a followed file may take to show in the
+// sysop's view: a fault's limit, far above what a busy machine needs and
+// far below the 25 s the view once lagged by.
+constexpr double kFollowed = 10;
+
+// When the followed file comes into being, and so how it is followed.
+struct FollowCase {
+    const char* name;
+    const char* file;  // in the board folder, or "modem" for the work folder's bbs-modem.log
+    const char* mark;
+    bool thereAtStart;
+};
+
+void PrintTo(const FollowCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SysopViewFollows : public ::testing::TestWithParam<FollowCase> {};
+
+// The sysop's view in a tmux pane, as the demo shows it: each line written
+// to a followed file shows in it while the session runs, whenever the file
+// was made; the test waits for each line, bounded.
+TEST_P(SysopViewFollows, ShowsEachLineAsItIsWritten) {
+    const FollowCase& row = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(dir.makeFolder("board"));
+    ASSERT_TRUE(dir.makeFolder("work"));
+    const std::string file = std::string(row.file) == "modem" ? dir.file("work/bbs-modem.log")
+                                                              : dir.file("board/") + row.file;
+    if (row.thereAtStart) {
+        ASSERT_TRUE(test_support::writeFile(file, ""));
+    }
+    DemoTerminal terminal(dir.path(), 100, 30);
+    ASSERT_TRUE(terminal.start(std::string(RINGCHECK_SOURCE_DIR "/tools/demo/sysop-view.sh '") +
+                               dir.file("board") + "' '" + dir.file("work") + "'"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return terminal.screen().find("Sysop's view:") != std::string::npos; }, kStep))
+        << terminal.screen();
+    // The first line makes the file (when it is not there yet); the others
+    // come to a file the view has followed for a while. Appended, as the
+    // host and the exchange write their logs.
+    for (const char* line : {"2027-01-02 13:17:00 bbs-host: session for user 1",
+                             "2027-01-02 13:18:02 Ringcheck successful for user 1",
+                             "2027-01-02 13:18:03 bbs-host: session ended"}) {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << line << '\n';
+        out.close();
+        ASSERT_TRUE(out) << file;
+        const std::string shown = std::string(row.mark) + line;
+        EXPECT_TRUE(waitUntil([&] { return terminal.screen().find(shown) != std::string::npos; },
+                              kFollowed))
+            << "not shown: " << shown << "\n"
+            << terminal.screen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SysopViewFollows,
+                         ::testing::Values(
+                             // bbs.log is made by the session, after the view has started
+                             FollowCase{"BbsLogMadeLater", "bbs.log", "[bbs.log]   ", false},
+                             // the dialer's trace, made when the dialer first runs
+                             FollowCase{"ProgramsLogMadeLater", "programs.log", "[dialer]    ",
+                                        false},
+                             // the BBS's modem events, there from the exchange's start
+                             FollowCase{"ModemLogThereAtStart", "modem", "[modem]     ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The layout for a terminal's size, or the size it needs.
 struct LayoutCase {
@@ -195,20 +333,26 @@ TEST_P(LineLayout, FitsTheTerminalOrSaysTheSizeNeeded) {
 }
 
 constexpr const char* kNeeds =
-    "demo: --line needs a terminal of at least 121x25, 100x31 or 80x39 (the caller's screen "
-    "takes 80x25;";
+    "demo: --line needs a terminal of at least 141x25, 100x31 or 80x39 (the caller's screen "
+    "takes 80x25; the steps and the sysop's view, at least 60 columns wide,";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineLayout,
     ::testing::Values(
         // a wide terminal: the steps and the sysop's view in a column beside the caller
-        LayoutCase{"Wide", 180, 45, "beside 99\n", 0},
-        // the narrowest such column
-        LayoutCase{"JustWideEnough", 121, 25, "beside 40\n", 0},
+        LayoutCase{"Wide", 180, 45, "beside 99 99\n", 0},
+        // the narrowest such column: 60 for the sysop's view
+        LayoutCase{"JustWideEnough", 141, 25, "beside 60 60\n", 0},
+        // one column short of it, and too short for any other
+        LayoutCase{"OneColumnShortOfBeside", 140, 25, "this one is 140x25", 3},
+        // a column of 40 is too narrow for the sysop's view: refused at 25 rows
+        LayoutCase{"FortyBesideTwentyFiveRows", 121, 25, "this one is 121x25", 3},
+        // and below the caller, the terminal's width, when rows allow
+        LayoutCase{"FortyBesideThirtyOneRows", 121, 31, "split 40 121\n", 0},
         // 100x32: the steps beside, the sysop's view below
-        LayoutCase{"HundredByThirtyTwo", 100, 32, "split 19\n", 0},
+        LayoutCase{"HundredByThirtyTwo", 100, 32, "split 19 100\n", 0},
         // 80 columns and tall: everything stacked
-        LayoutCase{"Tall", 80, 45, "stacked 80\n", 0},
+        LayoutCase{"Tall", 80, 45, "stacked 80 80\n", 0},
         // the classic terminal is too small, and says so
         LayoutCase{"EightyByTwentyFour", 80, 24, "this one is 80x24", 3},
         // one column short of the split layout

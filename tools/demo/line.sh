@@ -47,7 +47,7 @@ else
   rows=45 columns=180
 fi
 layout="$("$here/layout.sh" "$columns" "$rows")" || exit 78
-kind="${layout% *}" steps_columns="${layout#* }"
+read -r kind steps_columns _ <<<"$layout"
 
 cleanup() {
   "${tmux[@]}" kill-server 2>/dev/null || true
