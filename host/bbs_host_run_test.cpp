@@ -27,6 +27,17 @@ struct HostRun {
 
 // Runs bbs-host with `args`, `input` on its standard input.  Gives up (and
 // kills it) after a minute, so a hang fails the test instead of stalling it.
+// A text data file with every block the module looks up, each one line.
+std::string everyBlock() {
+    std::string blocks;
+    for (int key = 1; key <= 21; ++key) {
+        char line[16];
+        std::snprintf(line, sizeof line, "MSG%02d\n", key);
+        blocks += std::string(line) + "Some text.\n*\n";
+    }
+    return blocks;
+}
+
 HostRun runHost(const test_support::TempDir& folder, std::vector<std::string> args,
                 const std::string& input, const std::string& program = BBS_HOST_PATH) {
     folder.write(".stdin", input);
@@ -401,12 +412,7 @@ TEST_F(BbsHostRun, CheckReportsTheBoardWithoutASession) {
     board.write("users.ini",
                 "[user 0]\nname=Sysop\nlevel=255\nflags=V\n\n[user 1]\nname=Jane\n"
                 "level=10\nvoice=555-0101\n");
-    std::string blocks;
-    for (int key = 1; key <= 21; ++key) {
-        char line[16];
-        std::snprintf(line, sizeof line, "MSG%02d\n", key);
-        blocks += std::string(line) + "Some text.\n*\n";
-    }
+    const std::string blocks = everyBlock();
     board.write("zunk.dat", blocks);
     HostRun clean = runHost(board, {"--check", "--board", board.path()}, "");
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
@@ -514,13 +520,7 @@ TEST_P(CheckAsItRuns, FindsWhatASessionWouldFailOn) {
     ASSERT_EQ(::chmod(board.path().c_str(), 0755), 0);
     board.write("settings.ini", "[zunk]\nTESTFLAGS=V\nATMPTFLAGS=W\nDELAY=20\n");
     board.write("users.ini", "[user 1]\nname=Jane\nflags=A\nvoice=555-0101\ndata=555-0102\n");
-    std::string blocks;
-    for (int key = 1; key <= 21; ++key) {
-        char line[16];
-        std::snprintf(line, sizeof line, "MSG%02d\n", key);
-        blocks += std::string(line) + "Some text.\n*\n";
-    }
-    board.write("zunk.dat", blocks);
+    board.write("zunk.dat", everyBlock());
     for (const char* name : {"settings.ini", "users.ini", "zunk.dat"}) {
         ASSERT_EQ(::chmod(board.file(name).c_str(), 0644), 0);
     }

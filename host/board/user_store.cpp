@@ -6,15 +6,11 @@
 #include <cstring>
 
 #include "host/files/file_io.h"
+#include "host/files/folder_names.h"
 
 namespace bbshost {
 
 namespace {
-
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;

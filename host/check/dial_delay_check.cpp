@@ -8,18 +8,6 @@
 
 namespace boardcheck {
 
-long dialerLineSpeed(long speed) {
-    if (speed <= 0) {
-        return 0;
-    }
-    for (long known : kDialerSpeeds) {
-        if (known == speed) {
-            return speed;
-        }
-    }
-    return kDialerFallbackSpeed;
-}
-
 long dialerWaitSeconds(long delay) {
     // The dialer's own bounds, kept in step with dialer/dialer_main.cpp
     // (the host shares no code with the dialer's dialogue).

@@ -31,13 +31,9 @@ inline constexpr int kRingCycleSeconds = 6;
 // terminal, about a second a key.
 inline constexpr int kAnswerSeconds = 5;
 
-// The speeds the dialer sets the line to (dialer/port/serial_port.cpp); it
-// sets 2400 for any other.
-inline constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
-inline constexpr long kDialerFallbackSpeed = 2400;
-
-// The speed the dialer sets for `speed` (0, unknown, stays 0).
-long dialerLineSpeed(long speed);
+// The speed the dialer sets for a speed: bbshost::dialerLineSpeed
+// (host/config/host_settings.h).
+using bbshost::dialerLineSpeed;
 
 // The seconds the dialer waits for "CONNECT" with DELAY `delay` as it reads
 // it: 0 or less has it wait 60 s (about the longest a Hayes modem waits for

@@ -127,16 +127,11 @@ void checkDialOut(const DoorOptions& door, const bbshost::HostSettings& host, Fi
     }
     checked.push_back("the dial-out modem on FOSSIL port " + std::to_string(line.port) + " at " +
                       std::to_string(line.speed) + " bps: " + devices);
-    bool known = false;
-    for (long speed : kDialerSpeeds) {
-        known = known || speed == line.speed;
-    }
-    if (!known) {
-        findings.push_back(
-            {kSettingsFile, door.speed ? 0 : host.dialOutSpeed.line,
-             "the dial-out speed " + std::to_string(line.speed) +
-                 " is none the dialer knows (300, 1200, 2400, 4800, 9600, 19200): it would set "
-                 "2400 (DELAY is judged at 2400 bps)"});
+    if (bbshost::dialerLineSpeed(line.speed) != line.speed) {
+        findings.push_back({kSettingsFile, door.speed ? 0 : host.dialOutSpeed.line,
+                            "the dial-out speed " + std::to_string(line.speed) +
+                                " is none the dialer knows (" + bbshost::dialerSpeedsText() +
+                                "): it would set 2400 (DELAY is judged at 2400 bps)"});
     }
 }
 

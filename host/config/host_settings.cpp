@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialer/platform/posix/port_name.h"
+#include "dialer/platform/posix/serial_line.h"
 #include "host/board/whole_number.h"
 #include "host/config/board_config.h"
 #include "host/config/nearest_key.h"
@@ -48,17 +49,6 @@ Status dialOutPort(const SettingsValue& given, HostSettings& host) {
     return {};
 }
 
-// The serial speeds Linux runs a line at beyond the dialer's 16 bits, the
-// ones a sysop copies from a modem's manual.
-bool isFastLineSpeed(long speed) {
-    for (long known : {38400L, 57600L, 115200L, 230400L, 460800L, 921600L}) {
-        if (speed == known) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Status dialOutSpeed(const SettingsValue& given, HostSettings& host) {
     long speed = 0;
     if (parseWholeNumber(given.value, kMostDigits, kFastestDialerSpeed, speed)) {
@@ -67,17 +57,17 @@ Status dialOutSpeed(const SettingsValue& given, HostSettings& host) {
     }
     // A modem whose port runs faster than the dialer's speeds has its rate
     // locked on the device, as a FOSSIL driver locks it.
-    if (parseWholeNumber(given.value, kMostDigits, 99999999, speed) && isFastLineSpeed(speed)) {
+    if (parseWholeNumber(given.value, kMostDigits, 99999999, speed) &&
+        zunkx::serial_line::speedOfRate(speed) != B0) {
         const std::string device = host.dialOutDevices.value.empty()
                                        ? "/dev/ttyS0"
                                        : zunkx::parsePortName(host.dialOutDevices.value[0]).device;
-        return wantsNumber(given, 0, kFastestDialerSpeed,
-                           ": the dialer's speed is at most 32767; a modem whose port runs at " +
-                               std::to_string(speed) +
-                               " has that rate locked on its device (DIALOUTDEVICE=" + device +
-                               "@" + std::to_string(speed) +
-                               ") and DIALOUTSPEED at one of the dialer's speeds (300, 1200, "
-                               "2400, 4800, 9600, 19200)");
+        return wantsNumber(
+            given, 0, kFastestDialerSpeed,
+            ": the dialer's speed is at most 32767; a modem whose port runs at " +
+                std::to_string(speed) + " has that rate locked on its device (DIALOUTDEVICE=" +
+                device + "@" + std::to_string(speed) +
+                ") and DIALOUTSPEED at one of the dialer's speeds (" + dialerSpeedsText() + ")");
     }
     return wantsNumber(given, 0, kFastestDialerSpeed);
 }
@@ -231,6 +221,27 @@ Fault at(const std::string& fileName, int line, const std::string& text) {
 }
 
 }  // namespace
+
+long dialerLineSpeed(long speed) {
+    if (speed <= 0) {
+        return 0;
+    }
+    for (long known : kDialerSpeeds) {
+        if (known == speed) {
+            return speed;
+        }
+    }
+    return kDialerFallbackSpeed;
+}
+
+std::string dialerSpeedsText() {
+    std::string text;
+    for (long known : kDialerSpeeds) {
+        text += text.empty() ? "" : ", ";
+        text += std::to_string(known);
+    }
+    return text;
+}
 
 std::vector<std::string_view> hostSettingKeys() {
     std::vector<std::string_view> keys;

@@ -52,6 +52,17 @@ inline constexpr long kLongestDialOutWait = 3600;
 // The dialer's speed is a signed 16-bit number.
 inline constexpr long kFastestDialerSpeed = 32767;
 
+// The speeds the dialer sets the line to (dialer/port/serial_port.cpp); it
+// sets 2400 for any other.
+inline constexpr long kDialerSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200};
+inline constexpr long kDialerFallbackSpeed = 2400;
+
+// The speed the dialer sets for `speed` (0, no line, stays 0).
+long dialerLineSpeed(long speed);
+
+// kDialerSpeeds as a sysop reads them: "300, 1200, ..., 19200".
+std::string dialerSpeedsText();
+
 inline constexpr const char* kDefaultNumberPrompt = "Your telephone number for the call-back: ";
 // The prompt and a 30-character answer share one 80-column line.
 inline constexpr std::size_t kMaxNumberPrompt = 49;

@@ -14,6 +14,9 @@ namespace bbshost {
 // Names are matched with sameNameIgnoringCase (host/text/ascii_case.h):
 // DOS tools wrote them in any case.
 
+// The last part of `path`, after its last "/" (all of it without one).
+std::string baseName(const std::string& path);
+
 // The names of `folder`'s entries ("." and ".." left out), sorted; empty
 // when the folder cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);

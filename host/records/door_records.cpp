@@ -5,6 +5,7 @@
 
 #include "host/dropfiles/door_sys.h"
 #include "host/files/file_io.h"
+#include "host/files/folder_names.h"
 
 namespace bbshost::door {
 
@@ -15,11 +16,6 @@ void copyText(char (&target)[ringcheck::kUserTextSize], const std::string& text)
     std::size_t length = std::min(text.size(), sizeof target - 1);
     std::memcpy(target, text.data(), length);
     target[length] = '\0';
-}
-
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "host/dropfiles/door_sys.h"
 #include "host/files/file_io.h"
+#include "host/files/folder_names.h"
 
 namespace bbshost::door {
 
@@ -19,11 +20,6 @@ namespace {
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

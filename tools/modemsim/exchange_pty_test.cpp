@@ -40,6 +40,43 @@ class ExchangePty : public ::testing::Test {
         return events;
     }
 
+    // A DTE in a child of its own, holding the BBS modem's line as its
+    // controlling terminal with CLOCAL clear and auto-answer on, while the
+    // caller dials in and drops DTR.  The child's exit status is
+    // `listen(line, hungUp)`, `hungUp` set by a SIGHUP; `status` gets the
+    // child's wait status.
+    using Listen = int (*)(int line, volatile sig_atomic_t& hungUp);
+    void runWatchingDte(int caller, Listen listen, int& status) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static volatile sig_atomic_t hungUp = 0;
+            ::signal(SIGHUP, [](int) { hungUp = 1; });
+            ::setsid();
+            const int line = ::open(bbsLink.c_str(), O_RDWR);  // becomes the controlling tty
+            termios t{};
+            ::tcgetattr(line, &t);
+            ::cfsetospeed(&t, B2400);
+            t.c_cflag &= ~CLOCAL;
+            ::tcsetattr(line, TCSANOW, &t);
+            const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
+            // A failed write shows: the parent then reads nothing.
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], set ? "r" : "-", 1);
+            ::_exit(listen(line, hungUp));
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(c, 'r') << "the modem did not take ATS0=1";
+        ASSERT_TRUE(put(caller, "ATDT5550100\r"));
+        ASSERT_TRUE(expect(caller, "CONNECT"));
+        ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         std::vector<std::string> options = timing;
@@ -196,38 +233,16 @@ TEST_F(ExchangePty, AutoAnswerBusyAndNoAnswer) {
 // up when the far side drops the call: it gets SIGHUP.
 TEST_F(ExchangePty, LostCarrierSendsSighupToADteThatWatchesIt) {
     const int caller = openLine(callerLink);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        static volatile sig_atomic_t hungUp = 0;
-        ::signal(SIGHUP, [](int) { hungUp = 1; });
-        ::setsid();
-        const int line = ::open(bbsLink.c_str(), O_RDWR);  // becomes the controlling tty
-        termios t{};
-        ::tcgetattr(line, &t);
-        ::cfsetospeed(&t, B2400);
-        t.c_cflag &= ~CLOCAL;
-        ::tcsetattr(line, TCSANOW, &t);
-        const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
-        // A failed write shows: the parent then reads nothing.
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], set ? "r" : "-", 1);
-        for (int i = 0; i < 200 && !hungUp; ++i) {
-            ::usleep(50'000);
-        }
-        ::_exit(hungUp ? 0 : 1);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(c, 'r') << "the modem did not take ATS0=1";
-    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
-    ASSERT_TRUE(expect(caller, "CONNECT"));
-    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_NO_FATAL_FAILURE(runWatchingDte(
+        caller,
+        [](int, volatile sig_atomic_t& hungUp) {
+            for (int i = 0; i < 200 && !hungUp; ++i) {
+                ::usleep(50'000);
+            }
+            return hungUp ? 0 : 1;
+        },
+        status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no SIGHUP came";
     // The line is logged after the signal, which may end the DTE first.
     const std::string events = eventsOnceThere("carrier lost, SIGHUP sent");
@@ -244,37 +259,16 @@ class ExchangePtyKeepingClocal : public ExchangePty {
 
 TEST_F(ExchangePtyKeepingClocal, LostCarrierIsOnlyNoCarrier) {
     const int caller = openLine(callerLink);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        static volatile sig_atomic_t hungUp = 0;
-        ::signal(SIGHUP, [](int) { hungUp = 1; });
-        ::setsid();
-        const int line = ::open(bbsLink.c_str(), O_RDWR);  // becomes the controlling tty
-        termios t{};
-        ::tcgetattr(line, &t);
-        ::cfsetospeed(&t, B2400);
-        t.c_cflag &= ~CLOCAL;
-        ::tcsetattr(line, TCSANOW, &t);
-        const bool set = put(line, "ATS0=1\r") && expect(line, "OK");
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], set ? "r" : "-", 1);
-        // The exchange signals before it writes the words, so a SIGHUP
-        // would have come by the time they arrive.
-        const bool heard = expect(line, "CONNECT") && expect(line, "NO CARRIER");
-        ::_exit(!heard ? 2 : hungUp ? 1 : 0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(c, 'r') << "the modem did not take ATS0=1";
-    ASSERT_TRUE(put(caller, "ATDT5550100\r"));
-    ASSERT_TRUE(expect(caller, "CONNECT"));
-    ASSERT_NO_FATAL_FAILURE(setDtr(caller, false));
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_NO_FATAL_FAILURE(runWatchingDte(
+        caller,
+        [](int line, volatile sig_atomic_t& hungUp) {
+            // The exchange signals before it writes the words, so a SIGHUP
+            // would have come by the time they arrive.
+            const bool heard = expect(line, "CONNECT") && expect(line, "NO CARRIER");
+            return !heard ? 2 : hungUp ? 1 : 0;
+        },
+        status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 2) << "no NO CARRIER came";
     EXPECT_NE(WEXITSTATUS(status), 1) << "SIGHUP came though CLOCAL is kept";
