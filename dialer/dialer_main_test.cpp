@@ -176,9 +176,10 @@ TEST_F(DialerMainTest, ResetFailingThreeTimesNeverSendsInit) {
     EXPECT_EQ(run(), 95);
     const Steps attempt = {"write \"ATZ\\r\"", "write \"\\r\""};
     EXPECT_EQ(driver.transcript(), (kPortSteps + attempt + attempt + attempt));
-    EXPECT_EQ(trace.pieces,
-              (Steps{kBanner, "TX : ATZ\r\n", "zunkx: no OK within 4 s\n", "TX : ATZ\r\n",
-                     "zunkx: no OK within 4 s\n", "TX : ATZ\r\n", "zunkx: no OK within 4 s\n"}));
+    EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "TX : ATZ\r\n", "TX : ATZ\r\n"}));
+    // Each attempt that ran out of time says so, beside the trace.
+    EXPECT_EQ(diagnostics.pieces, (Steps{"zunkx: no OK within 4 s\n", "zunkx: no OK within 4 s\n",
+                                         "zunkx: no OK within 4 s\n"}));
     // Each attempt waits 4 s for a reply line, and 1 s after its lone CR.
     const auto writes = ticksOf(0x19);
     ASSERT_EQ(writes.size(), 6u);
@@ -193,10 +194,10 @@ TEST_F(DialerMainTest, ResetSucceedingOnItsThirdTryLeavesInitOneAttempt) {
     EXPECT_EQ(driver.transcript(), (kPortSteps + failed + failed +
                                     Steps{"write \"ATZ\\r\"", "read \"OK\\r\"",
                                           "write \"ATE0V1X4H0\\r\"", "write \"\\r\""}));
-    EXPECT_EQ(trace.pieces,
-              (Steps{kBanner, "TX : ATZ\r\n", "zunkx: no OK within 4 s\n", "TX : ATZ\r\n",
-                     "zunkx: no OK within 4 s\n", "TX : ATZ\r\n", "RX : OK\n",
-                     "TX : ATE0V1X4H0\r\n", "zunkx: no OK within 4 s\n"}));
+    EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "TX : ATZ\r\n", "TX : ATZ\r\n",
+                                   "RX : OK\n", "TX : ATE0V1X4H0\r\n"}));
+    EXPECT_EQ(diagnostics.pieces, (Steps{"zunkx: no OK within 4 s\n", "zunkx: no OK within 4 s\n",
+                                         "zunkx: no OK within 4 s\n"}));
     // The init command gets 4 s too, and its lone CR the 1 s pause before
     // the exit; DTR stays up.
     const auto writes = ticksOf(0x19);
@@ -237,9 +238,12 @@ TEST_F(DialerMainTest, NoCarrierOnEveryDialHangsUp) {
     EXPECT_EQ(driver.transcript(), kPortSteps + ready + dialing);
     EXPECT_EQ(trace.pieces,
               (Steps{kBanner, "TX : ATZ\r\n", "RX : OK\n", "TX : ATE0V1X4H0\r\n", "RX : OK\n",
-                     "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n",
-                     "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n",
-                     "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n"}));
+                     "TX : ATDP5551234\r\n", "TX : ATDP5551234\r\n", "TX : ATDP5551234\r\n"}));
+    // Each dial's reply and its time-out, beside the trace.
+    EXPECT_EQ(diagnostics.pieces,
+              (Steps{"zunkx: modem said: NO CARRIER\n", "zunkx: no CONNECT within 15 s\n",
+                     "zunkx: modem said: BUSY\n", "zunkx: no CONNECT within 15 s\n",
+                     "zunkx: modem said: NO ANSWER\n", "zunkx: no CONNECT within 15 s\n"}));
     // DTR low for 1 s, then a 1 s pause before the exit.
     const auto dtr = ticksOf(0x06);
     ASSERT_EQ(dtr.size(), 4u);
@@ -255,15 +259,15 @@ TEST_F(DialerMainTest, NotesWhatTheModemSaidAndLeavesTheTraceAlone) {
     replies["ATE0V1X4H0\r"] = {"ERROR\r\n", "OK\r\n"};
     replies["ATDP5551234\r"] = {"\r\nNO DIALTONE\r\n", "BUSY\r\n", "\r\nNO ANSWER\r\n"};
     EXPECT_EQ(run(), 97);
-    // The modem's words are notes; only the time-outs join the trace.
     EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "RX : OK\n", "TX : ATE0V1X4H0\r\n",
-                                   "zunkx: no OK within 4 s\n", "TX : ATE0V1X4H0\r\n", "RX : OK\n",
-                                   "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n",
-                                   "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n",
-                                   "TX : ATDP5551234\r\n", "zunkx: no CONNECT within 15 s\n"}));
+                                   "TX : ATE0V1X4H0\r\n", "RX : OK\n", "TX : ATDP5551234\r\n",
+                                   "TX : ATDP5551234\r\n", "TX : ATDP5551234\r\n"}));
+    // The modem's words and each attempt's time-out, in the order they came.
     EXPECT_EQ(diagnostics.pieces,
-              (Steps{"zunkx: modem said: ERROR\n", "zunkx: modem said: NO DIALTONE\n",
-                     "zunkx: modem said: BUSY\n", "zunkx: modem said: NO ANSWER\n"}));
+              (Steps{"zunkx: modem said: ERROR\n", "zunkx: no OK within 4 s\n",
+                     "zunkx: modem said: NO DIALTONE\n", "zunkx: no CONNECT within 15 s\n",
+                     "zunkx: modem said: BUSY\n", "zunkx: no CONNECT within 15 s\n",
+                     "zunkx: modem said: NO ANSWER\n", "zunkx: no CONNECT within 15 s\n"}));
 }
 
 class NoDialAttempts : public DialerMainTest, public ::testing::WithParamInterface<const char*> {};
@@ -426,9 +430,10 @@ TEST_F(DialerMainTest, DriverThatTakesNothingEndsAsModemNotReady) {
     driver.setWriteChunk(0);
     EXPECT_EQ(run(), 95);
     EXPECT_TRUE(driver.written().empty());
-    EXPECT_EQ(trace.pieces,
-              (Steps{kBanner, "TX : ATZ\r\n", "zunkx: no OK within 4 s\n", "TX : ATZ\r\n",
-                     "zunkx: no OK within 4 s\n", "TX : ATZ\r\n", "zunkx: no OK within 4 s\n"}));
+    EXPECT_EQ(trace.pieces, (Steps{kBanner, "TX : ATZ\r\n", "TX : ATZ\r\n", "TX : ATZ\r\n"}));
+    // Each attempt that ran out of time says so, beside the trace.
+    EXPECT_EQ(diagnostics.pieces, (Steps{"zunkx: no OK within 4 s\n", "zunkx: no OK within 4 s\n",
+                                         "zunkx: no OK within 4 s\n"}));
 }
 
 }  // namespace

@@ -111,18 +111,6 @@ void ModemDialogue::traceLine(const char* prefix, const char* text) {
     trace_.emit(std::string_view(line, size));
 }
 
-void ModemDialogue::traceTimeOut(const char* expected, std::int16_t timeoutSeconds) {
-    char line[kTraceLineBytes];
-    const int length = std::snprintf(line, sizeof line, "zunkx: no %s within %d s\n", expected,
-                                     static_cast<int>(timeoutSeconds));
-    if (length < 0) {
-        return;
-    }
-    const std::size_t size =
-        static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1;
-    trace_.emit(std::string_view(line, size));
-}
-
 bool ModemDialogue::sendAndWait(std::int16_t port, const char* command, const char* expected,
                                 std::int16_t timeoutSeconds) {
     // A negative count is no attempts at all, not 65535 of them.
@@ -135,9 +123,7 @@ bool ModemDialogue::sendAndWait(std::int16_t port, const char* command, const ch
             traceLine("RX : ", expected);
             return true;
         }
-        // Without it a dial that ran out of time reads, in the trace, as if
-        // the next one had failed.
-        traceTimeOut(expected, timeoutSeconds);
+        notes_.attemptTimedOut(expected, timeoutSeconds);
         serial_.portWrite(port, "\r");
         timer_.pauseTenths(10);
         --attemptsLeft_;

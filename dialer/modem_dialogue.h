@@ -60,7 +60,6 @@ class ModemDialogue {
     bool awaitReply(std::int16_t port, const char* expected, std::int16_t timeoutSeconds,
                     const char* command);
     void traceLine(const char* prefix, const char* text);
-    void traceTimeOut(const char* expected, std::int16_t timeoutSeconds);
 
     SerialPort& serial_;
     TickTimer& timer_;

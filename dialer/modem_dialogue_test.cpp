@@ -273,10 +273,9 @@ TEST_F(ModemDialogueTest, FailedAttemptsSendALoneCarriageReturnAndPause) {
     EXPECT_EQ(modem.attemptsLeft(), 0);
     EXPECT_EQ(driver.transcript(), (std::vector<std::string>{"write \"ATZ\\r\"", "write \"\\r\"",
                                                              "write \"ATZ\\r\"", "write \"\\r\""}));
-    // Each attempt that ran out of time says so.
-    EXPECT_EQ(trace.pieces,
-              (std::vector<std::string>{"TX : ATZ\r\n", "zunkx: no OK within 4 s\n", "TX : ATZ\r\n",
-                                        "zunkx: no OK within 4 s\n"}));
+    EXPECT_EQ(trace.pieces, (std::vector<std::string>{"TX : ATZ\r\n", "TX : ATZ\r\n"}));
+    // Each attempt that ran out of time says so, beside the trace.
+    EXPECT_EQ(notes.timeOuts, (std::vector<std::string>{"OK 4", "OK 4"}));
     // Between the lone CR and the next command: the 1 s pause (18-19 ticks).
     const auto& calls = driver.calls();
     std::vector<std::uint64_t> writes;
@@ -339,8 +338,8 @@ TEST_F(ModemDialogueTest, DriverThatTakesNothingEndsAsAMissingReply) {
     driver.setWriteChunk(0);
     modem.setAttemptsLeft(1);
     EXPECT_FALSE(modem.sendAndWait(0, "ATZ\r", "OK", 4));
-    EXPECT_EQ(trace.pieces,
-              (std::vector<std::string>{"TX : ATZ\r\n", "zunkx: no OK within 4 s\n"}));
+    EXPECT_EQ(trace.pieces, (std::vector<std::string>{"TX : ATZ\r\n"}));
+    EXPECT_EQ(notes.timeOuts, (std::vector<std::string>{"OK 4"}));
     EXPECT_TRUE(driver.written().empty());
 }
 

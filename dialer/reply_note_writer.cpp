@@ -1,5 +1,6 @@
 #include "dialer/reply_note_writer.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -37,6 +38,20 @@ void ReplyNoteWriter::unmatchedReply(std::string_view line, ReplyEnd end) {
     }
     note[used++] = '\n';
     out_.emit(std::string_view(note, used));
+}
+
+void ReplyNoteWriter::attemptTimedOut(const char* expected, std::int16_t timeoutSeconds) {
+    char note[64 + kShownReplyChars + 8];
+    const int length = std::snprintf(note, sizeof note, "zunkx: no %.*s within %d s\n",
+                                     static_cast<int>(kShownReplyChars), expected,
+                                     static_cast<int>(timeoutSeconds));
+    if (length < 0) {
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(length) < sizeof note
+                                 ? static_cast<std::size_t>(length)
+                                 : sizeof note - 1;
+    out_.emit(std::string_view(note, size));
 }
 
 }  // namespace zunkx

@@ -26,6 +26,9 @@ class ReplyNoteWriter : public ReplyNotes {
     // After kMostReplyNotes notes one line says that no more are noted, and
     // nothing more is written.
     void unmatchedReply(std::string_view line, ReplyEnd end) override;
+    // "zunkx: no CONNECT within 60 s", one line, outside the count: a run
+    // has at most as many as it has attempts.
+    void attemptTimedOut(const char* expected, std::int16_t timeoutSeconds) override;
 
   private:
     TraceOutput& out_;

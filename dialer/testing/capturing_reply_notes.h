@@ -19,6 +19,9 @@ class CapturingReplyNotes : public ReplyNotes {
     void unmatchedReply(std::string_view line, ReplyEnd end) override {
         replies.push_back({std::string(line), end});
     }
+    void attemptTimedOut(const char* expected, std::int16_t timeoutSeconds) override {
+        timeOuts.push_back(std::string(expected) + " " + std::to_string(timeoutSeconds));
+    }
 
     // The lines alone, in order.
     std::vector<std::string> lines() const {
@@ -30,6 +33,8 @@ class CapturingReplyNotes : public ReplyNotes {
     }
 
     std::vector<NotedReply> replies;
+    // Each attempt that ran out of time: "OK 4".
+    std::vector<std::string> timeOuts;
 };
 
 }  // namespace zunkx::testing

@@ -80,6 +80,14 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     EXPECT_EQ(trace.substr(trace.rfind("\n", trace.size() - 2) + 1),
               std::string(c.lastTrace) + "\n")
         << trace;
+    // A dial that failed ran out of time, and says so where the modem's
+    // words go.
+    if (c.exitCode == 97) {
+        EXPECT_NE(readFile(dir.file("stderr"))
+                      .find("zunkx: no CONNECT within " + std::string(c.delay) + " s\n"),
+                  std::string::npos)
+            << readFile(dir.file("stderr"));
+    }
     // Whatever rang, the ringing is over once zunkx has ended. A call it
     // made reaches the far side's CONNECT, which may come a moment after
     // the dialer's own on a busy machine: waited for, within the bound.
@@ -97,18 +105,16 @@ TEST_P(ZunkxThroughTheExchange, ConnectsOnlyWhenTheFarModemAnswers) {
     ::close(host);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZunkxThroughTheExchange,
-                         ::testing::Values(
-                             // The far modem answers after its first ring: both sides connect.
-                             ExchangeDial{"FarModemAnswers", "555-0101", "10", true, 0,
-                                          "RX : CONNECT", true},
-                             // Its own number is busy: the dial fails and the dialer hangs up.
-                             ExchangeDial{"OwnNumberIsBusy", "555-0100", "3", true, 97,
-                                          "zunkx: no CONNECT within 3 s", false},
-                             // Nobody answers the ringing: the dial's time-out, then the hang-up
-                             // stops the ringing.
-                             ExchangeDial{"NobodyAnswers", "555-0101", "3", false, 97,
-                                          "zunkx: no CONNECT within 3 s", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZunkxThroughTheExchange,
+    ::testing::Values(
+        // The far modem answers after its first ring: both sides connect.
+        ExchangeDial{"FarModemAnswers", "555-0101", "10", true, 0, "RX : CONNECT", true},
+        // Its own number is busy: the dial fails and the dialer hangs up.
+        ExchangeDial{"OwnNumberIsBusy", "555-0100", "3", true, 97, "TX : ATDT555-0100\r", false},
+        // Nobody answers the ringing: the dial's time-out, then the hang-up
+        // stops the ringing.
+        ExchangeDial{"NobodyAnswers", "555-0101", "3", false, 97, "TX : ATDT555-0101\r", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

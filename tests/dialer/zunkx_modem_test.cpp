@@ -51,10 +51,8 @@ std::string rx(const std::string& expected) {
 std::string timedOut(const std::string& expected, int seconds) {
     return "zunkx: no " + expected + " within " + std::to_string(seconds) + " s\n";
 }
-// A reset that got no OK in its 4 s.
-std::string failedReset() {
-    return tx("ATZ") + timedOut("OK", 4);
-}
+// Three resets that each got no OK in their 4 s.
+const std::string kThreeResetsTimedOut = timedOut("OK", 4) + timedOut("OK", 4) + timedOut("OK", 4);
 
 const std::string kConnectedRx = "ATZ\rATE0V1X4H0\rATDP5551234\r";
 const std::string kConnectedTrace = kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") +
@@ -161,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                  argsWith({{6, "ATX9!"}}),
                  95,
                  "ATZ\r\rATZ\r\rATZ\rATX9!\r\r",
-                 kBanner + failedReset() + failedReset() + tx("ATZ") + rx("OK") + tx("ATX9!") +
-                     timedOut("OK", 4),
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ") + rx("OK") + tx("ATX9!"),
                  1,
-                 "zunkx: modem said: ERROR\n"},
+                 timedOut("OK", 4) + timedOut("OK", 4) + "zunkx: modem said: ERROR\n" +
+                     timedOut("OK", 4)},
         // A modem that answers nothing: three resets, no init.
         DialCase{"NotReady",
                  {"--not-ready"},
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + failedReset() + failedReset() + failedReset(),
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
-                 ""},
+                 kThreeResetsTimedOut},
         // The modem answers the rise of DTR after the hang-up with "OK", and
         // then stays silent: that "OK" is no reply to the reset.
         DialCase{"OkOnDtrRiseIsNoReply",
@@ -181,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + failedReset() + failedReset() + failedReset(),
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
-                 ""},
+                 kThreeResetsTimedOut},
         // The same "OK" 300 ms after the rise, when a settle of 100 ms has
         // passed: still no reply to the reset.
         DialCase{"LateOkOnDtrRiseIsNoReply",
@@ -191,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + failedReset() + failedReset() + failedReset(),
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
-                 ""},
+                 kThreeResetsTimedOut},
         // Line feeds never end a line, so "OK" never arrives; what came is
         // noted as a line not ended.
         DialCase{"LineFeedsOnly",
@@ -201,22 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultArgs,
                  95,
                  "ATZ\r\rATZ\r\rATZ\r\r",
-                 kBanner + failedReset() + failedReset() + failedReset(),
+                 kBanner + tx("ATZ") + tx("ATZ") + tx("ATZ"),
                  1,
-                 "zunkx: modem said (line not ended in time): OK\n"
-                 "zunkx: modem said (line not ended in time): OK\n"
-                 "zunkx: modem said (line not ended in time): OK\n"},
-        // Busy, then no carrier: two dials, then the hang-up. The trace says
-        // each dial ran out of time; standard error says what the modem said.
+                 "zunkx: modem said (line not ended in time): OK\n" + timedOut("OK", 4) +
+                     "zunkx: modem said (line not ended in time): OK\n" + timedOut("OK", 4) +
+                     "zunkx: modem said (line not ended in time): OK\n" + timedOut("OK", 4)},
+        // Busy, then no carrier: two dials, then the hang-up. The trace is
+        // as ever; standard error says what the modem said, and that each
+        // dial ran out of time.
         DialCase{"DialFails",
                  {"--dial-result", "BUSY", "--dial-result", "NO CARRIER"},
                  argsWith({{4, "1"}, {9, "2"}}),
                  97,
                  "ATZ\rATE0V1X4H0\rATDP5551234\r\rATDP5551234\r\r",
                  kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
-                     timedOut("CONNECT", 1) + tx("ATDP5551234") + timedOut("CONNECT", 1),
+                     tx("ATDP5551234"),
                  2,
-                 "zunkx: modem said: BUSY\nzunkx: modem said: NO CARRIER\n"},
+                 "zunkx: modem said: BUSY\n" + timedOut("CONNECT", 1) +
+                     "zunkx: modem said: NO CARRIER\n" + timedOut("CONNECT", 1)},
         // dialAttempts 0: nothing dialled, hung up.
         DialCase{"NoDialAttempts",
                  {},
@@ -227,16 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ""},
         // The modem's device goes away mid-dial: the dial times out, bounded.
-        DialCase{"DeviceClosedMidDial",
-                 {"--close-on-dial"},
-                 argsWith({{4, "1"}, {9, "2"}}),
-                 97,
-                 kConnectedRx,
-                 kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
-                     timedOut("CONNECT", 1) + tx("ATDP5551234") + timedOut("CONNECT", 1),
-                 1,
-                 "zunkx: DEVICE: write: Input/output error; the line is gone, output dropped\n"
-                 "zunkx: DEVICE: cannot lower DTR: Input/output error\n"},
+        DialCase{
+            "DeviceClosedMidDial",
+            {"--close-on-dial"},
+            argsWith({{4, "1"}, {9, "2"}}),
+            97,
+            kConnectedRx,
+            kBanner + tx("ATZ") + rx("OK") + tx("ATE0V1X4H0") + rx("OK") + tx("ATDP5551234") +
+                tx("ATDP5551234"),
+            1,
+            timedOut("CONNECT", 1) +
+                "zunkx: DEVICE: write: Input/output error; the line is gone, output dropped\n" +
+                timedOut("CONNECT", 1) + "zunkx: DEVICE: cannot lower DTR: Input/output error\n"},
         // A local caller: banner only, the port untouched.
         DialCase{"LocalCaller", {}, argsWith({{2, "0"}}), 98, "", kBanner, 0, ""},
         // Eight arguments: nothing printed, nothing sent.
