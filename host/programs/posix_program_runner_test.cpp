@@ -225,15 +225,18 @@ TEST_P(LeftBehindOfAnotherUser, IsNamedAndNotWaitedFor) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LeftBehindOfAnotherUser,
     ::testing::Values(
-        // nobody's sleep, alone
+        // nobody's sleep, alone; the pid is told once it runs as nobody, so
+        // the program never ends before its leftover has changed its user
         OtherUsersLeftover{"another user's alone",
-                           "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sleep 300 "
-                           "</dev/null >/dev/null 2>&1 & echo $!",
+                           "{ setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c "
+                           "'echo $$; exec /bin/sleep 300' </dev/null 2>&1 & } | "
+                           "{ read p; echo $p; }",
                            0},
         // beside one of the host's own, which SIGTERM ends
         OtherUsersLeftover{"beside the host's own",
-                           "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sleep 300 "
-                           "</dev/null >/dev/null 2>&1 & echo $!; "
+                           "{ setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c "
+                           "'echo $$; exec /bin/sleep 300' </dev/null 2>&1 & } | "
+                           "{ read p; echo $p; }; "
                            "/bin/sleep 300 </dev/null >/dev/null 2>&1 &",
                            1}));
 
